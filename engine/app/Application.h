@@ -1,0 +1,64 @@
+#pragma once
+// The application's services: the debug log, quitting, network reachability, the device's
+// unique identifier, the persistent data directory and whole-file reads and writes.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+  LogLevel level;
+  std::string message;
+};
+
+class Debug {
+ public:
+  static void Log(const std::string& message);
+  static void LogWarning(const std::string& message);
+  static void LogError(const std::string& message);
+
+  // Tests capture the log; the program echoes it to stderr (quiet: warnings and errors).
+  static const std::vector<LogEntry>& entries();
+  static void ClearEntries();
+  static bool Contains(const std::string& message);  // any entry equal to message
+  enum class Echo { None, WarningsAndErrors, All };
+  static void SetEcho(Echo echo);
+};
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class Application {
+ public:
+  static void Quit();
+  static bool quitRequested();
+
+  static NetworkReachability internetReachability();
+  static void SetInternetReachability(NetworkReachability r);  // the platform or a test
+
+  // From the machine id (/etc/machine-id), unless overridden.
+  static std::string deviceUniqueIdentifier();
+  static void SetDeviceUniqueIdentifier(std::optional<std::string> id);
+
+  // Per-user data directory; created on first use. Overridden by --data-dir and tests.
+  static std::string persistentDataPath();
+  static void SetPersistentDataPath(std::string path);
+
+  static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
+  // Writes through a temporary file in the same directory, flushed, then renamed over the
+  // target, so a crash mid-write leaves the previous file whole. False on failure.
+  static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                            std::string* error = nullptr);
+
+  // Whether this process runs without a window (the headless backends).
+  static bool isHeadless();
+  static void SetHeadless(bool headless);
+  // Desktop or phone: the colour keys are shown on the buttons only on desktop.
+  static bool isDesktop();
+};
+
+}  // namespace engine

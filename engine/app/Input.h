@@ -1,0 +1,60 @@
+#pragma once
+// Keyboard and pointer state for the current frame. The platform (or a script) queues
+// events at any time; they take effect together at the start of the next frame, so a frame
+// sees one consistent picture. Pointer positions are in canvas units (the 1080x1920 design
+// space, origin bottom-left, y up).
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class KeyCode {
+  None, Escape, Back, Space, Return, Tab, Backspace, F11, LeftAlt, RightAlt, LeftShift, RightShift,
+  LeftCtrl, RightCtrl, Left, Right, Up, Down,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Comma, Period, Slash, Semicolon, Minus, Equals,
+  Count
+};
+KeyCode KeyFromName(const std::string& name);  // "J", "Escape", "Space", "1"...; None if unknown
+std::string KeyName(KeyCode key);
+
+enum class InputEventType { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, FocusLost, FocusGained };
+
+struct InputEvent {
+  InputEventType type = InputEventType::KeyDown;
+  KeyCode key = KeyCode::None;
+  int pointerId = 0;   // the mouse is pointer 0; each finger has its own id
+  Vector2 position{};  // canvas units
+};
+
+class Input {
+ public:
+  static void Queue(const InputEvent& e);
+
+  static bool GetKey(KeyCode key);      // held
+  static bool GetKeyDown(KeyCode key);  // went down this frame
+  static bool GetKeyUp(KeyCode key);    // went up this frame
+  // Escape or the phone's back key went down this frame.
+  static bool backKeyDown() { return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::Back); }
+
+  struct Pointer {
+    int id = 0;
+    Vector2 position{};
+    bool held = false;   // down now
+    bool began = false;  // went down this frame
+    bool ended = false;  // went up this frame
+  };
+  static const std::vector<Pointer>& pointers();
+  // The events that took effect this frame, in arrival order (the UI dispatches these).
+  static const std::vector<InputEvent>& frameEvents();
+  static bool focusLostThisFrame();
+
+  static void Reset();
+  // Applies the queued events: phase 1 of the frame.
+  static void BeginFrame();
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Audio sources, one-shots and the global listener. A backend plays them: SDL_mixer in
+// the window build; headless runs record what played so tests can assert it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+ public:
+  AudioClipPtr clip;
+  float volume() const { return volume_; }
+  void SetVolume(float v);
+  bool loop = false;
+  bool playOnAwake = false;  // play when the component becomes enabled
+  bool isPlaying() const { return playing_ && !paused_; }
+  bool isPaused() const { return paused_; }
+
+  void Play();
+  void Pause();
+  void UnPause();
+  void Stop();
+  void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
+  static void PlayClipAtPoint(const AudioClipPtr& clip, Vector3 position, float volume = 1.0f);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  float volume_ = 1.0f;
+  bool playing_ = false, paused_ = false;
+};
+
+class AudioListener {
+ public:
+  static float volume();
+  static void SetVolume(float v);
+  static bool pause();
+  static void SetPause(bool paused);
+};
+
+// What the backend is told. The headless backend keeps these for tests.
+struct AudioEvent {
+  enum class Kind { Play, Pause, UnPause, Stop, OneShot, Volume, ListenerVolume, ListenerPause } kind;
+  std::string clip;       // clip name ("" when none)
+  float volume = 1.0f;    // effective volume for plays and one-shots
+  uint64_t source = 0;    // instance id of the source (0 for one-shots at a point)
+  uint64_t frame = 0;
+};
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual void Play(uint64_t source, const AudioClipPtr& clip, float volume, bool loop) = 0;
+  virtual void Pause(uint64_t source) = 0;
+  virtual void UnPause(uint64_t source) = 0;
+  virtual void Stop(uint64_t source) = 0;
+  virtual void SetVolume(uint64_t source, float volume) = 0;
+  virtual void PlayOneShot(const AudioClipPtr& clip, float volume) = 0;
+  virtual void SetListener(float volume, bool paused) = 0;
+};
+
+class Audio {
+ public:
+  // The backend in use; the recorder when none is installed.
+  static AudioBackend& backend();
+  static void SetBackend(std::unique_ptr<AudioBackend> backend);
+  // Every event of this process (the recording is kept whichever backend plays).
+  static const std::vector<AudioEvent>& events();
+  static void ClearEvents();
+  static int CountOneShots(const std::string& clipName);
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+// The runtime: owns the scenes and runs one frame at a time in this order:
+//   1 input (events queued since the last frame, UI press/release)
+//   2 Start of components enabled since the last frame (execution order, then creation)
+//   3 fixed steps of 1/60 s of scaled time: FixedUpdate, physics, buffered contact-begins
+//   4 routines, timed calls and delayed destruction
+//   5 Update, then LateUpdate
+//   6 animators, particles and trails
+//   7 end-of-frame destruction, then a pending scene load
+// Rendering (8) is the platform's, after Frame returns. Game code uses the free functions
+// below rather than the class.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+// A template: a recipe that builds a fresh object (and its children) each time it is
+// instantiated. Instantiating one is equivalent to copying a pristine prototype.
+struct Prefab {
+  std::string name;
+  std::function<void(GameObject&)> build;
+};
+using PrefabPtr = std::shared_ptr<const Prefab>;
+PrefabPtr MakePrefab(std::string name, std::function<void(GameObject&)> build);
+
+GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+GameObject* Instantiate(const PrefabPtr& prefab, Vector3 position, Quaternion rotation);
+GameObject* Instantiate(const PrefabPtr& prefab, Transform* parent);
+// Removes the object (and its children) at the end of this frame; safe to call twice.
+void Destroy(GameObject* object);
+// Removes it after this many seconds of scaled time.
+void Destroy(GameObject* object, float seconds);
+void Destroy(Component* component);
+void DontDestroyOnLoad(GameObject* object);
+
+class Engine {
+ public:
+  static Engine& Get();
+  // Destroys every scene and object and clears queues, routines and time: a fresh process
+  // for the engine (the game's own statics are the game's to reset). Keeps the scene table.
+  static void Reset();
+
+  // Runs phases 1 to 7 with this much real time elapsed since the last frame.
+  void Frame(float realDeltaSeconds);
+
+  std::vector<Scene*> loadedScenes() const;  // active scene(s) first, the persistent one last
+  Scene* activeScene() const { return active_.get(); }
+  Scene* persistentScene() const { return persistent_.get(); }
+
+  // Where new objects go: the scene being built, else the active scene.
+  Scene* sceneForNewObjects() const;
+
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> out;
+    for (Scene* s : loadedScenes())
+      for (auto& o : s->objects())
+        if (o->activeInHierarchy())
+          for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* FindFirst() const {
+    for (Scene* s : loadedScenes())
+      for (auto& o : s->objects())
+        if (o->activeInHierarchy())
+          if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+
+  // A registered extra step the engine runs in a fixed place of the frame (used by the
+  // engine's own modules: UI input, physics, animation).
+  enum class Phase { Input, FixedStep, Advance };
+  void AddSystem(Phase phase, std::function<void(float dt)> step);
+
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // Internal, for the engine's modules.
+  GameObject* NewObject(std::string name, Scene* scene);
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+  bool building() const { return buildDepth_ > 0; }
+  void QueueWake(Component* c) { wakeQueue_.push_back(Ref<Component>(c)); }
+  void QueueStart(Component* c) { startQueue_.push_back(Ref<Component>(c)); }
+  void QueueDestroy(GameObject* o);
+  void QueueDestroy(Component* c);
+  void DestroyAfter(GameObject* o, float seconds);
+  void MoveToPersistent(GameObject* o);
+  void AddRoutine(Component* owner, Routine r);
+  void StopRoutines(const Component* owner);
+  void AddTimer(Component* owner, std::function<void()> fn, float delay, float period);
+  void CancelTimers(const Component* owner);
+  void RequestLoad(int buildIndex, std::shared_ptr<AsyncOperation> async);
+  void AddSceneLoaded(const Object* owner, std::function<void(Scene&)> cb);
+  void FireSceneLoaded(Scene& s);
+
+ private:
+  Engine();
+  void RunStarts();
+  void RunFixedSteps();
+  void RunRoutinesAndTimers();
+  void RunUpdates();
+  void EndOfFrame();
+  void DestroyNow(GameObject* o);
+  void DestroyComponentNow(Component* c);
+  void RemoveDeadObjects();
+  void PerformLoad(int buildIndex);
+  void AdvanceAsyncLoad();
+
+  struct RoutineEntry {
+    Component* owner;
+    std::shared_ptr<const Lifeline> life;
+    Routine routine;
+  };
+  struct TimerEntry {
+    const Component* owner;
+    std::shared_ptr<const Lifeline> life;
+    std::function<void()> fn;
+    float remaining;
+    float period;  // 0: once
+    bool cancelled = false;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    float remaining;
+  };
+  struct Listener {
+    std::weak_ptr<const Lifeline> owner;
+    std::function<void(Scene&)> cb;
+  };
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* building_ = nullptr;
+  int buildDepth_ = 0;
+  std::vector<Ref<Component>> wakeQueue_;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Component*> updaters_;  // started components, creation-ordered by start
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<TimerEntry>> timers_;
+  std::vector<Listener> sceneLoaded_;
+  std::vector<std::function<void(float)>> inputSystems_, fixedSystems_, advanceSystems_;
+  double fixedAccumulator_ = 0;
+  int pendingLoad_ = -1;
+  std::shared_ptr<AsyncOperation> pendingAsync_;
+  bool quitRequested_ = false;
+  bool anyDead_ = false;
+
+  friend class SceneManager;
+};
+
+template <class T>
+T* FindFirst() { return Engine::Get().FindFirst<T>(); }
+template <class T>
+std::vector<T*> FindAll() { return Engine::Get().FindAll<T>(); }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string n, Scene* scene)
+    : name(std::move(n)), transform_(this), scene_(scene) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::IsDestroyed(const Component* c) { return c->destroyed_; }
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  c->gameObject_ = this;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  raw->RefreshLive();
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  RefreshHierarchy();
+}
+
+void GameObject::OnParentChanged() { RefreshHierarchy(); }
+
+void GameObject::RefreshHierarchy() {
+  Transform* p = transform_.parent();
+  bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy());
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  // Index loops: a hook may add components or children while we walk.
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshLive();
+  auto kids = transform_.children();
+  for (Transform* c : kids) c->gameObject()->RefreshHierarchy();
+}
+
+}  // namespace engine

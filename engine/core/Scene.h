@@ -1,0 +1,67 @@
+#pragma once
+// A loaded scene: the objects it owns, in creation order. Scenes are built by code from a
+// table of builders addressed by build index; one persistent scene holds the objects
+// marked to survive loads.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+  int buildIndex() const { return buildIndex_; }
+  const std::string& name() const { return name_; }
+  bool isPersistent() const { return buildIndex_ == kPersistentIndex; }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> rootObjects() const;
+
+  static constexpr int kPersistentIndex = -1;
+
+ private:
+  friend class Engine;
+  int buildIndex_;
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // every object, roots and children
+};
+
+// Progress of an asynchronous load: progress rises from 0 to 1 over the real preparation
+// work registered with AddLoadTask; isDone turns true once the scene is loaded.
+struct AsyncOperation {
+  float progress = 0.0f;
+  bool isDone = false;
+  int buildIndex = 0;
+};
+
+class SceneManager {
+ public:
+  using Builder = std::function<void(Scene&)>;
+
+  static void Register(int buildIndex, std::string name, Builder builder);
+  static bool HasScene(int buildIndex);
+  static void ClearRegistry();
+
+  // Replaces every scene but the persistent one at the end of the current frame.
+  static void LoadScene(int buildIndex);
+  // Runs the pending load tasks a slice per frame, then loads the scene.
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  static Scene* GetActiveScene();
+  static int activeBuildIndex();
+
+  // Called after each load, once the new objects have woken (Awake/OnEnable). The callback
+  // lives as long as its owner.
+  static void AddSceneLoaded(const Object* owner, std::function<void(Scene&)> callback);
+
+  // Real work that an asynchronous load reports progress over (textures, fonts, sounds).
+  // Each task runs once per process; weight is its share of the bar.
+  static void AddLoadTask(std::string name, std::function<void()> work, float weight = 1.0f);
+  // Runs every pending load task now (headless runs and tests).
+  static void RunAllLoadTasks();
+  static bool HasPendingLoadTasks();
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Vector3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion q) {
+  localRotation_ = parent_ ? parent_->rotation().inverse() * q : q;
+  Touch();
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  Vector3 p = position() + rotation() * Vector3::Scale(lossyScale(), local);
+  return p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 d = rotation().inverse() * (world - position());
+  Vector3 s = lossyScale();
+  auto safe = [](float v) { return v == 0.0f ? 1.0f : v; };
+  return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_ || newParent == this) return;
+  if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  DetachFromParent();
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+    auto safe = [](float v) { return v == 0.0f ? 1.0f : v; };
+    localScale_ = {ws.x / safe(ps.x), ws.y / safe(ps.y), ws.z / safe(ps.z)};
+  }
+  Touch();
+  gameObject_->OnParentChanged();
+}
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_ = nullptr;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[index];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  index = std::clamp(index, 0, static_cast<int>(sib.size()));
+  sib.insert(sib.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::Find(const std::string& childName) const {
+  for (Transform* c : children_)
+    if (c->gameObject()->name == childName) return c;
+  return nullptr;
+}
+
+uint64_t Transform::version() const {
+  // Every change stamps a fresh, larger number, so the largest stamp on the chain moves
+  // whenever this transform or any ancestor changes.
+  uint64_t v = 0;
+  for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->localVersion_);
+  return v;
+}
+
+}  // namespace engine

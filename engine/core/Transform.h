@@ -1,0 +1,78 @@
+#pragma once
+// Position, rotation about the view axis and scale of a scene object, in a parent/child
+// hierarchy. Every GameObject owns exactly one; children are listed in sibling order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : gameObject_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return gameObject_; }
+
+  // Local values, relative to the parent.
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; Touch(); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+
+  // World values.
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion q);
+  // World scale, ignoring any skew a rotated parent would add.
+  Vector3 lossyScale() const;
+  float eulerZ() const { return rotation().zAngle(); }
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 up() const { return rotation() * Vector3::up(); }
+  Vector3 right() const { return rotation() * Vector3{1, 0, 0}; }
+  void Translate(Vector3 d) { SetPosition(position() + d); }
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // Re-parents; keeps the world position, rotation and scale when worldPositionStays.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;  // nullptr when out of range
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  bool IsChildOf(const Transform* ancestor) const;
+  Transform* root();
+  Transform* Find(const std::string& childName) const;
+
+  // Bumped on every change to this transform or an ancestor; physics uses it to teleport
+  // bodies and resize colliders only when something moved.
+  uint64_t version() const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  void Touch() { localVersion_ = ++changeCounter_; }
+  void DetachFromParent();
+
+  GameObject* gameObject_;  // owner
+  Transform* parent_ = nullptr;  // weak: the scene owns every object
+  std::vector<Transform*> children_;  // weak, sibling order
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+  uint64_t localVersion_ = ++changeCounter_;
+  static inline uint64_t changeCounter_ = 0;
+};
+
+}  // namespace engine

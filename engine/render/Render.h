@@ -1,0 +1,136 @@
+#pragma once
+// What the world shows: sprites, trails, particles, the orthographic camera and the follow
+// camera. These components keep plain state; the SDL backend draws them and headless runs
+// only keep the state for tests to read.
+#include <deque>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+struct Material {
+  Color color = Color::white();
+  Vector2 mainTextureOffset{};  // scrolls a repeating texture (backgrounds)
+  Vector2 mainTextureScale{1, 1};
+};
+
+// Base of everything drawn in the world, drawn in ascending sortingOrder, then creation.
+class Renderer : public Component {
+ public:
+  int sortingOrder = 0;
+  Material& material() { return material_; }
+  const Material& material() const { return material_; }
+ protected:
+  Material material_;
+};
+
+class SpriteRenderer : public Renderer {
+ public:
+  SpritePtr sprite;
+  Color color = Color::white();
+  bool flipX = false, flipY = false;
+  // Draw the sprite tiled over size (world units) instead of once; for backgrounds.
+  bool tiled = false;
+  Vector2 size{1, 1};
+  // World-space corners of the drawn sprite (after transform), for hit tests and bounds.
+  Vector2 boundsMin() const;
+  Vector2 boundsMax() const;
+};
+
+// A fading ribbon behind a moving object. Points are sampled as the object moves and
+// expire after `time` seconds.
+class TrailRenderer : public Renderer {
+ public:
+  float time = 0.35f;        // seconds a point lives
+  float startWidth = 0.5f;   // metres
+  float endWidth = 0.0f;
+  float minVertexDistance = 0.05f;  // metres between samples
+  bool emitting = true;
+  struct Point { Vector2 position; float age; };
+  const std::deque<Point>& points() const { return points_; }
+  void Clear() { points_.clear(); }
+
+  void Awake() override;
+  void OnDestroy() override;
+  // Phase 6 of the frame.
+  void Advance(float dt);
+ private:
+  std::deque<Point> points_;
+};
+
+// A one-shot burst of particles emitted from a shape (the silhouette of a sprite at a
+// scale). With stopAction Destroy it removes its own object when the last particle dies.
+class ParticleSystem : public Renderer {
+ public:
+  struct MainModule {
+    float duration = 0.1f;       // seconds of emission
+    float startLifetime = 0.8f;  // seconds
+    float startSpeedMin = 2.0f, startSpeedMax = 6.0f;  // metres per second
+    float startSizeMin = 0.08f, startSizeMax = 0.2f;   // metres
+    Color startColor = Color::white();
+    float gravityModifier = 0.5f;  // times world gravity
+    int maxParticles = 200;
+    bool loop = false;
+    bool playOnAwake = true;
+    bool useUnscaledTime = true;  // bursts play on while play is paused
+    enum class StopAction { None, Destroy } stopAction = StopAction::Destroy;
+  } main;
+  struct EmissionModule {
+    int burstCount = 40;  // particles emitted at once when played
+  } emission;
+  struct ShapeModule {
+    SpritePtr sprite;          // emit from this sprite's opaque pixels, when set
+    Vector3 scale{1, 1, 1};    // shape scale
+    float radius = 0.5f;       // used when there is no sprite: a disc of this radius
+  } shape;
+  SpritePtr particleSprite;  // drawn for each particle; a soft dot when null
+
+  struct Particle { Vector2 position; Vector2 velocity; float age, lifetime, size; Color color; float rotation; };
+  const std::vector<Particle>& particles() const { return particles_; }
+  bool isPlaying() const { return playing_; }
+  bool hasPlayed() const { return played_; }
+  void Play();
+  void Stop();
+
+  void Start() override;
+  void OnDestroy() override;
+  void Advance(float scaledDt, float unscaledDt);
+ private:
+  std::vector<Particle> particles_;
+  bool playing_ = false, played_ = false;
+  float elapsed_ = 0;
+  EffectRandom rng_{};
+};
+
+class Camera : public Component {
+ public:
+  float orthographicSize = 5.0f;  // half the view height, metres
+  Color backgroundColor = Color::FromBytes(20, 24, 40);
+  // Width / height of the view: the design canvas is 1080x1920 portrait.
+  static constexpr float kAspect = 1080.0f / 1920.0f;
+  float halfWidth() const { return orthographicSize * kAspect; }
+  static Camera* main();  // the first camera in the loaded scenes
+  Vector2 WorldToCanvas(Vector2 world) const;  // canvas units, origin bottom-left
+  Vector2 CanvasToWorld(Vector2 canvas) const;
+};
+
+// Moves its own object (normally the camera) after a target in LateUpdate; with no target
+// it stays where it is.
+class FollowCamera : public Component {
+ public:
+  Transform* Follow() const;
+  void SetFollow(Transform* target);
+  Vector2 offset{0, 2};          // metres from the target to the view centre
+  float damping = 4.0f;          // 1/seconds; 0 snaps
+  bool followX = true, followY = true;
+  void LateUpdate() override;
+ private:
+  Ref<GameObject> target_;
+};
+
+}  // namespace engine

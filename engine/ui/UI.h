@@ -1,0 +1,150 @@
+#pragma once
+// Screen-space interface widgets on a canvas laid out for a 1080x1920 portrait design
+// resolution (canvas units, origin bottom-left, y up), scaled to the window by the backend.
+// A widget's object carries a UIRect (its size); its Transform position is its centre in
+// canvas units. Children draw over parents, in sibling order.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/app/Input.h"
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class Canvas : public Component {
+ public:
+  static constexpr float kWidth = 1080.0f;
+  static constexpr float kHeight = 1920.0f;
+  int sortingOrder = 0;  // canvases draw in ascending order, over the world
+};
+
+class UIRect : public Component {
+ public:
+  Vector2 size{100, 100};  // canvas units
+  bool Contains(Vector2 canvasPoint) const;
+};
+
+// Multiplies the alpha of everything under it; animators fade panels through it.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.0f;
+  bool blocksRaycasts = true;
+};
+
+class Image : public Component {
+ public:
+  SpritePtr sprite;  // null draws a flat rectangle in color
+  Color color = Color::white();
+  bool preserveAspect = true;
+  float fillAmount = 1.0f;  // 0..1, horizontal fill from the left
+  bool raycastTarget = true;
+};
+
+class Text : public Component {
+ public:
+  enum class Align { Left, Center, Right };
+  std::string text;
+  float fontSize = 48;  // canvas units
+  Color color = Color::white();
+  Align alignment = Align::Center;
+  bool bold = false;
+  bool shadow = true;
+};
+
+class Slider : public Component {
+ public:
+  float minValue = 0, maxValue = 1;
+  float value() const { return value_; }
+  void SetValue(float v);
+  float normalizedValue() const;
+  Ref<GameObject> fillRect;  // its Image's fillAmount follows the value
+  std::vector<std::function<void(float)>> onValueChanged;
+  bool interactable = false;  // dragging sets the value
+ private:
+  float value_ = 0;
+};
+
+// A control pressed by a pointer (mouse or finger) or by a bound key. Each press is held by
+// the pointer or key that made it, and its release always reaches the same button, even
+// if the finger slid off. Several buttons may be held at once by different fingers/keys.
+// Hit area: the UIRect on a canvas; a SpriteRenderer's bounds through the main camera for
+// world-space buttons.
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<std::function<void()>> onPress;    // went down
+  std::vector<std::function<void()>> onRelease;  // went up (wherever the pointer is)
+  std::vector<std::function<void()>> onClick;    // released over the button after a press
+  std::vector<KeyCode> keys;  // keyboard keys that press this button
+  bool isHeld() const { return holders_ > 0; }
+  float circleRadius = 0;  // world-space buttons: a round hit area of this radius (metres)
+
+  bool HitTest(Vector2 canvasPoint) const;
+  // Called by the input dispatch (or a test) for one pointer/key.
+  void Press();
+  void Release(bool inside);
+ private:
+  int holders_ = 0;
+};
+
+// A small state machine per layer, driven by bool parameters and triggers, whose states
+// tween properties of the animator's object or its children and fire events (bound
+// operations) at set times. Advances in phase 6, in scaled or unscaled time.
+struct AnimTrack {
+  std::string path;  // child path from the animator's object, "" for itself, "A/B" nested
+  enum class Property { PositionX, PositionY, Scale, ScaleX, ScaleY, Alpha, Active } property;
+  std::vector<std::pair<float, float>> keys;  // (time s, value), eased between
+};
+struct AnimEvent {
+  float time = 0;  // seconds into the clip
+  std::function<void()> fn;
+};
+struct AnimTransition {
+  std::string to;
+  std::string parameter;  // a bool (condition value) or a trigger ("" = after the clip ends)
+  bool value = true;
+};
+struct AnimState {
+  std::string name;
+  float length = 0;  // seconds
+  bool loop = false;
+  std::vector<AnimTrack> tracks;
+  std::vector<AnimEvent> events;
+  std::vector<AnimTransition> transitions;
+};
+struct AnimLayer {
+  std::string name;
+  std::vector<AnimState> states;  // the first is the default
+};
+
+class Animator : public Component {
+ public:
+  std::vector<AnimLayer> layers;
+  float speed = 1.0f;
+  bool useUnscaledTime = true;
+
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  // Current state name of a layer and the time spent in it.
+  std::string CurrentState(int layer = 0) const;
+  float StateTime(int layer = 0) const;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Advance(float scaledDt, float unscaledDt);
+
+ private:
+  struct LayerRun { int state = 0; float time = 0; bool applied = false; };
+  void Enter(int layer, int state);
+  void Apply(int layer);
+  std::vector<std::pair<std::string, bool>> bools_;
+  std::vector<std::string> triggers_;
+  std::vector<LayerRun> runs_;
+};
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+// Placeholder until the input dispatch lands.
+#include "engine/core/Engine.h"
+namespace engine::detail {
+void RegisterUiSystems(Engine&) {}
+void RegisterEffectSystems(Engine&) {}
+}

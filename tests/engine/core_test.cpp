@@ -1,0 +1,236 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "support/HeadlessGame.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> calls;
+
+struct Probe : Component {
+  std::string id;
+  int order = 0;
+  int executionOrder() const override { return order; }
+  void Awake() override { calls.push_back(id + ".Awake"); }
+  void OnEnable() override { calls.push_back(id + ".OnEnable"); }
+  void Start() override { calls.push_back(id + ".Start"); }
+  void Update() override { calls.push_back(id + ".Update"); }
+  void LateUpdate() override { calls.push_back(id + ".LateUpdate"); }
+  void OnDisable() override { calls.push_back(id + ".OnDisable"); }
+  void OnDestroy() override { calls.push_back(id + ".OnDestroy"); }
+};
+
+struct Enabler : Component {
+  Ref<Probe> other;
+  void Start() override {
+    calls.push_back("enabler.Start");
+    other->SetEnabled(true);
+  }
+};
+
+class CoreTest : public testing_support::HeadlessGame {
+ protected:
+  void SetUp() override {
+    HeadlessGame::SetUp();
+    calls.clear();
+  }
+};
+}  // namespace
+
+TEST_F(CoreTest, StartsRunByExecutionOrderThenCreationAndLateEnabledStartsInSamePhase) {
+  Engine::Get().BeginBuild();
+  auto* a = CreateGameObject("a")->AddComponent<Probe>();
+  a->id = "a";
+  auto* b = CreateGameObject("b")->AddComponent<Probe>();
+  b->id = "b";
+  b->order = -10;
+  auto* late = CreateGameObject("late")->AddComponent<Probe>();
+  late->id = "late";
+  late->order = -100;  // lowest order, but only enabled during another's Start
+  late->SetEnabled(false);
+  auto* en = CreateGameObject("en")->AddComponent<Enabler>();
+  en->other = late;
+  Engine::Get().EndBuild();
+  calls.clear();
+  Step();
+  std::vector<std::string> expected = {"b.Start", "a.Start", "enabler.Start", "late.OnEnable", "late.Start",
+                                       "b.Update", "a.Update", "late.Update", "b.LateUpdate", "a.LateUpdate",
+                                       "late.LateUpdate"};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(CoreTest, DestroyHappensAtEndOfFrameAndHandlesGoMissing) {
+  auto* go = CreateGameObject("x");
+  auto* p = go->AddComponent<Probe>();
+  p->id = "x";
+  Ref<Probe> ref(p);
+  Ref<GameObject> goRef(go);
+  Step();
+  Destroy(go);
+  Destroy(go);  // twice is harmless
+  EXPECT_TRUE(ref);  // still reachable until the end of the frame
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(goRef);
+  EXPECT_TRUE(ref.destroyed());
+}
+
+TEST_F(CoreTest, DelayedDestroyFreezesAtTimeScaleZero) {
+  Ref<GameObject> go(CreateGameObject("timed"));
+  Destroy(go.get(), 0.5f);
+  Step(20);  // a third of a second
+  Time::timeScale = 0;
+  Step(120);
+  EXPECT_TRUE(go);
+  Time::timeScale = 1;
+  Step(12);
+  EXPECT_FALSE(go);
+}
+
+namespace {
+struct Waiter : Component {
+  int scaledDone = 0, realDone = 0, frames = 0;
+  Routine Scaled() { co_await WaitForSeconds{0.5f}; ++scaledDone; }
+  Routine Real() { co_await WaitForSecondsRealtime{0.5f}; ++realDone; }
+  Routine PerFrame() { for (;;) { ++frames; co_await NextFrame{}; } }
+};
+}  // namespace
+
+TEST_F(CoreTest, RoutinesWaitInScaledOrRealTime) {
+  auto* w = CreateGameObject("w")->AddComponent<Waiter>();
+  Time::timeScale = 0;
+  w->StartCoroutine(w->Scaled());
+  w->StartCoroutine(w->Real());
+  Step(40);
+  EXPECT_EQ(w->scaledDone, 0);
+  EXPECT_EQ(w->realDone, 1);
+  Time::timeScale = 1;
+  Step(40);
+  EXPECT_EQ(w->scaledDone, 1);
+}
+
+TEST_F(CoreTest, RoutinesStopWithTheirObject) {
+  auto* go = CreateGameObject("w");
+  auto* w = go->AddComponent<Waiter>();
+  w->StartCoroutine(w->PerFrame());
+  EXPECT_EQ(w->frames, 1);  // runs to its first wait at once
+  Step(3);
+  EXPECT_EQ(w->frames, 4);
+  Destroy(go);
+  Step(3);  // must not touch the destroyed component
+}
+
+TEST_F(CoreTest, RepeatingCallKeepsItsPeriodInScaledTime) {
+  auto* w = CreateGameObject("w")->AddComponent<Waiter>();
+  int n = 0;
+  w->InvokeRepeating([&] { ++n; }, 1.0f, 0.5f);
+  Step(59);
+  EXPECT_EQ(n, 0);
+  Step(1);
+  EXPECT_EQ(n, 1);
+  Step(60);
+  EXPECT_EQ(n, 3);
+  Time::timeScale = 0;
+  Step(120);
+  EXPECT_EQ(n, 3);
+}
+
+namespace {
+struct Single : Component {
+  static inline int starts = 0;
+  void Awake() override {
+    if (FindAll<Single>().size() < 2) DontDestroyOnLoad(gameObject());
+    else { gameObject()->SetActive(false); Destroy(gameObject()); }
+  }
+  void Start() override { ++starts; }
+};
+}  // namespace
+
+TEST_F(CoreTest, SceneLoadKeepsOnlyPersistentObjectsAndSingletonDestroysLaterCopy) {
+  SceneManager::Register(50, "one", [](Scene&) {
+    CreateGameObject("single")->AddComponent<Single>();
+    CreateGameObject("plain");
+  });
+  SceneManager::Register(51, "two", [](Scene&) {
+    CreateGameObject("single")->AddComponent<Single>();
+    CreateGameObject("plain2");
+  });
+  Single::starts = 0;
+  SceneManager::LoadScene(50);
+  Step(2);
+  Ref<Single> first(FindFirst<Single>());
+  ASSERT_TRUE(first);
+  SceneManager::LoadScene(51);
+  Step(2);
+  EXPECT_EQ(SceneManager::activeBuildIndex(), 51);
+  EXPECT_EQ(FindAll<Single>().size(), 1u);
+  EXPECT_EQ(FindFirst<Single>(), first.get());
+  EXPECT_EQ(Single::starts, 1);
+  bool hasPlain = false;
+  for (auto& o : SceneManager::GetActiveScene()->objects()) hasPlain |= o->name == "plain";
+  EXPECT_FALSE(hasPlain);
+}
+
+TEST_F(CoreTest, AsyncLoadReportsProgressOverRealWork) {
+  int work = 0;
+  for (int i = 0; i < 4; ++i) SceneManager::AddLoadTask("t", [&] { ++work; });
+  SceneManager::Register(52, "target", [](Scene&) { CreateGameObject("t"); });
+  auto op = SceneManager::LoadSceneAsync(52);
+  std::vector<float> seen;
+  for (int i = 0; i < 10 && !op->isDone; ++i) {
+    Step();
+    seen.push_back(op->progress);
+  }
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(work, 4);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  ASSERT_GE(seen.size(), 4u);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+  EXPECT_LT(seen.front(), 0.5f);
+}
+
+TEST_F(CoreTest, TransformHierarchyWorldValues) {
+  auto* parent = CreateGameObject("p");
+  auto* child = CreateGameObject("c", parent->transform());
+  parent->transform()->SetPosition({1, 2, 0});
+  parent->transform()->SetLocalScale({2, 2, 1});
+  parent->transform()->SetRotation(Quaternion::Euler(90));
+  child->transform()->SetLocalPosition({1, 0, 0});
+  child->transform()->SetLocalScale({1.5f, 1, 1});
+  Vector3 wp = child->transform()->position();
+  EXPECT_NEAR(wp.x, 1, 1e-5);
+  EXPECT_NEAR(wp.y, 4, 1e-5);
+  EXPECT_FLOAT_EQ(child->transform()->lossyScale().x, 3.0f);
+  auto* c2 = CreateGameObject("c2", parent->transform());
+  c2->transform()->SetSiblingIndex(0);
+  EXPECT_EQ(parent->transform()->GetChild(0), c2->transform());
+  EXPECT_EQ(parent->transform()->childCount(), 2);
+}
+
+TEST(RandomTest, RangeSemantics) {
+  Random::InitState(7);
+  EXPECT_EQ(Random::Range(3, 3), 3);
+  bool sawLo = false, sawHi = false;
+  for (int i = 0; i < 2000; ++i) {
+    int v = Random::Range(0, 3);
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 3);
+    float f = Random::Range(5.0f, 2.0f);
+    ASSERT_GE(f, 2.0f);
+    ASSERT_LE(f, 5.0f);
+    sawLo |= v == 0;
+    sawHi |= v == 2;
+  }
+  EXPECT_TRUE(sawLo && sawHi);
+}
+
+TEST(MathTest, QuaternionRotateTowardsAndAngle) {
+  Quaternion a = Quaternion::Euler(0), b = Quaternion::Euler(90);
+  EXPECT_NEAR(Quaternion::Angle(a, b), 90, 1e-3);
+  Quaternion c = Quaternion::RotateTowards(a, b, 30);
+  EXPECT_NEAR(c.zAngle(), 30, 1e-3);
+  EXPECT_EQ(Quaternion::RotateTowards(a, b, 200), b);
+  EXPECT_NEAR((Quaternion::Euler(90) * Vector3{1, 0, 0}).y, 1, 1e-6);
+}

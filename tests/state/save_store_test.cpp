@@ -1,0 +1,303 @@
+// The store's behaviour through its public operations, on real files.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <stdexcept>
+
+#include "save_fixture.h"
+#include "state/SaveFormat.h"
+
+namespace {
+
+using Ints = std::vector<int>;
+using Bools = std::vector<bool>;
+
+// L4 of a file: Base64 of everything after the byte-order mark.
+std::vector<uint8_t> Layer4(const std::string& file) {
+  EXPECT_EQ(file.substr(0, 3), "\xEF\xBB\xBF");
+  auto l4 = state::Base64Decode(file.substr(3));
+  EXPECT_TRUE(l4.has_value());
+  return l4.value_or(std::vector<uint8_t>{});
+}
+
+TEST_F(SaveStoreTest, EachValueTypeRoundTrips) {
+  SaveStore::Save("i", 150);
+  SaveStore::Save("neg", -2147483647 - 1);
+  SaveStore::Save("b", true);
+  SaveStore::Save("f", false);
+  SaveStore::Save("ia", Ints{4, 0, -3, 12345678});
+  SaveStore::Save("ba", Bools{true, false, true});
+  SaveStore::Save("empty", Ints{});
+  EXPECT_EQ(SaveStore::Load("i", 0), 150);
+  EXPECT_EQ(SaveStore::Load("neg", 0), -2147483647 - 1);
+  EXPECT_TRUE(SaveStore::Load("b", false));
+  EXPECT_FALSE(SaveStore::Load("f", true));
+  EXPECT_EQ(SaveStore::Load("ia", Ints{9}), (Ints{4, 0, -3, 12345678}));
+  EXPECT_EQ(SaveStore::Load("ba", Bools{}), (Bools{true, false, true}));
+  EXPECT_EQ(SaveStore::Load("empty", Ints{1, 2}), Ints{});
+  EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(SaveStoreTest, SmallIntFileIs131BytesAndFreshEachSave) {
+  SaveStore::Save("saveCoins", 150);
+  const std::string first = ReadFile("saveCoins");
+  EXPECT_EQ(first.size(), 131u);
+  EXPECT_EQ(first.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 150);
+
+  SaveStore::Save("saveCoins", 150);
+  const std::string second = ReadFile("saveCoins");
+  EXPECT_EQ(second.size(), 131u);
+  EXPECT_NE(first, second);  // new salt and IV
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 150);
+  EXPECT_EQ(Files(), std::vector<std::string>{"saveCoins"});  // no temporary left behind
+}
+
+TEST_F(SaveStoreTest, CiphertextGrowsByABlockWhenInnerBase64PassesOneBlock) {
+  // JSON of 18 characters gives a 28-character L3 (one block with its padding); 19 gives 32
+  // characters, which need a second block for the padding.
+  SaveStore::Save("short", Ints{10, 1, 1, 1, 1, 1, 1, 1});
+  SaveStore::Save("long", Ints{1, 1, 1, 1, 1, 1, 1, 1, 1});
+  EXPECT_EQ(Layer4(ReadFile("short")).size() - 64, 32u);
+  EXPECT_EQ(Layer4(ReadFile("long")).size() - 64, 64u);
+  EXPECT_EQ(SaveStore::Load("long", Ints{}).size(), 9u);
+}
+
+TEST_F(SaveStoreTest, StoredArrayLengthWinsOverDefaultLength) {
+  Ints stars(85, 0);
+  stars[0] = 4;
+  stars[84] = 3;
+  SaveStore::Save("saveStars", stars);
+  EXPECT_EQ(SaveStore::Load("saveStars", Ints(5, 0)), stars);
+  Bools faces(27, false);
+  faces[26] = true;
+  SaveStore::Save("saveFaces", faces);
+  EXPECT_EQ(SaveStore::Load("saveFaces", Bools(3, false)), faces);
+}
+
+TEST_F(SaveStoreTest, MissingKeyGivesDefaultWarnsAndCreatesNoFile) {
+  EXPECT_TRUE(SaveStore::Load("saveFirstTimeNormal", true));
+  EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{0, 1, 2, 3, 4}), (Ints{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(Files().empty());
+  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "\"saveFirstTimeNormal\""));
+}
+
+TEST_F(SaveStoreTest, EncodeOffFileIsBomAndJson) {
+  SaveStore::encode = false;
+  SaveStore::Save("saveCoins", 150);
+  SaveStore::Save("saveFaces", Bools{true, false});
+  EXPECT_EQ(ReadFile("saveCoins"), "\xEF\xBB\xBF" "150");
+  EXPECT_EQ(ReadFile("saveFaces"), "\xEF\xBB\xBF[true,false]");
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 150);
+  EXPECT_EQ(SaveStore::Load("saveFaces", Bools{}), (Bools{true, false}));
+}
+
+TEST_F(SaveStoreTest, EmptyKeyIsAnArgumentErrorNamingIdentifier) {
+  for (const auto& call : std::vector<std::function<void()>>{
+           [] { SaveStore::Save("", 1); },
+           [] { SaveStore::Load("", true); },
+           [] { SaveStore::Load("", Ints{}); },
+           [] { SaveStore::SaveJson("", nlohmann::json(1)); },
+       }) {
+    try {
+      call();
+      ADD_FAILURE() << "no error for an empty key";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("identifier"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(SaveStoreTest, AbsoluteKeyIsThePathAndMissingDirectoriesAreCreated) {
+  const std::string nested = (dir / "a" / "b").string();
+  SaveStore::SetDataDirectory(nested);
+  SaveStore::Save("saveCoins", 7);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "a" / "b" / "saveCoins"));
+
+  const std::string absolute = (dir / "elsewhere" / "value").string();
+  SaveStore::Save(absolute, 8);
+  EXPECT_TRUE(std::filesystem::is_regular_file(absolute));
+  EXPECT_EQ(SaveStore::Load(absolute, 0), 8);
+}
+
+TEST_F(SaveStoreTest, PasswordIsTenCharactersOfDeviceIdAndTheBuildSuffix) {
+  const std::string suffix = HUEBOUND_SAVE_PASSWORD_SUFFIX;
+  ASSERT_EQ(suffix.size(), 4u);
+  EXPECT_EQ(SaveStore::ComposePassword("3f2a9c81d0e14b5fa6c7"), "3f2a9c81d0" + suffix);
+  EXPECT_EQ(SaveStore::ComposePassword("0123456789"), "0123456789" + suffix);
+  EXPECT_EQ(SaveStore::ComposePassword("abc"), "abc" + suffix);  // shorter: used whole
+  EXPECT_EQ(SaveStore::ComposePassword(""), suffix);
+  EXPECT_EQ(SaveStore::Truncate("h\xC3\xA9llo", 2), "h\xC3\xA9");  // characters, not bytes
+}
+
+TEST_F(SaveStoreTest, FileUnderAnotherPasswordReadsAsMissing) {
+  SaveStore::password = SaveStore::ComposePassword("aaaaaaaaaa");
+  SaveStore::Save("saveCoins", 500);
+  SaveStore::password = SaveStore::ComposePassword("bbbbbbbbbb");
+  EXPECT_EQ(SaveStore::Load("saveCoins", 3), 3);
+  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "\"saveCoins\""));
+}
+
+// Files no build writes, each of which must read as missing: default back, a warning that
+// names the key, no crash.
+struct BadFile {
+  const char* name;
+  std::function<void(SaveStoreTest&)> make;
+  bool encode = true;
+};
+
+std::string ValidFile(int value) {
+  return state::EncodeFile(std::to_string(value), true, SaveStore::password).value();
+}
+
+std::string WithInner(const std::string& json) {
+  return state::EncodeFile(json, true, SaveStore::password).value();
+}
+
+class BadFileTest : public SaveStoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFileTest, ReadsAsMissing) {
+  const BadFile& bad = GetParam();
+  SaveStore::encode = bad.encode;
+  bad.make(*this);
+  logs.clear();
+  EXPECT_EQ(SaveStore::Load("saveCoins", 77), 77);
+  EXPECT_EQ(SaveStore::Load("saveCoins", Ints{1, 2}), (Ints{1, 2}));
+  EXPECT_EQ(SaveStore::Load("saveCoins", Bools{true}), Bools{true});
+  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "\"saveCoins\"")) << bad.name;
+}
+
+auto Write(std::string bytes) {
+  return [bytes](SaveStoreTest& t) { t.WriteFile("saveCoins", bytes); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(
+        BadFile{"Empty", Write("")}, BadFile{"BomOnly", Write("\xEF\xBB\xBF")},
+        BadFile{"RandomBytes", Write(std::string("\x00\xff\x13\x80 zq\x7f\x01", 9))},
+        BadFile{"NotBase64", Write("\xEF\xBB\xBF" "abc$def=")},
+        BadFile{"ShortOfSaltAndIv", Write("\xEF\xBB\xBF" "AAAA")},
+        BadFile{"Truncated", [](SaveStoreTest& t) {
+                  std::string f = ValidFile(150);
+                  t.WriteFile("saveCoins", f.substr(0, f.size() - 44));
+                }},
+        BadFile{"CipherNotWholeBlocks", [](SaveStoreTest& t) {
+                  std::string f = ValidFile(150);
+                  auto l4 = state::Base64Decode(f.substr(3)).value();
+                  l4.resize(l4.size() - 16);
+                  t.WriteFile("saveCoins",
+                                                         "\xEF\xBB\xBF" + state::Base64Encode(l4));
+                }},
+        BadFile{"FlippedCipherByte", [](SaveStoreTest& t) {
+                  std::string f = ValidFile(150);
+                  auto l4 = state::Base64Decode(f.substr(3)).value();
+                  l4.back() ^= 0x5a;
+                  t.WriteFile("saveCoins",
+                                                         "\xEF\xBB\xBF" + state::Base64Encode(l4));
+                }},
+        BadFile{"PlainFileWithEncodeOn", Write("\xEF\xBB\xBF" "1500")},
+        BadFile{"EncryptedFileWithEncodeOff",
+                [](SaveStoreTest& t) {
+                  t.WriteFile(
+                      "saveCoins",
+                      state::EncodeFile("150", true, SaveStore::password).value());
+                },
+                false},
+        BadFile{"InnerNotJson", [](SaveStoreTest& t) {
+                  t.WriteFile("saveCoins", WithInner("[1,2"));
+                }},
+        BadFile{"InnerNull", [](SaveStoreTest& t) {
+                  t.WriteFile("saveCoins", WithInner("null"));
+                }},
+        BadFile{"InnerMixedArray", [](SaveStoreTest& t) {
+                  t.WriteFile("saveCoins", WithInner("[1,true]"));
+                }},
+        BadFile{"PlainBadJson", Write("\xEF\xBB\xBF[1,2"), false},
+        BadFile{"PlainFraction", Write("\xEF\xBB\xBF" "1.5"), false},
+        BadFile{"PlainString", Write("\xEF\xBB\xBF\"150\""), false},
+        BadFile{"DirectoryAtPath",
+                [](SaveStoreTest& t) {
+                  std::filesystem::create_directory(t.Path("saveCoins"));
+                }},
+        BadFile{"HugeFile", Write("\xEF\xBB\xBF" + std::string(3 << 20, 'A'))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveStoreTest, ValueOfAnotherTypeGivesTheDefault) {
+  SaveStore::Save("k", Ints{1, 2});
+  SaveStore::Save("big", Ints{});
+  WriteFile("big", WithInner("99999999999"));
+  EXPECT_EQ(SaveStore::Load("k", 5), 5);
+  EXPECT_TRUE(SaveStore::Load("k", true));
+  EXPECT_EQ(SaveStore::Load("k", Bools{false}), Bools{false});
+  EXPECT_EQ(SaveStore::Load("big", 6), 6);  // beyond an int
+  SaveStore::Save("k", true);
+  EXPECT_EQ(SaveStore::Load("k", 5), 5);
+  EXPECT_EQ(SaveStore::Load("k", Ints{3}), Ints{3});
+  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "\"k\""));
+}
+
+// --- Storage that refuses the write: logged, no exception, old file intact, play goes on.
+
+TEST_F(SaveStoreTest, FileInTheWayOfTheDirectoryIsLoggedAndPlayGoesOn) {
+  WriteFile("blocker", "x");
+  SaveStore::SetDataDirectory((dir / "blocker").string());
+  EXPECT_NO_THROW(SaveStore::Save("saveCoins", 1));
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "\"saveCoins\""));
+  EXPECT_EQ(SaveStore::Load("saveCoins", 4), 4);
+  SaveStore::SetDataDirectory(dir.string());
+  SaveStore::Save("saveCoins", 2);
+  EXPECT_EQ(SaveStore::Load("saveCoins", 4), 2);
+}
+
+TEST_F(SaveStoreTest, DirectoryAtTheKeyIsLoggedAndLeftAlone) {
+  std::filesystem::create_directory(Path("saveCoins"));
+  EXPECT_NO_THROW(SaveStore::Save("saveCoins", 1));
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "\"saveCoins\""));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("saveCoins")));
+  EXPECT_EQ(Files(), std::vector<std::string>{"saveCoins"});  // temporary removed
+}
+
+TEST_F(SaveStoreTest, FullStorageKeepsThePreviousFile) {
+  SaveStore::Save("saveStars", Ints(85, 1));
+  const std::string before = ReadFile("saveStars");
+  // A file-size limit below the new file's size makes the write fail part-way, as a full
+  // disk would; done in a child so the limit does not outlive the test.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool logged = false;
+    SaveStore::SetLogSink([&](engine::LogLevel l, const std::string& m) {
+      logged = logged || (l == engine::LogLevel::Error && m.find("\"saveStars\"") != std::string::npos);
+    });
+    SaveStore::Save("saveStars", Ints(85, 2));
+    _exit(logged ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not logged";
+  EXPECT_EQ(ReadFile("saveStars"), before);
+  EXPECT_EQ(SaveStore::Load("saveStars", Ints{}), Ints(85, 1));
+  EXPECT_EQ(Files(), std::vector<std::string>{"saveStars"});
+}
+
+TEST_F(SaveStoreTest, ReadOnlyDirectoryIsLogged) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes through directory permissions";
+  SaveStore::Save("saveCoins", 1);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_read |
+                                        std::filesystem::perms::owner_exec);
+  EXPECT_NO_THROW(SaveStore::Save("saveCoins", 2));
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "\"saveCoins\""));
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 1);
+}
+
+}  // namespace
