@@ -1,0 +1,76 @@
+#pragma once
+// The saved progress store: one small file per key in the data directory, each holding one
+// value (int, bool, or an array of either) as compact JSON, wrapped in Base64 and, with
+// encode on, encrypted with Rijndael-256 under a key derived from the password.
+// Process-wide and synchronous; only the main thread saves and loads.
+//
+// A file that is missing, damaged, truncated, written under another password or simply not
+// a save file reads as missing: a warning naming the key, and the caller's default comes
+// back. A save that cannot be written (read-only or full storage, something in the way)
+// logs the error and leaves the previous file whole; no exception leaves the store except
+// the argument error for an empty key.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+
+class SaveStore {
+ public:
+  // Settings, assigned directly by the Game at start-up before its first load.
+  static inline bool encode = false;
+  // Stands in until the Game composes the real one; no build of the game saves under it.
+  static inline std::string password = "huebound-store-default-password";
+
+  // Where the files live; set by the application at start. Empty means the current
+  // directory.
+  static void SetDataDirectory(std::string path);
+  static const std::string& DataDirectory();
+  // Data directory + "/" + key; a key that is an absolute path is used as it stands.
+  static std::string PathFor(const std::string& key);
+
+  // Each writes the key's whole file, replacing the old one atomically. Throws
+  // std::invalid_argument for an empty key; logs any failure to write.
+  static void Save(const std::string& key, int value);
+  static void Save(const std::string& key, bool value);
+  static void Save(const std::string& key, const std::vector<int>& value);
+  static void Save(const std::string& key, const std::vector<bool>& value);
+  static void Save(const std::string& key, const char*) = delete;  // not a bool
+
+  // Each returns the stored value, or defaultValue when the file is missing or cannot be
+  // read as that type. An array comes back with the length it was stored with.
+  static int Load(const std::string& key, int defaultValue);
+  static bool Load(const std::string& key, bool defaultValue);
+  static std::vector<int> Load(const std::string& key, const std::vector<int>& defaultValue);
+  static std::vector<bool> Load(const std::string& key, const std::vector<bool>& defaultValue);
+
+  // Untyped access for tools: the value's type follows from the JSON. SaveJson accepts an
+  // int, a bool or an array of only ints or only bools, and returns false (after logging)
+  // when the value is of another kind or the file could not be written.
+  static bool SaveJson(const std::string& key, const nlohmann::json& value);
+  enum class ReadStatus { ok, missing, unreadable };
+  struct ReadResult {
+    ReadStatus status = ReadStatus::missing;
+    nlohmann::json value;  // when ok
+    std::string reason;    // when not ok: why, in a few words
+  };
+  // Reads without logging.
+  static ReadResult LoadJson(const std::string& key);
+
+  // The password the game uses on a device: the first 10 characters of its identifier
+  // (all of it when shorter) followed by the build's fixed 4-character text.
+  static std::string ComposePassword(std::string_view deviceId);
+  // The first `length` characters (UTF-8 code points) of source, or source itself when it
+  // is not longer.
+  static std::string Truncate(std::string_view source, std::size_t length);
+
+  // Where the store's warnings and errors go (by default the engine's debug log); an empty
+  // sink restores the default.
+  using LogSink = std::function<void(engine::LogLevel, const std::string&)>;
+  static void SetLogSink(LogSink sink);
+  static LogSink DefaultLogSink();
+};

@@ -1,0 +1,13 @@
+#include "state/SaveStore.h"
+
+// Kept apart from the store so that a build of the store alone (the fuzzer) can route its
+// log elsewhere.
+SaveStore::LogSink SaveStore::DefaultLogSink() {
+  return [](engine::LogLevel level, const std::string& message) {
+    switch (level) {
+      case engine::LogLevel::Info: engine::Debug::Log(message); break;
+      case engine::LogLevel::Warning: engine::Debug::LogWarning(message); break;
+      case engine::LogLevel::Error: engine::Debug::LogError(message); break;
+    }
+  };
+}
