@@ -1,0 +1,19 @@
+#pragma once
+// What the command line asked of this run, for the game's content to read: test and demo
+// switches that a player never needs.
+#include <string>
+
+namespace content {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;   // the game's own auto-play switch (ball takes each wall's colour)
+  bool autostart = false;  // press the tap-to-start control whenever play waits for it
+  std::string ads = "";    // offline ad service mode: ready|unready|fail|skip|offline ("" = normal)
+  int seed = 0;
+  bool seedGiven = false;
+};
+
+Options& options();
+
+}  // namespace content

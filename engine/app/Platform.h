@@ -1,0 +1,37 @@
+#pragma once
+// The window, renderer, event pump and clock of a run. The headless platform has no
+// window; the SDL platform (engine/sdl) opens one. The program drives it once per frame:
+// PollEvents, Engine::Frame, Render.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct PlatformOptions {
+  std::string title = "Huebound";
+  bool fullscreen = false;
+  int windowWidth = 0, windowHeight = 0;  // 0: remembered or default size
+  bool vsync = true;
+  bool forceSoftwareRenderer = false;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Opens the window and audio. False (with a logged reason) when it cannot.
+  virtual bool Init(const PlatformOptions& options) = 0;
+  virtual void Shutdown() {}
+  // Queues input events for the next frame; notes a request to close the window.
+  virtual void PollEvents() = 0;
+  virtual void Render() = 0;
+  virtual bool closeRequested() const = 0;
+  virtual double NowSeconds() const = 0;
+  // Writes what the last Render showed as a PNG. False when there is nothing to save.
+  virtual bool SaveScreenshot(const std::string& path) = 0;
+  virtual bool headless() const = 0;
+};
+
+// No window, no sound card: input comes only from scripts and tests.
+std::unique_ptr<Platform> MakeHeadlessPlatform();
+
+}  // namespace engine
