@@ -1,0 +1,46 @@
+#pragma once
+// Every sprite, template and clip the scenes hand to components, prepared once per
+// process. In headless runs the art and sound are still real (tests read sprite and clip
+// names); preparation is split into load tasks so the opening loader shows honest progress.
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Sprite.h"
+
+namespace content {
+
+struct Assets {
+  // Sprites by colour code (0..6 for balls and buttons, 0..5 for walls).
+  std::vector<engine::SpritePtr> ballSprites;
+  std::vector<engine::SpritePtr> wallSprites;
+  std::vector<engine::SpritePtr> buttonSprites;
+  engine::SpritePtr wallFrame;  // frame decoration shown over a framed wall
+  engine::SpritePtr background;
+  engine::SpritePtr particleDot, particleShard;
+  // Interface.
+  engine::SpritePtr star, coin, video, close, soundOn, soundOff, back, next, previous, home, pause, play;
+  engine::SpritePtr levelPlayable, levelLocked, levelSelected;
+  engine::SpritePtr facePlayable, faceLocked, faceSelected;
+  engine::SpritePtr panel, buttonWide;  // a rounded panel and a wide button plate (9-slice-free)
+  // Templates.
+  std::vector<engine::PrefabPtr> faceTemplates;  // 27, by face number; eyes are children
+  engine::PrefabPtr wallExplosion;  // a one-shot burst that removes its own object
+  engine::PrefabPtr ballExplosion;
+  // Sounds.
+  engine::AudioClipPtr jumpSound, hitSound, cannonSound, winSound, loseSound, coinSound, unlockSound,
+      buttonSound;
+  engine::AudioClipPtr menuMusic;
+  std::vector<engine::AudioClipPtr> inGameMusics;
+
+  // Prepares everything at once (tests, headless runs); cheap after the first call.
+  static const Assets& Get();
+  // Registers the preparation as load tasks (art, sounds, fonts) for the opening loader.
+  static void RegisterLoadTasks();
+  // The colour-blind marks on balls, walls and buttons (a desktop setting, on by default).
+  static bool colourMarks();
+  static void SetColourMarks(bool on);
+};
+
+}  // namespace content

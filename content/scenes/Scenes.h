@@ -1,0 +1,30 @@
+#pragma once
+// Scene builders by build index. Each builds every object of its scene by code.
+//   0       opening scene (loader)                      BuildOpeningScene
+//   1..4    home, store, normal-level select, endless select  BuildMenuScene
+//   5..8    endless jump, in-box, cannon, fall           BuildPlayScene
+//   9..92   numbered level N at index N + 8              BuildPlayScene
+//   99      the engine's own demo scene (not part of the game)  BuildEngineDemoScene
+#include <string>
+
+#include "engine/core/Scene.h"
+
+namespace content {
+
+// Registers every scene that can be built with the engine's scene table.
+void RegisterScenes();
+
+void BuildOpeningScene(engine::Scene& scene);
+void BuildMenuScene(engine::Scene& scene);
+// False when no level data exists for that build index (the scene is then not registered).
+bool HasPlayScene(int buildIndex);
+void BuildPlayScene(engine::Scene& scene);
+void BuildEngineDemoScene(engine::Scene& scene);
+
+// One line for the end of a headless run: "won", "lost", "continue" (the continue offer is
+// waiting) or "playing", then the score, e.g. "won score 45". Empty in menu scenes.
+std::string DescribeOutcome();
+
+constexpr int kEngineDemoScene = 99;
+
+}  // namespace content
