@@ -47,7 +47,7 @@ void CheckKey(const std::string& key) {
 
 std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
 
-bool IsStorable(const json& v) {
+bool Storable(const json& v) {
   if (v.is_boolean()) return true;
   if (v.is_number_integer()) {
     if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(INT_MAX);
@@ -58,12 +58,12 @@ bool IsStorable(const json& v) {
   if (v.empty()) return true;
   const bool bools = v.front().is_boolean();
   for (const auto& e : v) {
-    if (e.is_array() || !IsStorable(e) || e.is_boolean() != bools) return false;
+    if (e.is_array() || !Storable(e) || e.is_boolean() != bools) return false;
   }
   return true;
 }
 
-bool IsInt(const json& v) { return v.is_number_integer() && IsStorable(v); }
+bool IsInt(const json& v) { return v.is_number_integer() && Storable(v); }
 
 // Writes data to a temporary file beside path, flushes it to the disk and renames it over
 // path, so a crash or a full disk leaves either the old file or the new one, never half.
@@ -252,9 +252,11 @@ std::vector<bool> SaveStore::Load(const std::string& key, const std::vector<bool
   return out;
 }
 
+bool SaveStore::IsStorable(const nlohmann::json& value) { return Storable(value); }
+
 bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
   CheckKey(key);
-  if (!IsStorable(value)) {
+  if (!Storable(value)) {
     Log(LogLevel::Error, "Cannot save " + Quoted(key) +
                              ": a value is an int, a bool or an array of only ints or only bools");
     return false;
@@ -279,7 +281,7 @@ SaveStore::ReadResult SaveStore::LoadJson(const std::string& key) {
   switch (ReadWholeFile(PathFor(key), bytes, result.reason)) {
     case FileRead::missing:
       result.status = ReadStatus::missing;
-      result.reason = "missing";
+      result.reason = "has no file";
       return result;
     case FileRead::unreadable:
       result.status = ReadStatus::unreadable;

@@ -52,6 +52,7 @@ class SaveStore {
   // int, a bool or an array of only ints or only bools, and returns false (after logging)
   // when the value is of another kind or the file could not be written.
   static bool SaveJson(const std::string& key, const nlohmann::json& value);
+  static bool IsStorable(const nlohmann::json& value);
   enum class ReadStatus { ok, missing, unreadable };
   struct ReadResult {
     ReadStatus status = ReadStatus::missing;

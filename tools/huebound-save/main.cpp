@@ -18,16 +18,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* usage =
+constexpr const char* usageLine =
+    "usage: huebound-save read|write|list --dir DIR [--key KEY] [--json JSON] "
+    "[--password P | --device-id ID] [--plain]\n";
+
+constexpr const char* help =
     "usage: huebound-save read --dir DIR --key KEY [--password P | --device-id ID] [--plain]\n"
     "       huebound-save write --dir DIR --key KEY --json JSON [--password P | --device-id ID] "
     "[--plain]\n"
     "       huebound-save list --dir DIR [--password P | --device-id ID] [--plain]\n"
-    "Without --password the password is composed as the game does, from --device-id or this\n"
-    "machine's id. --plain reads or writes files without encryption.\n";
+    "read prints the value's JSON; write stores an int, a bool or an array of either; list\n"
+    "prints every key in DIR with its JSON or \"unreadable\". Without --password the password\n"
+    "is composed as the game does, from --device-id or this machine's id. --plain reads or\n"
+    "writes files without encryption.\n";
 
 int BadUsage(const std::string& why) {
-  std::cerr << "huebound-save: " << why << "\n" << usage;
+  std::cerr << "huebound-save: " << why << "\n" << usageLine;
   return 2;
 }
 
@@ -42,7 +48,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return BadUsage("missing command");
   if (args[0] == "--help" || args[0] == "-h") {
-    std::cout << usage;
+    std::cout << help;
     return 0;
   }
   const std::string command = args[0];
@@ -78,6 +84,8 @@ int main(int argc, char** argv) {
   if (command == "write") {
     value = nlohmann::json::parse(opts["--json"], nullptr, false);
     if (value->is_discarded()) return BadUsage("--json is not valid JSON");
+    if (!SaveStore::IsStorable(*value))
+      return BadUsage("--json must be an int, a bool or an array of only ints or only bools");
   }
 
   SaveStore::encode = !plain;

@@ -1,0 +1,95 @@
+// huebound-save against the store: what one writes the other reads.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "save_fixture.h"
+
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out, err;
+};
+
+class SaveToolTest : public SaveStoreTest {
+ public:
+  ToolRun Tool(const std::string& args) {
+    const std::string out = (dir / ".out").string(), err = (dir / ".err").string();
+    const std::string command =
+        std::string("'") + HUEBOUND_SAVE_TOOL + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(".out"), ReadFile(".err")};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+  }
+  std::string Dir() const { return "--dir '" + dir.string() + "' "; }
+};
+
+TEST_F(SaveToolTest, ToolAndStoreReadEachOthersFiles) {
+  const std::string device = "3f2a9c81d0e14b5fa6c7";
+  SaveStore::password = SaveStore::ComposePassword(device);
+
+  ToolRun w = Tool("write " + Dir() + "--key saveCoins --json 150 --device-id " + device);
+  EXPECT_EQ(w.code, 0) << w.err;
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 150);
+  EXPECT_EQ(ReadFile("saveCoins").size(), 131u);
+
+  SaveStore::Save("saveFaces", std::vector<bool>{true, false, true});
+  ToolRun r = Tool("read " + Dir() + "--key saveFaces --device-id " + device);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "[true,false,true]\n");
+
+  // The password given outright is the same key.
+  r = Tool("read " + Dir() + "--key saveCoins --password '" + SaveStore::password + "'");
+  EXPECT_EQ(r.out, "150\n");
+}
+
+TEST_F(SaveToolTest, PlainFilesAreBomAndJson) {
+  ToolRun w = Tool("write " + Dir() + "--key saveStars --json '[4,0,2]' --plain");
+  EXPECT_EQ(w.code, 0) << w.err;
+  EXPECT_EQ(ReadFile("saveStars"), "\xEF\xBB\xBF[4,0,2]");
+  EXPECT_EQ(Tool("read " + Dir() + "--key saveStars --plain").out, "[4,0,2]\n");
+}
+
+TEST_F(SaveToolTest, ListShowsEveryKeyWithItsValueOrUnreadable) {
+  SaveStore::password = "pw";
+  SaveStore::Save("saveCoins", 7);
+  SaveStore::Save("saveHighestScore", std::vector<int>{0, 5, 0, 0, 9});
+  WriteFile("saveIsMute", "garbage");
+  WriteFile(".saveCoins.tmp", "left by a crash");
+  ToolRun l = Tool("list " + Dir() + "--password pw");
+  EXPECT_EQ(l.code, 0) << l.err;
+  EXPECT_EQ(l.out, "saveCoins\t7\nsaveHighestScore\t[0,5,0,0,9]\nsaveIsMute\tunreadable\n");
+}
+
+TEST_F(SaveToolTest, UndecodableOrMissingFileExitsOneWithOneLine) {
+  WriteFile("saveCoins", "\xEF\xBB\xBFnot a save");
+  for (const char* key : {"saveCoins", "saveNothing"}) {
+    ToolRun r = Tool("read " + Dir() + "--key " + key + " --password pw");
+    EXPECT_EQ(r.code, 1) << key;
+    EXPECT_TRUE(r.out.empty());
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find(key), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(SaveToolTest, BadFlagsGiveUsageAndExitTwo) {
+  for (const std::string& args : std::vector<std::string>{
+           "", "frob " + Dir(), "read --key k", "read " + Dir(), "read " + Dir() + "--key",
+           "write " + Dir() + "--key k", "write " + Dir() + "--key k --json '[1,'",
+           "write " + Dir() + "--key k --json '\"text\"'", "write " + Dir() + "--key k --json 1.5",
+           "list " + Dir() + "--key k", "read " + Dir() + "--key k --password a --device-id b",
+           "read " + Dir() + "--key k --colour red"}) {
+    ToolRun r = Tool(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_NE(r.err.find("usage: huebound-save"), std::string::npos) << args;
+  }
+  EXPECT_TRUE(Files().empty());
+}
+
+}  // namespace
