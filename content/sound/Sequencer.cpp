@@ -1,0 +1,308 @@
+#include "content/sound/Sequencer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+
+#include "content/sound/Dsp.h"
+
+namespace content::sound {
+
+namespace {
+
+// The mix is normalised to a peak of 1, then pushed this far into the soft limiter: the
+// loudest drum hits lose a couple of decibels and everything else is untouched.
+constexpr float kMasterDrive = 1.3f;
+constexpr float kLimiterKnee = 0.6f;
+constexpr float kLimiterCeiling = 1.0f;
+constexpr float kRoomDampingHz = 5500.0f;
+// Before the lap that is kept, the effects run over the loop's own end until a tail from
+// further back would have fallen to this level: they then enter the lap in steady state.
+constexpr float kSilenceDb = -100.0f;
+
+std::vector<std::string_view> Tokens(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == '|')) ++i;
+    size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '|') ++i;
+    if (i > start) out.push_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+// One bar of a rhythm written without spaces (spaces and bars are allowed and skipped).
+std::string BarSteps(std::string_view rhythm) {
+  std::string steps;
+  for (char c : rhythm) {
+    if (!std::isspace(static_cast<unsigned char>(c)) && c != '|') steps.push_back(c);
+  }
+  if (steps.size() != kTicksPerBar) {
+    throw std::invalid_argument("a bar pattern needs 16 steps: \"" + std::string(rhythm) + "\"");
+  }
+  return steps;
+}
+
+// The letter's pitch class moved by its accidental, not wrapped: Cb is -1 and B# is 12, so
+// the octave number always belongs to the letter (Cb4 is B3, B#3 is C4).
+int Semitone(std::string_view name, size_t& used) {
+  static const int natural[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (name.empty() || name[0] < 'A' || name[0] > 'G') {
+    throw std::invalid_argument("not a note name: \"" + std::string(name) + "\"");
+  }
+  int semitone = natural[name[0] - 'A'];
+  used = 1;
+  if (name.size() > 1 && (name[1] == '#' || name[1] == 'b')) {
+    semitone += name[1] == '#' ? 1 : -1;
+    used = 2;
+  }
+  return semitone;
+}
+
+void AddNote(Song& song, const Voice& voice, int tick, int length, int midi, float velocity,
+             int variant = 0) {
+  song.notes.push_back({voice, tick, length, midi + voice.transpose, velocity, variant});
+}
+
+// The chord's tones as pitches in [lowMidi, lowMidi + 12), lowest first.
+std::vector<int> Voicing(const Chord& chord, int lowMidi) {
+  std::vector<int> pitches;
+  for (int tone : chord.tones) {
+    int pc = (chord.root + tone) % 12;
+    int pitch = lowMidi + ((pc - lowMidi) % 12 + 12) % 12;
+    if (std::find(pitches.begin(), pitches.end(), pitch) == pitches.end()) pitches.push_back(pitch);
+  }
+  std::sort(pitches.begin(), pitches.end());
+  return pitches;
+}
+
+int RootPitch(const Chord& chord, int lowMidi) {
+  return lowMidi + ((chord.root - lowMidi) % 12 + 12) % 12;
+}
+
+// Runs `process(frame)` over the `warm` frames that precede frame 0 in the endless
+// repetition of a loop of `frames` frames (wrapping more than once if the loop is short).
+template <typename F>
+void WarmUp(int frames, int warm, F&& process) {
+  int start = ((-warm) % frames + frames) % frames;
+  for (int k = 0, f = start; k < warm; ++k) {
+    process(f);
+    if (++f == frames) f = 0;
+  }
+}
+
+int TailFrames(float decayToMinus60Seconds) {
+  return SecondsToFrames(decayToMinus60Seconds * (-kSilenceDb / 60.0f));
+}
+
+}  // namespace
+
+int ParsePitch(std::string_view name) {
+  size_t used = 0;
+  int semitone = Semitone(name, used);
+  std::string_view octave = name.substr(used);
+  if (octave.size() != 1 || octave[0] < '0' || octave[0] > '8') {
+    throw std::invalid_argument("not a pitch: \"" + std::string(name) + "\"");
+  }
+  return 12 * (octave[0] - '0' + 1) + semitone;
+}
+
+Chord ParseChord(std::string_view name) {
+  size_t used = 0;
+  Chord chord;
+  chord.root = (Semitone(name, used) + 12) % 12;
+  std::string_view quality = name.substr(used);
+  static const std::map<std::string_view, std::vector<int>> qualities = {
+      {"", {0, 4, 7}},          {"m", {0, 3, 7}},          {"7", {0, 4, 7, 10}},
+      {"maj7", {0, 4, 7, 11}},  {"m7", {0, 3, 7, 10}},     {"sus4", {0, 5, 7}},
+      {"sus2", {0, 2, 7}},      {"add9", {0, 4, 7, 14}},   {"6", {0, 4, 7, 9}},
+  };
+  auto it = qualities.find(quality);
+  if (it == qualities.end()) throw std::invalid_argument("not a chord: \"" + std::string(name) + "\"");
+  chord.tones = it->second;
+  return chord;
+}
+
+void AddLine(Song& song, const Voice& voice, int startBar, int ticksPerStep,
+             std::string_view text, float velocity) {
+  int tick = startBar * kTicksPerBar;
+  Note* open = nullptr;
+  for (std::string_view token : Tokens(text)) {
+    if (token == "-") {
+      if (!open) throw std::invalid_argument("a hold with no note before it");
+      open->length += ticksPerStep;
+    } else if (token == ".") {
+      open = nullptr;
+    } else {
+      AddNote(song, voice, tick, ticksPerStep, ParsePitch(token), velocity);
+      open = &song.notes.back();
+    }
+    tick += ticksPerStep;
+  }
+}
+
+void AddChords(Song& song, const Voice& voice, int startBar, std::string_view progression,
+               std::string_view rhythm, int lowMidi, float velocity) {
+  std::string steps = BarSteps(rhythm);
+  int bar = startBar;
+  for (std::string_view name : Tokens(progression)) {
+    std::vector<int> pitches = Voicing(ParseChord(name), lowMidi);
+    for (int s = 0; s < kTicksPerBar; ++s) {
+      if (steps[s] != 'x') continue;
+      int length = 1;
+      while (s + length < kTicksPerBar && steps[s + length] == '-') ++length;
+      for (int pitch : pitches) AddNote(song, voice, bar * kTicksPerBar + s, length, pitch, velocity);
+    }
+    ++bar;
+  }
+}
+
+void AddBass(Song& song, const Voice& voice, int startBar, std::string_view progression,
+             std::string_view rhythm, int lowMidi, float velocity) {
+  std::string steps = BarSteps(rhythm);
+  int bar = startBar;
+  for (std::string_view name : Tokens(progression)) {
+    Chord chord = ParseChord(name);
+    int root = RootPitch(chord, lowMidi);
+    for (int s = 0; s < kTicksPerBar; ++s) {
+      char c = steps[s];
+      if (c == '-' || c == '.') continue;
+      int pitch = c == 'R' ? root : c == '5' ? root + 7 : c == 'O' ? root + 12 : -1;
+      if (pitch < 0) throw std::invalid_argument(std::string("not a bass step: ") + c);
+      int length = 1;
+      while (s + length < kTicksPerBar && steps[s + length] == '-') ++length;
+      AddNote(song, voice, bar * kTicksPerBar + s, length, pitch, velocity);
+    }
+    ++bar;
+  }
+}
+
+void AddArp(Song& song, const Voice& voice, int startBar, std::string_view progression,
+            std::string_view pattern, int lowMidi, float velocity) {
+  std::string steps = BarSteps(pattern);
+  int bar = startBar;
+  for (std::string_view name : Tokens(progression)) {
+    std::vector<int> pitches = Voicing(ParseChord(name), lowMidi);
+    int n = static_cast<int>(pitches.size());
+    for (int s = 0; s < kTicksPerBar; ++s) {
+      char c = steps[s];
+      if (c == '.') continue;
+      if (c < '0' || c > '9') throw std::invalid_argument(std::string("not an arpeggio step: ") + c);
+      int index = c - '0';
+      AddNote(song, voice, bar * kTicksPerBar + s, 1, pitches[index % n] + 12 * (index / n), velocity);
+    }
+    ++bar;
+  }
+}
+
+void AddDrums(Song& song, const Voice& voice, int startBar, int bars, std::string_view pattern) {
+  std::string steps = BarSteps(pattern);
+  int hits = 0;
+  for (int bar = startBar; bar < startBar + bars; ++bar) {
+    for (int s = 0; s < kTicksPerBar; ++s) {
+      char c = steps[s];
+      if (c == '.') continue;
+      if (c != 'x' && c != 'o') throw std::invalid_argument(std::string("not a drum step: ") + c);
+      AddNote(song, voice, bar * kTicksPerBar + s, 1, 0, c == 'x' ? 1.0f : 0.55f, hits++ % 4);
+    }
+  }
+}
+
+int LoopFrames(const Song& song) {
+  double seconds = song.bars * 4 * 60.0 / song.bpm;
+  return static_cast<int>(std::lround(seconds * kSampleRate));
+}
+
+engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
+  const int frames = LoopFrames(song);
+  const double framesPerTick = static_cast<double>(frames) / (song.bars * kTicksPerBar);
+  StereoBuffer mix(frames);
+  std::vector<float> roomSend(frames, 0.0f);
+  std::vector<float> echoSend(frames, 0.0f);
+
+  // Most notes repeat (drums every bar, chords every few), so each distinct one renders once.
+  using Key = std::tuple<Instrument, int, int, int>;
+  std::map<Key, std::vector<float>> rendered;
+  for (const Note& note : song.notes) {
+    int gateFrames = std::max(1, static_cast<int>(std::lround(note.length * framesPerTick * note.voice.gate)));
+    Key key{note.voice.instrument, note.midi, gateFrames, note.variant};
+    if (IsDrum(note.voice.instrument)) key = {note.voice.instrument, 0, 0, note.variant};
+    if (!HasVariants(note.voice.instrument)) std::get<3>(key) = 0;
+    auto it = rendered.find(key);
+    if (it == rendered.end()) {
+      it = rendered.emplace(key, RenderNote(note.voice.instrument, note.midi, gateFrames, std::get<3>(key))).first;
+    }
+    const std::vector<float>& sound = it->second;
+    double at = note.tick * framesPerTick + (note.tick % 2 ? song.swing * framesPerTick : 0.0);
+    int pos = static_cast<int>(std::lround(at)) % frames;
+    float gain = note.voice.gain * note.velocity;
+    float left, right;
+    PanGains(note.voice.pan, left, right);
+    float gl = gain * left, gr = gain * right;
+    float room = gain * note.voice.reverb, echo = gain * note.voice.echo;
+    // In runs that do not cross the loop's end, so the adds vectorise.
+    for (size_t done = 0; done < sound.size();) {
+      size_t run = std::min(sound.size() - done, static_cast<size_t>(frames - pos));
+      const float* in = sound.data() + done;
+      float* out = mix.samples.data() + 2 * pos;
+      for (size_t i = 0; i < run; ++i) {
+        out[2 * i] += in[i] * gl;
+        out[2 * i + 1] += in[i] * gr;
+      }
+      if (room != 0.0f) {
+        float* r = roomSend.data() + pos;
+        for (size_t i = 0; i < run; ++i) r[i] += in[i] * room;
+      }
+      if (echo != 0.0f) {
+        float* e = echoSend.data() + pos;
+        for (size_t i = 0; i < run; ++i) e[i] += in[i] * echo;
+      }
+      done += run;
+      pos = 0;
+    }
+  }
+
+  // The sends are periodic, so after a warm-up over the loop's own end the effects produce
+  // exactly the tails that a previous lap would have left ringing into this one.
+  Echo echo(SecondsToFrames(song.echoBeats * 60.0f / song.bpm), song.echoFeedback, 4500.0f);
+  float unusedLeft, unusedRight;
+  int echoDelay = SecondsToFrames(song.echoBeats * 60.0f / song.bpm);
+  int echoWarm = static_cast<int>(echoDelay * (-kSilenceDb / 20.0f) / -std::log10(song.echoFeedback)) + echoDelay;
+  WarmUp(frames, echoWarm, [&](int f) { echo.Process(echoSend[f], 0.0f, unusedLeft, unusedRight); });
+  Reverb reverb(song.reverbSeconds, kRoomDampingHz);
+  WarmUp(frames, TailFrames(song.reverbSeconds), [&](int f) { reverb.Process(roomSend[f], unusedLeft, unusedRight); });
+  for (int f = 0; f < frames; ++f) {
+    float el, er, rl, rr;
+    echo.Process(echoSend[f], 0.0f, el, er);
+    reverb.Process(roomSend[f], rl, rr);
+    mix.samples[2 * f] += song.echoReturn * el + song.reverbReturn * rl;
+    mix.samples[2 * f + 1] += song.echoReturn * er + song.reverbReturn * rr;
+  }
+  roomSend = {};
+  echoSend = {};
+
+  // Master: no DC, normalised, gently limited.
+  std::vector<float> dry = mix.samples;
+  for (int channel = 0; channel < 2; ++channel) {
+    DcBlocker blocker;
+    WarmUp(frames, SecondsToFrames(1.0f), [&](int f) { blocker.Process(dry[2 * f + channel]); });
+    for (int f = 0; f < frames; ++f) mix.samples[2 * f + channel] = blocker.Process(dry[2 * f + channel]);
+  }
+  dry = {};
+  float peak = Peak(mix.samples);
+  float scale = peak > 0.0f ? kMasterDrive / peak : 0.0f;
+  for (float& s : mix.samples) s = SoftClip(s * scale, kLimiterKnee, kLimiterCeiling);
+  for (int channel = 0; channel < 2; ++channel) {
+    double sum = 0.0;
+    for (int f = 0; f < frames; ++f) sum += mix.samples[2 * f + channel];
+    float mean = static_cast<float>(sum / frames);
+    for (int f = 0; f < frames; ++f) mix.samples[2 * f + channel] -= mean;
+  }
+  return ToClip(song.name, std::move(mix), peakLinear);
+}
+
+}  // namespace content::sound

@@ -1,0 +1,118 @@
+#include "content/sound/SoundLibrary.h"
+
+#include <algorithm>
+
+#include "content/sound/Effects.h"
+#include "content/sound/Songs.h"
+
+namespace content::sound {
+
+namespace {
+
+// -5 dBFS: the music sits under the effects.
+constexpr float kMusicPeak = 0.5623f;
+
+// Index of each clip in the table below.
+enum Index : size_t { jump, hit, cannon, win, lose, coin, unlock, button, menuMusic, firstGameMusic };
+constexpr size_t kInGameMusicCount = 3;
+
+engine::AudioClipPtr RenderGameSong(size_t i) { return RenderLoop(InGameSongs()[i], kMusicPeak); }
+
+}  // namespace
+
+SoundLibrary& SoundLibrary::Shared() {
+  static SoundLibrary library;
+  return library;
+}
+
+std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
+  if (entries.empty()) {
+    // Costs are the measured synthesis times in milliseconds of an optimised build; only
+    // their ratios matter.
+    entries = {
+        {"jump", 0.3, MakeJump, nullptr},
+        {"hit", 0.2, MakeHit, nullptr},
+        {"cannon", 1.0, MakeCannon, nullptr},
+        {"win", 3.0, MakeWin, nullptr},
+        {"lose", 2.5, MakeLose, nullptr},
+        {"coin", 0.1, MakeCoin, nullptr},
+        {"unlock", 3.0, MakeUnlock, nullptr},
+        {"button", 0.1, MakeButton, nullptr},
+        {"music-menu", 60.0, [] { return RenderLoop(MenuSong(), kMusicPeak); }, nullptr},
+        {"music-game-1", 80.0, [] { return RenderGameSong(0); }, nullptr},
+        {"music-game-2", 75.0, [] { return RenderGameSong(1); }, nullptr},
+        {"music-game-3", 75.0, [] { return RenderGameSong(2); }, nullptr},
+    };
+  }
+  return entries;
+}
+
+engine::AudioClipPtr SoundLibrary::Get(size_t index) {
+  Entry& entry = Entries()[index];
+  if (!entry.clip) entry.clip = entry.make();
+  return entry.clip;
+}
+
+std::vector<PreparationStep> SoundLibrary::PreparationSteps() {
+  std::vector<Entry>& all = Entries();
+  double total = 0.0;
+  for (const Entry& e : all) {
+    if (!e.clip) total += e.cost;
+  }
+  std::vector<PreparationStep> steps;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].clip) continue;
+    steps.push_back({all[i].name, all[i].cost / total, [this, i] { Get(i); }});
+  }
+  return steps;
+}
+
+void SoundLibrary::PrepareAll(const std::function<void(float)>& progress) {
+  double done = 0.0;
+  for (PreparationStep& step : PreparationSteps()) {
+    step.run();
+    done += step.weight;
+    if (progress) progress(static_cast<float>(std::min(done, 1.0)));
+  }
+}
+
+bool SoundLibrary::IsPrepared() const {
+  if (entries.empty()) return false;
+  for (const Entry& e : entries) {
+    if (!e.clip) return false;
+  }
+  return true;
+}
+
+engine::AudioClipPtr SoundLibrary::Jump() { return Get(jump); }
+engine::AudioClipPtr SoundLibrary::Hit() { return Get(hit); }
+engine::AudioClipPtr SoundLibrary::Cannon() { return Get(cannon); }
+engine::AudioClipPtr SoundLibrary::Win() { return Get(win); }
+engine::AudioClipPtr SoundLibrary::Lose() { return Get(lose); }
+engine::AudioClipPtr SoundLibrary::Coin() { return Get(coin); }
+engine::AudioClipPtr SoundLibrary::Unlock() { return Get(unlock); }
+engine::AudioClipPtr SoundLibrary::Button() { return Get(button); }
+engine::AudioClipPtr SoundLibrary::MenuMusic() { return Get(menuMusic); }
+
+std::vector<engine::AudioClipPtr> SoundLibrary::InGameMusics() {
+  std::vector<engine::AudioClipPtr> musics;
+  for (size_t i = 0; i < kInGameMusicCount; ++i) musics.push_back(Get(firstGameMusic + i));
+  return musics;
+}
+
+engine::AudioClipPtr SoundLibrary::Find(std::string_view name) {
+  std::vector<Entry>& all = Entries();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (name == all[i].name) return Get(i);
+  }
+  return nullptr;
+}
+
+std::vector<std::string> SoundLibrary::Names() {
+  SoundLibrary scratch;  // the table alone; nothing is synthesised
+  std::vector<std::string> names;
+  for (const Entry& e : scratch.Entries()) names.emplace_back(e.name);
+  return names;
+}
+
+}  // namespace content::sound

@@ -1,0 +1,65 @@
+#pragma once
+// Every sound of the game, synthesised once per process and shared by every scene. The
+// opening loader runs PreparationSteps() one per frame for an honest progress bar; any
+// accessor called before its clip is ready synthesises that clip on the spot.
+// Main thread only, like the rest of the game.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace content::sound {
+
+// One piece of preparation work. `weight` is its share of the whole (all steps together sum
+// to 1), estimated from the frames it synthesises, so long music steps move a bar further.
+struct PreparationStep {
+  std::string name;  // the clip it prepares
+  double weight = 0.0;
+  std::function<void()> run;
+};
+
+class SoundLibrary {
+ public:
+  // The process-wide library the scenes take their clips from.
+  static SoundLibrary& Shared();
+
+  // The steps still to do (empty once everything is prepared), in a good order for a loader:
+  // effects first, then the menu music, then the in-game music.
+  std::vector<PreparationStep> PreparationSteps();
+  // Runs every remaining step; `progress` (if given) hears 0..1 after each.
+  void PrepareAll(const std::function<void(float)>& progress = {});
+  bool IsPrepared() const;
+
+  engine::AudioClipPtr Jump();
+  engine::AudioClipPtr Hit();
+  engine::AudioClipPtr Cannon();
+  engine::AudioClipPtr Win();
+  engine::AudioClipPtr Lose();
+  engine::AudioClipPtr Coin();
+  engine::AudioClipPtr Unlock();
+  engine::AudioClipPtr Button();
+  engine::AudioClipPtr MenuMusic();  // loops seamlessly
+  std::vector<engine::AudioClipPtr> InGameMusics();  // each loops seamlessly
+
+  // Every clip by its name ("jump", ..., "music-menu", "music-game-1", ...); nullptr for an
+  // unknown name.
+  engine::AudioClipPtr Find(std::string_view name);
+  // All names, in preparation order.
+  static std::vector<std::string> Names();
+
+ private:
+  struct Entry {
+    const char* name;
+    double cost;  // relative synthesis work, for the step weights
+    std::function<engine::AudioClipPtr()> make;
+    engine::AudioClipPtr clip;
+  };
+  std::vector<Entry>& Entries();
+  engine::AudioClipPtr Get(size_t index);
+
+  std::vector<Entry> entries;
+};
+
+}  // namespace content::sound
