@@ -1,0 +1,204 @@
+#include "content/Program.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "content/Options.h"
+#include "content/scenes/Scenes.h"
+#include "engine/app/Application.h"
+#include "engine/app/InputScript.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+
+namespace content {
+
+Options& options() {
+  static Options o;
+  return o;
+}
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: huebound [options]\n"
+    "  --scene N            open the scene with build index N (0 opening, 1 home, 5-8 endless,\n"
+    "                       9-92 numbered levels 1-84)\n"
+    "  --data-dir DIR       keep saved progress in DIR\n"
+    "  --windowed WxH       window size in pixels, e.g. 540x960\n"
+    "  --fullscreen         start in full screen (F11 or Alt+Enter toggles)\n"
+    "  --seed N             seed the game's random draws\n"
+    "  --headless           run without a window or sound card (fixed 1/60 s frames)\n"
+    "  --frames N           stop after N frames (with --screenshot: take it after frame N)\n"
+    "  --screenshot FILE    save what the window shows as a PNG, then stop\n"
+    "  --input SCRIPT       replay a timeline of presses (see engine/app/InputScript.h)\n"
+    "  --autoplay           the ball takes each wall's colour (implies --autostart)\n"
+    "  --autostart          press the tap-to-start control whenever play waits for it\n"
+    "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
+    "  --device-id ID       use ID as the device identifier (tests and support)\n"
+    "  --help               show this text\n";
+
+struct Args {
+  std::optional<int> scene;
+  std::optional<long> frames;
+  std::string screenshot, inputScript, dataDir, deviceId;
+  engine::PlatformOptions platform;
+  bool help = false;
+};
+
+bool ParseInt(const std::string& s, long lo, long hi, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// Returns an error line, or "" when the command line is good.
+std::string Parse(int argc, char** argv, Args& a) {
+  Options& o = options();
+  for (int i = 1; i < argc; ++i) {
+    std::string f = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    long n = 0;
+    if (f == "--help" || f == "-h") {
+      a.help = true;
+    } else if (f == "--headless") {
+      o.headless = true;
+    } else if (f == "--autoplay") {
+      o.autoplay = o.autostart = true;
+    } else if (f == "--autostart") {
+      o.autostart = true;
+    } else if (f == "--fullscreen") {
+      a.platform.fullscreen = true;
+    } else if (f == "--scene") {
+      if (!value(v) || !ParseInt(v, 0, 1000, n)) return "--scene needs a build index (a whole number)";
+      a.scene = static_cast<int>(n);
+    } else if (f == "--frames") {
+      if (!value(v) || !ParseInt(v, 1, 100000000, n)) return "--frames needs a positive whole number";
+      a.frames = n;
+    } else if (f == "--seed") {
+      if (!value(v) || !ParseInt(v, 0, 2147483647, n)) return "--seed needs a whole number from 0";
+      o.seed = static_cast<int>(n);
+      o.seedGiven = true;
+    } else if (f == "--windowed") {
+      if (!value(v)) return "--windowed needs a size like 540x960";
+      auto x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), 90, 16384, w) ||
+          !ParseInt(v.substr(x + 1), 160, 16384, h))
+        return "--windowed needs a size like 540x960";
+      a.platform.windowWidth = static_cast<int>(w);
+      a.platform.windowHeight = static_cast<int>(h);
+    } else if (f == "--data-dir") {
+      if (!value(a.dataDir) || a.dataDir.empty()) return "--data-dir needs a directory";
+    } else if (f == "--screenshot") {
+      if (!value(a.screenshot) || a.screenshot.empty()) return "--screenshot needs a file name";
+    } else if (f == "--input") {
+      if (!value(a.inputScript) || a.inputScript.empty()) return "--input needs a script file";
+    } else if (f == "--device-id") {
+      if (!value(a.deviceId) || a.deviceId.empty()) return "--device-id needs an identifier";
+    } else if (f == "--ads") {
+      if (!value(v) || (v != "ready" && v != "unready" && v != "fail" && v != "skip" && v != "offline"))
+        return "--ads needs one of: ready, unready, fail, skip, offline";
+      o.ads = v;
+    } else {
+      return "unknown option: " + f;
+    }
+  }
+  if (o.headless && !a.screenshot.empty()) return "--screenshot needs a window (drop --headless)";
+  return "";
+}
+
+int Fail(const std::string& line, int code) {
+  std::cerr << "huebound: " << line << "\n";
+  return code;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, PlatformFactory windowed) {
+  Args args;
+  if (std::string err = Parse(argc, argv, args); !err.empty()) {
+    std::cerr << "huebound: " << err << "\n" << kUsage;
+    return 2;
+  }
+  if (args.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  Options& o = options();
+  if (!o.headless && !windowed) return Fail("this build has no window; use --headless", 2);
+
+  if (!args.dataDir.empty()) engine::Application::SetPersistentDataPath(args.dataDir);
+  if (!args.deviceId.empty()) engine::Application::SetDeviceUniqueIdentifier(args.deviceId);
+
+  engine::InputScript script;
+  if (!args.inputScript.empty()) {
+    std::ifstream in(args.inputScript);
+    if (!in) return Fail("cannot read input script " + args.inputScript, 2);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto parsed = engine::InputScript::Parse(text.str(), &error);
+    if (!parsed) return Fail(args.inputScript + ": " + error, 2);
+    script = std::move(*parsed);
+  }
+
+  RegisterScenes();
+  int scene = args.scene.value_or(0);
+  if (!engine::SceneManager::HasScene(scene))
+    return Fail("no scene with build index " + std::to_string(scene), 2);
+
+  // Headless runs repeat exactly: a fixed seed unless one is given, fixed frame time.
+  if (o.seedGiven) engine::Random::InitState(static_cast<uint64_t>(o.seed));
+  else if (o.headless) engine::Random::InitState(1);
+  else engine::Random::InitState(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  std::unique_ptr<engine::Platform> platform = o.headless ? engine::MakeHeadlessPlatform() : windowed();
+  engine::Debug::SetEcho(engine::Debug::Echo::WarningsAndErrors);
+  if (!platform->Init(args.platform)) return Fail("cannot open the window", 1);
+
+  long frames = args.frames.value_or(o.headless ? 600 : 0);
+  if (!args.screenshot.empty() && !args.frames) frames = 120;
+
+  engine::SceneManager::LoadScene(scene);
+  engine::Engine& engine = engine::Engine::Get();
+  double last = platform->NowSeconds();
+  constexpr float kHeadlessFrame = 1.0f / 60.0f;
+  int exitCode = 0;
+  for (long f = 1;; ++f) {
+    platform->PollEvents();
+    if (platform->closeRequested()) break;
+    script.ApplyFrame(static_cast<uint64_t>(f));
+    double now = platform->NowSeconds();
+    float dt = platform->headless() ? kHeadlessFrame : static_cast<float>(now - last);
+    last = now;
+    engine.Frame(dt);
+    platform->Render();
+    if (frames > 0 && f >= frames) {
+      if (!args.screenshot.empty() && !platform->SaveScreenshot(args.screenshot)) {
+        exitCode = Fail("cannot save the screenshot " + args.screenshot, 1);
+      }
+      break;
+    }
+    if (engine::Application::quitRequested()) break;
+  }
+  std::string outcome = DescribeOutcome();
+  if (!outcome.empty()) std::cout << outcome << "\n";
+  platform->Shutdown();
+  return exitCode;
+}
+
+}  // namespace content
