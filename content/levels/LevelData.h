@@ -1,0 +1,95 @@
+#pragma once
+// Level data: what a play scene's file under assets/levels/ says about the scene (the
+// Level's settings, the mode's tuning values) and its layout (ball start, walls, outer
+// frame, kill zones, camera). One file per play scene: endless-jump.json for scene 5,
+// level-NN.json for numbered level NN (scene NN + 8). A malformed file is rejected with one
+// line naming the file and the field, e.g.
+//   assets/levels/level-03.json: walls[2].scale: expected a number
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace content {
+
+struct WallData {
+  engine::Vector2 position{};       // metres
+  float rotation = 0;               // degrees about the view axis
+  engine::Vector2 scale{1, 1};      // the wall art is 1 x 0.3 m at scale 1
+  bool hasFrame = false;
+  // Candidate aim points in the wall's local space (before scale), children 1, 2, ...;
+  // the default is one point a ball's radius above the middle of the top face.
+  std::vector<engine::Vector2> aimPoints;
+  // A corner wall chooses its aim point among the candidates at start-up.
+  bool corner = false;
+  bool isRandomTarget = false;
+  int mainTarget = 1;
+  enum class Body { Static, Kinematic, Dynamic } body = Body::Static;
+};
+
+// The jump controller's tuning values (JumpingBall's scene-settable fields).
+struct JumpData {
+  int hits = 0;
+  float upFactor = 2;
+  float maxX = 4, maxY = 4;
+  bool checkUpperWall = false;
+  float ballToWallOffset = 1;
+};
+
+// A trigger strip that sends whatever touches it to the top of the column (endless jump).
+struct KillZoneData {
+  engine::Vector2 position{};  // metres; relative to the camera when followCamera
+  engine::Vector2 size{30, 2};
+  bool followCamera = true;
+};
+
+struct LevelData {
+  std::string file;  // where it was read from, for messages
+  int buildIndex = 0;
+
+  // The Level's settings.
+  int gameMode = 1;
+  bool isEndless = false;
+  float speed = 0, speedIncrease = 0;
+  int randomTargetFactor = 1;
+  int noOfHits = 0;
+  int maxNoOfWalls = 0;
+  int wallSelect = 0;
+
+  JumpData jump;
+
+  engine::Vector2 ballStart{0, 2};
+  std::vector<WallData> walls;
+  // The boundary of the play field: a closed box from min to max (metres).
+  bool hasOuterFrame = true;
+  engine::Vector2 outerMin{-12, -12}, outerMax{12, 80};
+  std::vector<KillZoneData> killZones;
+
+  float cameraSize = 8;             // half the view height, metres
+  engine::Vector2 cameraOffset{0, 3};
+  float cameraDamping = 4;
+};
+
+// One line: "<file>: <field>: <what is wrong>".
+class LevelDataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The directory the level files live in: $HUEBOUND_ASSETS/levels when set, else the
+// build's asset directory.
+std::string LevelDirectory();
+// The file name of a play scene's data, e.g. "level-01.json" for 9; empty when none.
+std::string LevelFileName(int buildIndex);
+std::string LevelPath(int buildIndex);
+
+// Reads and validates; throws LevelDataError.
+LevelData ParseLevelData(const std::string& jsonText, const std::string& fileName);
+LevelData LoadLevelData(const std::string& path);
+// The data of a play scene, read once per process and kept; nullopt when the file is
+// missing. A malformed file throws.
+const LevelData* FindLevelData(int buildIndex);
+
+}  // namespace content

@@ -1,0 +1,95 @@
+#pragma once
+// Jump mode. JumpingBall drives the ball from wall to wall up a column on computed
+// ballistic arcs: it picks the next target, launches, judges each wall contact, clears
+// walls (numbered: removes them; endless: recycles them to the top), and ends the run in
+// win, continue offer or loss. Needs on the ball's object Ball, a dynamic Rigidbody2D and
+// a collider, and starts disabled (the Ball enables it in jump levels); needs in the scene
+// a Level, a Game, a UiManager and a FollowCamera. DestroyColliderJump sits on a collider
+// of the endless jump scene and sends whatever touches it to the top of the column.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Physics2D.h"
+
+class Game;
+class Level;
+class Ball;
+class UiManager;
+
+class JumpingBall : public engine::Component {
+ public:
+  // The gravity of the launch formula, m/s² per unit of gravity scale; the physics
+  // world's gravity must match it for the arcs to land.
+  static constexpr float kGravity = 9.8f;
+  // Gravity scale per unit of ball speed: while hopping, and before the first contact.
+  static constexpr float kHopGravityPerSpeed = 0.5f;
+  static constexpr float kFirstFallGravityPerSpeed = 0.25f;
+  // The upper-wall check lowers upFactor by this much per step.
+  static constexpr float kUpFactorStep = 0.1f;
+  // Beyond this distance from its target (metres) the camera lets the ball go.
+  static constexpr float kCameraReleaseDistance = 50.0f;
+  // The winning ball flies straight up through everything at this speed (m/s).
+  static constexpr float kWinRiseSpeed = 30.0f;
+  // The finally lost ball drops at this speed (m/s).
+  static constexpr float kLoseDropSpeed = 10.0f;
+  // Endless recycling: the least sideways and upward offset (metres) from the top wall.
+  static constexpr float kRecycleMinX = 3.0f, kRecycleMinY = 3.0f;
+  // Endless starting values.
+  static constexpr float kEndlessSpeed = 2.5f;
+  static constexpr int kEndlessScoreIncrement = 5;
+  // Retarget attempts before SetMoveVelocity gives up on a missing target.
+  static constexpr int kMaxRetargets = 64;
+
+  int hits = 0;                  // wall contacts in this scene, of either colour
+  float upFactor = 2;            // apex of a hop above the target's aim point, metres
+  float maxX = 4;                // endless: largest sideways offset of a recycled wall, metres
+  float maxY = 4;                // endless: largest upward offset of a recycled wall, metres
+  bool checkUpperWall = false;   // lower upFactor so a hop clears the next wall up
+  float ballToWallOffset = 1;    // metres below the ball past which a wall counts as passed
+  engine::Ref<Game> game;
+  engine::Ref<Level> level;
+  engine::Ref<Ball> ball;
+  engine::Ref<UiManager> uiManager;
+  engine::Collision2D ColliderWall;  // the last wall contact
+
+  void Start() override;
+  void Update() override;
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+  void StartEndless();
+  void CorrectColorFramed();
+  void CorrectColorSized();
+  void CorrectColorUnFramed();
+  void ContinuePlay();
+  void Win();
+  void Lose();
+  void DontLose();
+  void FinalLose();
+  void ContinueEndless();
+  void TargetNearestWall();
+  void SetMoveVelocity();
+
+  // The run has been won or finally lost; later contacts are not judged.
+  bool runOver() const { return runOver_; }
+
+ private:
+  bool runOver_ = false;
+};
+
+class DestroyColliderJump : public engine::Component {
+ public:
+  // Endless recycling of whatever touches the kill zone: the least sideways and upward
+  // offset (metres) from the top wall.
+  static constexpr float kMinX = 2.0f, kMinY = 1.0f;
+
+  engine::Ref<JumpingBall> jumpingBall;
+  engine::Ref<Level> level;
+
+  // After the Level's start-up, which sets the game mode this reads.
+  int executionOrder() const override { return 0; }
+  void Start() override;
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+  void OnTriggerEnter2D(engine::Collider2D* other) override;
+
+ private:
+  void SendToTop(engine::GameObject* other);
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Level: the one controller of a play scene. Carries the scene's settings (game mode,
+// endless or numbered, hit count, target choice width, speed add-ons), builds the list of
+// walls the ball may target, prices the run (coins, score step), deals wall colours by
+// colour mode, reshuffles the buttons in the swapping mode, points the follow camera and
+// hands the continue decision to the mode controller. Needs a Ball, the walls, the colour
+// buttons and a FollowCamera in the scene; owns nothing (all references are non-owning).
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class FollowCamera;
+}
+class Ball;
+class Wall;
+class ColorButton;
+
+class Level : public engine::Component {
+ public:
+  // Start-ups run in ascending order: after Game (-1000), before the mode controllers, the
+  // cannon and the kill zones, which read what this start-up sets.
+  static constexpr int kExecutionOrder = -500;
+
+  // Scene settings.
+  float speed = 0;          // added to the ball's base speed in this scene
+  float speedIncrease = 0;  // added to the per-hit speed growth in this scene
+  int gameMode = 0;         // 1 jump, 2 in-box, 3 cannon, 4 fall
+  bool isEndless = false;
+  int randomTargetFactor = 1;  // how many candidate walls a target is drawn from
+  int noOfHits = 0;            // fall mode: correct hits still needed to win
+  int maxNoOfWalls = 0;        // fall mode: upper bound of live walls
+
+  // Built at start-up, reordered and pruned by the mode controllers. Entries may go
+  // missing when their wall is destroyed; every user checks.
+  std::vector<engine::Ref<Wall>> walls;
+  int wallSelect = 0;  // index in walls of the current target
+
+  engine::Ref<Ball> ball;
+  engine::Ref<engine::FollowCamera> followCamera;
+  std::vector<engine::Ref<ColorButton>> colorButtons;
+
+  // Coins this scene pays on a win (process-wide; recomputed by every play scene start).
+  static inline int levelCoins = 0;
+
+  int executionOrder() const override { return kExecutionOrder; }
+  void OnEnable() override;
+  void Start() override;
+
+  // A colour code for a wall, drawn by the colour mode.
+  int RandomSelector();
+  void ChangeWallsColors();
+  void ChangeButtonsColors();
+  void VirtualCamera();
+  // The continue decision of the screen flow, handed to the scene's mode controller.
+  void DontLose();
+  void FinalLose();
+  // What the progress bar shows: hits still needed (fall) or walls left (other modes).
+  int remainingHits();
+};
