@@ -1,0 +1,58 @@
+#pragma once
+// What every scene builder shares: the two objects that survive scene loads, and small
+// helpers that make interface widgets on a canvas (positions and sizes in canvas units of
+// the 1080x1920 design space, relative to the parent's centre; a canvas's own centre is
+// the screen's centre).
+#include <functional>
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/UI.h"
+
+namespace content {
+
+// The Game object (with its looping menu-music source) and the AdManager object (with its
+// no-internet notice as a child canvas). Every scene calls this; in a later scene the
+// copies destroy themselves when they wake, so the first pair lives for the process. Also
+// applies the --ads mode to the offline ad service.
+void AddPersistentObjects();
+
+// Colours of the interface, shared so every screen looks of a piece.
+namespace ui {
+constexpr engine::Color kPanel = engine::Color::FromBytes(34, 40, 64, 240);
+constexpr engine::Color kShade = engine::Color(0, 0, 0, 0.6f);
+constexpr engine::Color kButton = engine::Color::FromBytes(38, 110, 246);
+constexpr engine::Color kAccent = engine::Color::FromBytes(255, 211, 0);
+constexpr engine::Color kText = engine::Color::white();
+constexpr engine::Color kMuted = engine::Color::FromBytes(170, 178, 204);
+}  // namespace ui
+
+// A screen-space canvas object, centred on the screen, full size.
+engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine::Transform* parent = nullptr);
+// A flat or sprite-backed rectangle (a panel, a shade, a backdrop) that other widgets sit on.
+engine::GameObject* MakePanel(engine::Transform* parent, const std::string& name, engine::Vector2 centre,
+                              engine::Vector2 size, engine::Color color = ui::kPanel,
+                              engine::SpritePtr sprite = nullptr);
+engine::Text* MakeText(engine::Transform* parent, const std::string& name, const std::string& text,
+                       engine::Vector2 centre, float fontSize = 56, engine::Color color = ui::kText,
+                       engine::Text::Align align = engine::Text::Align::Center,
+                       engine::Vector2 size = {900, 90});
+engine::Image* MakeImage(engine::Transform* parent, const std::string& name, engine::SpritePtr sprite,
+                         engine::Vector2 centre, engine::Vector2 size,
+                         engine::Color color = engine::Color::white());
+// A button with a plate and, when label is not empty, a centred label as child 0. onClick
+// runs when the press is released over the button.
+engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label,
+                           engine::Vector2 centre, engine::Vector2 size, std::function<void()> onClick,
+                           engine::Color color = ui::kButton, engine::SpritePtr sprite = nullptr);
+// A round icon button (sound, back, pause): the sprite on a disc.
+engine::Button* MakeIconButton(engine::Transform* parent, const std::string& name, engine::SpritePtr icon,
+                               engine::Vector2 centre, float diameter, std::function<void()> onClick);
+
+// Presses a button the way a finger would (press, then release over it).
+void Tap(engine::Button* button);
+
+}  // namespace content

@@ -1,0 +1,82 @@
+#pragma once
+// UiManager: the flow between screens and scenes. At start-up it picks the music (the menu
+// music on the Game object in menus, one random in-game track on its own audio source in
+// play scenes); each frame it handles the back key; it opens and closes the result and
+// continue screens and the store's buy panels, holds the one-shot sounds the controllers
+// play, and performs every scene change a control, a mode controller or the ad manager
+// asks for. Needs an AudioSource on its object and a Game in the loaded scenes; play
+// scenes also need a Level and an InGameCanvas, the store a StoreCanvas.
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+class Game;
+
+class UiManager : public engine::Component {
+ public:
+  // Menu scenes are the build indices below this one; play scenes start here.
+  static constexpr int firstPlayScene = 5;
+  // Menu music volume: louder on the home screen than on the other menus.
+  static constexpr float homeMusicVolume = 0.2f;
+  static constexpr float menuMusicVolume = 0.1f;
+
+  // Store only: [0] the buy confirmation panel, [1] the not-enough-coins panel.
+  std::vector<engine::Ref<engine::GameObject>> buyScreens;
+  // Play scenes only: [0] the win screen, [1] unused, [2] the lose screen.
+  std::vector<engine::Ref<engine::GameObject>> inGameScreens;
+  std::vector<engine::AudioClipPtr> inGameMusics;  // play scenes: at least one track
+  engine::AudioClipPtr winSound;
+  engine::AudioClipPtr loseSound;
+  engine::AudioClipPtr hitSound;     // in-box, cannon and fall contacts
+  engine::AudioClipPtr jumpSound;    // jump contacts
+  engine::AudioClipPtr cannonSound;  // the cannon's shot
+  engine::AudioClipPtr coinSound;
+  engine::AudioClipPtr unlockSound;  // a face bought
+  engine::AudioClipPtr buttonSound;  // store controls
+
+  // Build index of the active scene, as of the last UiManager start-up (process-wide).
+  static inline int sceneIndex = 0;
+  engine::Ref<Game> game;  // the surviving Game object
+
+  void Start() override;
+  void Update() override;
+
+  // In-game screens: the mode controllers and the ad manager call these.
+  void ActiveWinScreen();
+  void ActiveContinueScreen();
+  // Leaves the time scale at 0: the scene's tap-to-start control resumes play.
+  void DeActiveContinueScreenYes();
+  void DeActiveContinueScreenNo();
+  void ActiveLoseScreen();
+  // Asks the ad manager for a rewarded video; what it pays depends on the reward mode.
+  void DispalyRewardAd();
+
+  // Store.
+  void ActiveBuyScreen();
+  void BuyFace();
+  void GetCoins();
+
+  // Scene changes. The four menu loads set the time scale to 1 first; the others leave it.
+  void LoadHomeScene();
+  void LoadStoreScene();
+  void LoadNormalLevelsScene();
+  void LoadEndlessLevelsScene();
+  void LoadEndlessJump();
+  void LoadEndlessInBox();
+  void LoadEndlessCannon();
+  void LoadEndlessFall();
+  // Through the ad manager's interstitial step, which ends by loading the select screen.
+  void LoadNormalLevelsSceneWithAds();
+  void LoadEndlessSceneWithAds();
+
+  void QuitGame();
+  void TimeScale(float time);
+
+ private:
+  void PlayClip(const engine::AudioClipPtr& clip);
+  void PauseMusic();
+  engine::AudioSource* menuMusic() const;
+};
