@@ -40,6 +40,9 @@ class SpriteRenderer : public Renderer {
   // World-space corners of the drawn sprite (after transform), for hit tests and bounds.
   Vector2 boundsMin() const;
   Vector2 boundsMax() const;
+  // Whether a world point lies on the drawn rectangle (rotation and scale respected; a
+  // renderer scaled to zero covers nothing). World-space buttons hit-test through this.
+  bool ContainsWorldPoint(Vector2 world) const;
 };
 
 // A fading ribbon behind a moving object. Points are sampled as the object moves and
@@ -56,8 +59,9 @@ class TrailRenderer : public Renderer {
   void Clear() { points_.clear(); }
 
   void Awake() override;
+  void OnDisable() override;  // clears the ribbon
   void OnDestroy() override;
-  // Phase 6 of the frame.
+  // Phase 6 of the frame, in scaled time: ages points, samples the position while emitting.
   void Advance(float dt);
  private:
   std::deque<Point> points_;
@@ -94,9 +98,14 @@ class ParticleSystem : public Renderer {
   const std::vector<Particle>& particles() const { return particles_; }
   bool isPlaying() const { return playing_; }
   bool hasPlayed() const { return played_; }
+  // Restarts the system: clears any particles and emits the burst from the shape.
   void Play();
+  // Clears the particles at once; an explicit stop never triggers the stop action.
   void Stop();
+  // Emits count more particles from the shape now (up to maxParticles alive).
+  void Emit(int count);
 
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
   void Advance(float scaledDt, float unscaledDt);

@@ -34,7 +34,9 @@ class CanvasGroup : public Component {
   bool blocksRaycasts = true;
 };
 
-class Image : public Component {
+// A picture or flat rectangle on the canvas. (Named UIImage because engine::Image is the
+// CPU-side pixel buffer of engine/render/Image.h.)
+class UIImage : public Component {
  public:
   SpritePtr sprite;  // null draws a flat rectangle in color
   Color color = Color::white();
@@ -60,9 +62,12 @@ class Slider : public Component {
   float value() const { return value_; }
   void SetValue(float v);
   float normalizedValue() const;
-  Ref<GameObject> fillRect;  // its Image's fillAmount follows the value
+  void SetNormalizedValue(float n);  // 0..1 across the range
+  bool wholeNumbers = false;  // values snap to whole numbers
+  Ref<GameObject> fillRect;  // its UIImage's fillAmount follows the value
   std::vector<std::function<void(float)>> onValueChanged;
-  bool interactable = false;  // dragging sets the value
+  // Pressing or dragging across its UIRect (left = minValue) sets the value.
+  bool interactable = false;
  private:
   float value_ = 0;
 };
@@ -71,7 +76,10 @@ class Slider : public Component {
 // the pointer or key that made it, and its release always reaches the same button, even
 // if the finger slid off. Several buttons may be held at once by different fingers/keys.
 // Hit area: the UIRect on a canvas; a SpriteRenderer's bounds through the main camera for
-// world-space buttons.
+// world-space buttons. The button is down while any holder holds it: onPress fires when the
+// first holder presses, onRelease (and onClick, if that release was over it) when the last
+// lets go. A hidden, disabled or non-interactable button, or one under a CanvasGroup that
+// is invisible (alpha 0) or does not block raycasts, is neither hit nor pressed by its keys.
 class Button : public Component {
  public:
   bool interactable = true;
@@ -128,13 +136,18 @@ class Animator : public Component {
 
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
+  // A trigger stays set until a transition takes it (transitions on it use value true).
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
+  bool IsTriggerSet(const std::string& name) const;
+  // Enters a state of a layer by name at once (time 0, values applied, start events fired).
+  void Play(const std::string& stateName, int layer = 0);
   // Current state name of a layer and the time spent in it.
   std::string CurrentState(int layer = 0) const;
   float StateTime(int layer = 0) const;
 
   void Awake() override;
+  void OnDisable() override;  // re-enabled, it starts again from the default states
   void OnDestroy() override;
   void Advance(float scaledDt, float unscaledDt);
 

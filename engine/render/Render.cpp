@@ -1,0 +1,296 @@
+#include "engine/render/Render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UI.h"
+
+namespace engine {
+
+namespace {
+
+// World gravity, as physics uses it, for particles (m/s², downwards).
+constexpr float kGravity = 9.8f;
+// A shape pixel counts as part of the silhouette from this alpha up (of 255).
+constexpr uint8_t kOpaqueAlpha = 128;
+
+// Live trails and particle systems, in the order they woke; the Advance phase walks these
+// instead of searching the scenes every frame.
+std::vector<TrailRenderer*>& Trails() {
+  static std::vector<TrailRenderer*> v;
+  return v;
+}
+std::vector<ParticleSystem*>& Particles() {
+  static std::vector<ParticleSystem*> v;
+  return v;
+}
+
+template <class T>
+void Unregister(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Opaque pixel indices of a shape image, kept per sprite so a burst does not rescan the
+// image. Sprites are long-lived art; the cache is dropped whole if it ever grows large.
+const std::vector<uint32_t>& OpaquePixels(const Sprite& sprite) {
+  struct Entry {
+    std::weak_ptr<const Image> image;
+    std::vector<uint32_t> pixels;
+  };
+  static std::unordered_map<uint64_t, Entry> cache;
+  constexpr size_t kMaxCachedShapes = 512;
+  auto it = cache.find(sprite.id);
+  if (it != cache.end() && it->second.image.lock() == sprite.image) return it->second.pixels;
+  if (cache.size() >= kMaxCachedShapes) cache.clear();
+  Entry e;
+  e.image = sprite.image;
+  const Image& img = *sprite.image;
+  const size_t count = static_cast<size_t>(img.width) * img.height;
+  if (img.rgba.size() >= count * 4)
+    for (size_t i = 0; i < count; ++i)
+      if (img.rgba[i * 4 + 3] >= kOpaqueAlpha) e.pixels.push_back(static_cast<uint32_t>(i));
+  return (cache[sprite.id] = std::move(e)).pixels;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// SpriteRenderer
+
+namespace {
+// Corners of the drawn rectangle in the object's local space.
+void LocalRect(const SpriteRenderer& r, Vector2& lo, Vector2& hi) {
+  float w = r.size.x, h = r.size.y, px = 0.5f, py = 0.5f;
+  if (r.sprite && !r.tiled) {
+    w = r.sprite->width();
+    h = r.sprite->height();
+    px = r.sprite->pivotX;
+    py = r.sprite->pivotY;
+  } else if (!r.sprite && !r.tiled) {
+    w = h = 0;
+  }
+  if (r.flipX) px = 1.0f - px;
+  if (r.flipY) py = 1.0f - py;
+  lo = {-px * w, -py * h};
+  hi = {(1.0f - px) * w, (1.0f - py) * h};
+}
+
+void WorldBounds(const SpriteRenderer& r, Vector2& outMin, Vector2& outMax) {
+  Vector2 lo, hi;
+  LocalRect(r, lo, hi);
+  const Transform* t = r.transform();
+  Vector2 corners[4] = {t->TransformPoint(Vector3(lo.x, lo.y)), t->TransformPoint(Vector3(hi.x, lo.y)),
+                        t->TransformPoint(Vector3(lo.x, hi.y)), t->TransformPoint(Vector3(hi.x, hi.y))};
+  outMin = outMax = corners[0];
+  for (const Vector2& c : corners) {
+    outMin = {std::min(outMin.x, c.x), std::min(outMin.y, c.y)};
+    outMax = {std::max(outMax.x, c.x), std::max(outMax.y, c.y)};
+  }
+}
+}  // namespace
+
+Vector2 SpriteRenderer::boundsMin() const {
+  Vector2 lo, hi;
+  WorldBounds(*this, lo, hi);
+  return lo;
+}
+
+Vector2 SpriteRenderer::boundsMax() const {
+  Vector2 lo, hi;
+  WorldBounds(*this, lo, hi);
+  return hi;
+}
+
+bool SpriteRenderer::ContainsWorldPoint(Vector2 world) const {
+  const Transform* t = transform();
+  Vector3 s = t->lossyScale();
+  constexpr float kDegenerate = 1e-6f;
+  if (std::fabs(s.x) < kDegenerate || std::fabs(s.y) < kDegenerate) return false;
+  Vector2 lo, hi;
+  LocalRect(*this, lo, hi);
+  Vector2 p = t->InverseTransformPoint(Vector3(world.x, world.y, t->position().z));
+  return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
+
+// ---------------------------------------------------------------------------------------
+// TrailRenderer
+
+void TrailRenderer::Awake() { Trails().push_back(this); }
+void TrailRenderer::OnDestroy() { Unregister(Trails(), this); }
+// A switched-off trail does not keep a stale ribbon to show when it comes back.
+void TrailRenderer::OnDisable() { points_.clear(); }
+
+void TrailRenderer::Advance(float dt) {
+  for (Point& p : points_) p.age += dt;
+  if (emitting) {
+    Vector2 here = transform()->position();
+    if (points_.empty() || Vector2::Distance(points_.back().position, here) >= minVertexDistance)
+      points_.push_back(Point{here, 0.0f});
+  }
+  // Oldest first: expired points are all at the front.
+  while (!points_.empty() && points_.front().age >= time) points_.pop_front();
+}
+
+// ---------------------------------------------------------------------------------------
+// ParticleSystem
+
+void ParticleSystem::Awake() { Particles().push_back(this); }
+
+void ParticleSystem::Start() {
+  if (main.playOnAwake && !played_) Play();
+}
+
+void ParticleSystem::OnDestroy() { Unregister(Particles(), this); }
+
+void ParticleSystem::Play() {
+  particles_.clear();
+  playing_ = true;
+  played_ = true;
+  elapsed_ = 0;
+  // Each system draws its own sequence, so two bursts never look identical.
+  rng_ = EffectRandom(0x9E3779B97F4A7C15ull ^ (instanceId() * 0xBF58476D1CE4E5B9ull));
+  Emit(emission.burstCount);
+}
+
+void ParticleSystem::Stop() {
+  particles_.clear();
+  playing_ = false;
+}
+
+void ParticleSystem::Emit(int count) {
+  count = std::min(count, main.maxParticles - static_cast<int>(particles_.size()));
+  if (count <= 0) return;
+  const Transform* t = transform();
+  const Vector2 centre = t->position();
+  const Quaternion rot = t->rotation();
+  const Vector2 shapeScale{shape.scale.x, shape.scale.y};
+  const std::vector<uint32_t>* opaque = nullptr;
+  if (shape.sprite && shape.sprite->image && shape.sprite->image->width > 0) {
+    opaque = &OpaquePixels(*shape.sprite);
+    if (opaque->empty()) opaque = nullptr;  // a fully clear sprite: fall back to the disc
+  }
+  particles_.reserve(particles_.size() + count);
+  for (int i = 0; i < count; ++i) {
+    Vector2 local;
+    if (opaque) {
+      const Sprite& sp = *shape.sprite;
+      const int w = sp.image->width, h = sp.image->height;
+      uint32_t idx = (*opaque)[static_cast<size_t>(rng_.Next() % opaque->size())];
+      float u = ((idx % w) + rng_.Unit()) / w;
+      float v = 1.0f - ((idx / w) + rng_.Unit()) / h;  // image rows run top first
+      local = {(u - sp.pivotX) * sp.width(), (v - sp.pivotY) * sp.height()};
+    } else {
+      float r = shape.radius * std::sqrt(rng_.Unit());
+      float a = rng_.Range(0.0f, 2.0f * Mathf::PI);
+      local = {r * std::cos(a), r * std::sin(a)};
+    }
+    local = {local.x * shapeScale.x, local.y * shapeScale.y};
+    Vector2 offset = rot * Vector3(local);
+    Vector2 dir = offset.normalized();
+    if (dir == Vector2::zero()) {
+      float a = rng_.Range(0.0f, 2.0f * Mathf::PI);
+      dir = {std::cos(a), std::sin(a)};
+    }
+    Particle p;
+    p.position = centre + offset;
+    p.velocity = dir * rng_.Range(main.startSpeedMin, main.startSpeedMax);
+    p.age = 0;
+    p.lifetime = main.startLifetime;
+    p.size = rng_.Range(main.startSizeMin, main.startSizeMax);
+    p.color = main.startColor;
+    p.rotation = rng_.Range(0.0f, 360.0f);
+    particles_.push_back(p);
+  }
+}
+
+void ParticleSystem::Advance(float scaledDt, float unscaledDt) {
+  if (!playing_) return;
+  const float dt = main.useUnscaledTime ? unscaledDt : scaledDt;
+  const float fall = -kGravity * main.gravityModifier * dt;
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity.y += fall;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  elapsed_ += dt;
+  if (main.loop && main.duration > 0) {
+    while (elapsed_ >= main.duration) {
+      elapsed_ -= main.duration;
+      Emit(emission.burstCount);
+    }
+    return;
+  }
+  if (elapsed_ >= main.duration && particles_.empty()) {
+    playing_ = false;
+    if (main.stopAction == MainModule::StopAction::Destroy) engine::Destroy(gameObject());
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Camera
+
+Camera* Camera::main() {
+  for (Scene* s : Engine::Get().loadedScenes())
+    for (auto& o : s->objects())
+      if (o->activeInHierarchy())
+        for (auto& c : o->components())
+          if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled()) return cam;
+  return nullptr;
+}
+
+Vector2 Camera::WorldToCanvas(Vector2 world) const {
+  const Vector2 centre = transform()->position();
+  const float h = 2.0f * orthographicSize, w = h * kAspect;
+  if (h <= 0) return {Canvas::kWidth * 0.5f, Canvas::kHeight * 0.5f};
+  return {(world.x - centre.x) / w * Canvas::kWidth + Canvas::kWidth * 0.5f,
+          (world.y - centre.y) / h * Canvas::kHeight + Canvas::kHeight * 0.5f};
+}
+
+Vector2 Camera::CanvasToWorld(Vector2 canvas) const {
+  const Vector2 centre = transform()->position();
+  const float h = 2.0f * orthographicSize, w = h * kAspect;
+  return {centre.x + (canvas.x / Canvas::kWidth - 0.5f) * w,
+          centre.y + (canvas.y / Canvas::kHeight - 0.5f) * h};
+}
+
+// ---------------------------------------------------------------------------------------
+// FollowCamera
+
+Transform* FollowCamera::Follow() const {
+  GameObject* g = target_.get();
+  return g ? g->transform() : nullptr;
+}
+
+void FollowCamera::SetFollow(Transform* target) {
+  target_ = target ? Ref<GameObject>(target->gameObject()) : Ref<GameObject>();
+}
+
+void FollowCamera::LateUpdate() {
+  Transform* target = Follow();
+  if (!target) return;
+  Vector3 here = transform()->position();
+  Vector2 goal = Vector2(target->position()) + offset;
+  // Exponential approach: the same share of the gap closes in the same time, whatever the
+  // frame rate; scaled time, so a paused game holds the view still.
+  float k = damping <= 0 ? 1.0f : 1.0f - std::exp(-damping * Time::deltaTime);
+  if (followX) here.x += (goal.x - here.x) * k;
+  if (followY) here.y += (goal.y - here.y) * k;
+  transform()->SetPosition(here);
+}
+
+namespace detail {
+// Phase 6: called by the effect system of engine/ui after the animators.
+void AdvanceParticlesAndTrails(float scaledDt, float unscaledDt) {
+  auto& ps = Particles();
+  for (size_t i = 0, n = ps.size(); i < n && i < ps.size(); ++i)
+    if (ps[i]->isActiveAndEnabled()) ps[i]->Advance(scaledDt, unscaledDt);
+  auto& ts = Trails();
+  for (size_t i = 0, n = ts.size(); i < n && i < ts.size(); ++i)
+    if (ts[i]->isActiveAndEnabled()) ts[i]->Advance(scaledDt);
+}
+}  // namespace detail
+
+}  // namespace engine
