@@ -102,12 +102,9 @@ std::string WriteAtomically(const fs::path& path, const std::string& data) {
     ::unlink(temp.c_str());
     return "cannot replace " + path.string() + ": " + why;
   }
-  // Make the rename itself durable; a failure here loses nothing already written.
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  // The directory is not synced: until the file system commits the rename (seconds at
+  // most) a power cut can only bring back the previous whole file, and a save is rare
+  // enough that this is the better trade against a second flush on every save.
   return {};
 }
 

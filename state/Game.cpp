@@ -1,0 +1,137 @@
+#include "state/Game.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "playfield/Level.h"
+#include "state/SaveStore.h"
+
+namespace {
+constexpr const char* keyHighestScore = "saveHighestScore";
+constexpr const char* keyStars = "saveStars";
+constexpr const char* keySliderColorMode = "saveSliderColorMode";
+constexpr const char* keyCurrentLevel = "saveCurrentLevel";
+constexpr const char* keyCoins = "saveCoins";
+constexpr const char* keyFaces = "saveFaces";
+constexpr const char* keyCurrentFace = "saveCurrentFaces";  // plural, as the files have it
+constexpr const char* keyFirstTimeNormal = "saveFirstTimeNormal";
+constexpr const char* keyFirstTimeEndless = "saveFirstTimeEndless";
+
+// A repeat win pays this fraction (1 / n) of the level's coins.
+constexpr int repeatWinCoinDivisor = 4;
+}  // namespace
+
+void Game::sliderColorMode(int value) {
+  SliderColorMode = value;
+  SaveStore::Save(keySliderColorMode, SliderColorMode);
+}
+
+void Game::currentLevel(int value) {
+  CurrentLevel = value;
+  SaveStore::Save(keyCurrentLevel, CurrentLevel);
+}
+
+void Game::coins(int value) {
+  Coins = value;
+  SaveStore::Save(keyCoins, Coins);
+}
+
+void Game::currentFace(int value) {
+  CurrentFace = value;
+  SaveStore::Save(keyCurrentFace, CurrentFace);
+}
+
+void Game::Awake() {
+  if (engine::FindAll<Game>().size() < 2) {
+    engine::DontDestroyOnLoad(gameObject());
+  } else {
+    // Only the first Game ever loads progress: this copy never starts.
+    gameObject()->SetActive(false);
+    engine::Destroy(gameObject());
+  }
+}
+
+void Game::Start() {
+  SaveStore::SetDataDirectory(engine::Application::persistentDataPath());
+  SaveStore::encode = true;
+  // Composed here each run and never stored.
+  SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
+  LoadAll();
+  // Slot 0 is a fully starred "level 0" before level 1, and face 0 is always owned; both
+  // reach storage with the next save of their array.
+  stars[0] = noOfStars;
+  faces[0] = true;
+}
+
+void Game::LoadAll() {
+  highestScore = SaveStore::Load(keyHighestScore, highestScore);
+  stars = SaveStore::Load(keyStars, stars);
+  sliderColorMode(SaveStore::Load(keySliderColorMode, SliderColorMode));
+  currentLevel(SaveStore::Load(keyCurrentLevel, CurrentLevel));
+  coins(SaveStore::Load(keyCoins, Coins));
+  faces = SaveStore::Load(keyFaces, faces);
+  currentFace(SaveStore::Load(keyCurrentFace, CurrentFace));
+  isFirstTimeNormal = SaveStore::Load(keyFirstTimeNormal, isFirstTimeNormal);
+  isFirstTimeEndless = SaveStore::Load(keyFirstTimeEndless, isFirstTimeEndless);
+}
+
+void Game::SetHighestScore() {
+  if (score > highestScore[gameMode]) {
+    highestScore[gameMode] = score;
+    SaveStore::Save(keyHighestScore, highestScore);
+  }
+}
+
+bool Game::isHighestScore() { return score >= highestScore[gameMode]; }
+
+void Game::SetWinStars() {
+  const int level = CurrentLevel;
+  if (stars[level] >= colorMode) Level::levelCoins /= repeatWinCoinDivisor;
+  stars[level] = std::max(stars[level], colorMode);
+  SaveStore::Save(keyStars, stars);
+}
+
+void Game::UnlockFace() {
+  faces[storeFace] = true;
+  SaveStore::Save(keyFaces, faces);
+}
+
+void Game::SetFirstTimeNormal() {
+  isFirstTimeNormal = false;
+  SaveStore::Save(keyFirstTimeNormal, false);
+}
+
+void Game::SetFirstTimeEndless() {
+  isFirstTimeEndless = false;
+  SaveStore::Save(keyFirstTimeEndless, false);
+}
+
+void Game::ResetLevelVariables() {
+  oldScore = newScore = tempScore = 0;
+  oldCoins = newCoins = tempCoins = 0;
+  oldTotal = newTotal = tempTotal = 0;
+}
+
+std::string Game::Truncate(std::string_view source, std::size_t length) {
+  return SaveStore::Truncate(source, length);
+}
+
+void Game::ResetStatics() {
+  sceneNoToLoad = 0;
+  score = 0;
+  scoreIncrement = 5;
+  highestScore.assign(noOfModes + 1, 0);
+  ResetLevelVariables();
+  started = false;
+  colorMode = 1;
+  gameMode = 1;
+  stars.assign(noOfLevels + 1, 0);
+  storeCost = 0;
+  faces.assign(noOfFaces, false);
+  storeFace = 0;
+  isFirstTimeNormal = true;
+  isFirstTimeEndless = true;
+  SliderColorMode = 1;
+  CurrentLevel = 0;
+  Coins = 0;
+  CurrentFace = 0;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Game: the object that outlives every scene. Its statics are the player's progress and the
+// state a play scene hands to the menus and back; its start-up switches the save store to
+// encrypted files under the device's password and loads all progress, before any other
+// component starts. Needs nothing on its object (the menu music's audio source sits beside
+// it); the first Game found lives for the whole process and later copies destroy
+// themselves.
+//
+// Four values save themselves whenever they are assigned, read as `Game::coins()` and
+// assigned as `Game::coins(value)`: sliderColorMode, currentLevel, coins, currentFace.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+class Game : public engine::Component {
+ public:
+  static constexpr int noOfModes = 4;    // jump, in-box, cannon, fall
+  static constexpr int noOfLevels = 84;  // level numbers 1 to 84
+  // Level N is the scene with build index N + startNoramlSceneNo.
+  static constexpr int startNoramlSceneNo = 8;
+  static constexpr int noOfStars = 4;   // one star per colour mode
+  static constexpr int noOfFaces = 27;  // face numbers 0 to 26
+
+  // Tuning values the scene may set.
+  float speed = 0.5f;          // base ball speed, added into the ball's speed formula
+  float speedIncrease = 0.1f;  // per-level and per-hit speed growth
+  bool autoPlay = false;       // the ball takes the colour of any wall before it is judged
+
+  // Process-wide state. Slot 0 of highestScore (per game mode) and of stars (per level
+  // number) belongs to no mode or level.
+  static inline int sceneNoToLoad = 0;  // build index the ad step opens afterwards
+  static inline int score = 0;
+  static inline int scoreIncrement = 5;  // points per correct hit
+  static inline std::vector<int> highestScore = std::vector<int>(noOfModes + 1, 0);
+  // Result-panel tally: start value, target value and value shown now.
+  static inline int oldScore = 0, newScore = 0, tempScore = 0;
+  static inline int oldCoins = 0, newCoins = 0, tempCoins = 0;
+  static inline int oldTotal = 0, newTotal = 0, tempTotal = 0;
+  static inline bool started = false;  // a play scene runs and takes colour input
+  static inline int colorMode = 1;
+  static inline int gameMode = 1;
+  static inline std::vector<int> stars = std::vector<int>(noOfLevels + 1, 0);
+  static inline int storeCost = 0;
+  static inline std::vector<bool> faces = std::vector<bool>(noOfFaces, false);
+  static inline int storeFace = 0;  // face about to be bought
+  static inline bool isFirstTimeNormal = true;
+  static inline bool isFirstTimeEndless = true;
+
+  // The values that save themselves on every assignment, unchanged or not.
+  static int sliderColorMode() { return SliderColorMode; }
+  static void sliderColorMode(int value);
+  static int currentLevel() { return CurrentLevel; }
+  static void currentLevel(int value);
+  static int coins() { return Coins; }
+  static void coins(int value);
+  static int currentFace() { return CurrentFace; }
+  static void currentFace(int value);
+
+  int executionOrder() const override { return executionOrderFirst; }
+  void Awake() override;
+  void Start() override;
+
+  // Stores and saves score as the game mode's record when it beats it.
+  static void SetHighestScore();
+  // True when score reaches the game mode's record (equal counts).
+  static bool isHighestScore();
+  // Records the win of currentLevel in colorMode; a repeat win in that colour mode or a
+  // lower one pays a quarter of the level's coins.
+  static void SetWinStars();
+  void UnlockFace();
+  static void SetFirstTimeNormal();
+  static void SetFirstTimeEndless();
+  static void ResetLevelVariables();
+  static std::string Truncate(std::string_view source, std::size_t length);
+
+  // Every static back to its value at process start. Tests only: the game never resets
+  // its state as a whole.
+  static void ResetStatics();
+
+ private:
+  // Start-ups run by ascending order: the Game's comes before every user of the store.
+  static constexpr int executionOrderFirst = -1000;
+
+  static void LoadAll();
+
+  static inline int SliderColorMode = 1;
+  static inline int CurrentLevel = 0;
+  static inline int Coins = 0;
+  static inline int CurrentFace = 0;
+};
