@@ -18,7 +18,9 @@ class AudioSource : public Component {
   void SetVolume(float v);
   bool loop = false;
   bool playOnAwake = false;  // play when the component becomes enabled
-  bool isPlaying() const { return playing_ && !paused_; }
+  // Playing and not paused; a clip that does not loop stops playing once its length has
+  // passed in real time.
+  bool isPlaying() const;
   bool isPaused() const { return paused_; }
 
   void Play();
@@ -35,6 +37,8 @@ class AudioSource : public Component {
  private:
   float volume_ = 1.0f;
   bool playing_ = false, paused_ = false;
+  float playedSeconds_ = 0;  // real seconds played before the last pause
+  float resumedAt_ = 0;      // Time::unscaledTime when play last (re)started
 };
 
 class AudioListener {
@@ -68,13 +72,20 @@ class AudioBackend {
 
 class Audio {
  public:
+  static constexpr size_t kMaxEvents = 1 << 16;
   // The backend in use; the recorder when none is installed.
   static AudioBackend& backend();
   static void SetBackend(std::unique_ptr<AudioBackend> backend);
-  // Every event of this process (the recording is kept whichever backend plays).
+  // Every event of this process (the recording is kept whichever backend plays; a run that
+  // piles up more than kMaxEvents drops its oldest half).
   static const std::vector<AudioEvent>& events();
   static void ClearEvents();
+  // Clears the events and puts the listener back to full volume, unpaused (a fresh process
+  // for audio; the installed backend stays).
+  static void Reset();
   static int CountOneShots(const std::string& clipName);
+  // Events of a kind, from one source (instance id) or from all when source is 0.
+  static int Count(AudioEvent::Kind kind, uint64_t source = 0);
 };
 
 }  // namespace engine
