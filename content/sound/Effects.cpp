@@ -21,6 +21,15 @@ float Decay(float t, float tau) { return std::exp(-t / tau); }
 // A linear rise from 0 to 1 over `seconds`.
 float Rise(float t, float seconds) { return std::min(1.0f, t / seconds); }
 
+// 1 until `fadeSeconds` before `length`, then a smooth fall to 0 at `length`: the tail of a
+// synthesised sound ends in silence instead of being cut.
+float TailFade(float t, float length, float fadeSeconds) {
+  float x = (length - t) / fadeSeconds;
+  if (x >= 1.0f) return 1.0f;
+  if (x <= 0.0f) return 0.0f;
+  return x * x * (3.0f - 2.0f * x);
+}
+
 void SetMono(StereoBuffer& out, int frame, float v) {
   out.samples[2 * frame] = v;
   out.samples[2 * frame + 1] = v;
@@ -117,7 +126,7 @@ engine::AudioClipPtr MakeJump() {
     hz *= 1.0f + 0.04f * Decay(t, 0.06f) * Sine(17.0f * t);
     float v = Sine(phase) + 0.3f * Triangle(phase) + 0.15f * Sine(2.0f * phase);
     phase = Advance(phase, hz / kSampleRate);
-    SetMono(out, f, soften.Low(v) * Rise(t, 0.003f) * Decay(t, 0.055f));
+    SetMono(out, f, soften.Low(v) * Rise(t, 0.003f) * Decay(t, 0.055f) * TailFade(t, 0.22f, 0.06f));
   }
   return Finish("jump", std::move(out));
 }
@@ -134,7 +143,7 @@ engine::AudioClipPtr MakeHit() {
     v += 0.6f * Decay(t, 0.0015f) * clickBand.Band(noise.Next());
     body = Advance(body, hz / kSampleRate);
     upper = Advance(upper, 2.76f * hz / kSampleRate);  // the woodblock's inharmonic partial
-    SetMono(out, f, v * Rise(t, 0.0004f));
+    SetMono(out, f, v * Rise(t, 0.0004f) * TailFade(t, 0.11f, 0.04f));
   }
   return Finish("hit", std::move(out));
 }
@@ -151,7 +160,7 @@ engine::AudioClipPtr MakeCannon() {
     float thump = Sine(phase) * Decay(t, 0.17f);
     float puff = 0.9f * puffFilter.Low(noise.Next()) * Decay(t, 0.09f);
     phase = Advance(phase, hz / kSampleRate);
-    SetMono(out, f, std::tanh(1.8f * (thump + puff) * Rise(t, 0.0015f)));
+    SetMono(out, f, std::tanh(1.8f * (thump + puff) * Rise(t, 0.0015f)) * TailFade(t, 0.6f, 0.2f));
   }
   AddRoom(out, 0.12f, 0.6f, 0.15f);
   return Finish("cannon", std::move(out));
@@ -203,7 +212,7 @@ engine::AudioClipPtr MakeCoin() {
     float v = Sine(a) + 0.5f * Sine(b);
     a = Advance(a, 1975.5f / kSampleRate);  // B6
     b = Advance(b, 2637.0f / kSampleRate);  // E7
-    SetMono(out, f, v * Rise(t, 0.0007f) * Decay(t, 0.0085f));
+    SetMono(out, f, v * Rise(t, 0.0007f) * Decay(t, 0.0085f) * TailFade(t, 0.04f, 0.012f));
   }
   return Finish("coin", std::move(out));
 }
@@ -245,7 +254,7 @@ engine::AudioClipPtr MakeButton() {
     float hz = 380.0f + 520.0f * Decay(t, 0.008f);
     float v = Sine(phase) * Decay(t, 0.014f) + 0.25f * Decay(t, 0.001f) * clickTone.Low(noise.Next());
     phase = Advance(phase, hz / kSampleRate);
-    SetMono(out, f, v * Rise(t, 0.0008f));
+    SetMono(out, f, v * Rise(t, 0.0008f) * TailFade(t, 0.07f, 0.025f));
   }
   return Finish("button", std::move(out));
 }

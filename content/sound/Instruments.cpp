@@ -124,19 +124,22 @@ std::vector<float> Pad(int midi, int gateFrames) {
 
 // FM at an inharmonic ratio gives the struck-metal partials of a bell or glockenspiel.
 std::vector<float> Bell(int midi, int gateFrames) {
-  float dt = MidiToHz(static_cast<float>(midi)) / kSampleRate;
+  float hz = MidiToHz(static_cast<float>(midi));
+  float dt = hz / kSampleRate;
   Envelope env({0.002f, 1.8f, 0.0f, 0.5f}, gateFrames);
   std::vector<float> out(env.Length());
   float carrier = 0.0f, modulator = 0.0f, octave = 0.0f;
-  float index = 1.0f;
+  // High bells get a smaller index, so their sidebands stay well below the top of hearing.
+  float index = std::clamp(800.0f / hz, 0.2f, 1.0f);
+  Svf air(9000.0f, 0.6f);
   const float indexCoef = std::exp(-1.0f / (0.25f * kSampleRate));
   for (int i = 0; i < env.Length(); ++i) {
-    float v = Sine(carrier + (0.05f + 0.22f * index) * Sine(modulator)) + 0.2f * Sine(octave);
+    float v = Sine(carrier + (0.02f + 0.25f * index) * Sine(modulator)) + 0.2f * Sine(octave);
     carrier = Advance(carrier, dt);
     modulator = Advance(modulator, dt * 3.5f);
     octave = Advance(octave, dt * 2.0f);
     index *= indexCoef;
-    out[i] = 0.85f * v * env.Next();
+    out[i] = 0.85f * air.Low(v) * env.Next();
   }
   return out;
 }

@@ -68,13 +68,19 @@ void AddNote(Song& song, const Voice& voice, int tick, int length, int midi, flo
   song.notes.push_back({voice, tick, length, midi + voice.transpose, velocity, variant});
 }
 
-// The chord's tones as pitches in [lowMidi, lowMidi + 12), lowest first.
+// The chord's tones as pitches from [lowMidi, lowMidi + 12), lowest first. A tone a semitone
+// below another (the seventh under the root of a major seventh) moves up an octave: the
+// chord opens out instead of grinding.
 std::vector<int> Voicing(const Chord& chord, int lowMidi) {
   std::vector<int> pitches;
   for (int tone : chord.tones) {
     int pc = (chord.root + tone) % 12;
     int pitch = lowMidi + ((pc - lowMidi) % 12 + 12) % 12;
     if (std::find(pitches.begin(), pitches.end(), pitch) == pitches.end()) pitches.push_back(pitch);
+  }
+  std::sort(pitches.begin(), pitches.end());
+  for (size_t i = 0; i + 1 < pitches.size(); ++i) {
+    if (pitches[i + 1] - pitches[i] == 1) pitches[i] += 12;
   }
   std::sort(pitches.begin(), pitches.end());
   return pitches;
