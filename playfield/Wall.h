@@ -65,9 +65,6 @@ class CornerWall : public engine::Component {
 
 class OuterFrame : public engine::Component {
  public:
+  // Solid contacts only: the won ball, whose collider is a trigger, flies out unheeded.
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
-  void OnTriggerEnter2D(engine::Collider2D* other) override;
-
- private:
-  void Touched();
 };

@@ -1,0 +1,278 @@
+#include "content/levels/LevelData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "state/Game.h"
+#include "state/Mode.h"
+
+namespace content {
+
+namespace {
+
+using nlohmann::json;
+
+// Build indices of the endless scenes, by game mode, and their files.
+constexpr int kFirstEndlessScene = 5;
+const char* const kEndlessFiles[] = {"endless-jump.json", "endless-inbox.json", "endless-cannon.json",
+                                     "endless-fall.json"};
+
+// Reads one file's fields, naming each by its path ("walls[2].scale") in errors.
+class Reader {
+ public:
+  explicit Reader(std::string file) : file_(std::move(file)) {}
+
+  [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
+    throw LevelDataError(file_ + ": " + field + ": " + what);
+  }
+
+  const json& Object(const json& parent, const std::string& key, const std::string& path) const {
+    const json& v = parent.at(key);
+    if (!v.is_object()) Fail(path, "expected an object");
+    return v;
+  }
+
+  float Number(const json& v, const std::string& path) const {
+    if (!v.is_number()) Fail(path, "expected a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e6) Fail(path, "out of range");
+    return static_cast<float>(d);
+  }
+  int Integer(const json& v, const std::string& path) const {
+    if (!v.is_number_integer()) Fail(path, "expected a whole number");
+    const long long n = v.get<long long>();
+    if (n < -1000000 || n > 1000000) Fail(path, "out of range");
+    return static_cast<int>(n);
+  }
+  bool Bool(const json& v, const std::string& path) const {
+    if (!v.is_boolean()) Fail(path, "expected true or false");
+    return v.get<bool>();
+  }
+  engine::Vector2 Vec2(const json& v, const std::string& path) const {
+    if (!v.is_array() || v.size() != 2) Fail(path, "expected [x, y]");
+    return {Number(v[0], path + "[0]"), Number(v[1], path + "[1]")};
+  }
+  // A scale may be written as one number (both axes) or as [x, y].
+  engine::Vector2 Scale(const json& v, const std::string& path) const {
+    if (v.is_number()) {
+      float s = Number(v, path);
+      return {s, s};
+    }
+    if (!v.is_array()) Fail(path, "expected a number");
+    return Vec2(v, path);
+  }
+
+  // Optional members: read when present, keep the default otherwise.
+  template <class T, class F>
+  void Opt(const json& obj, const char* key, const std::string& prefix, T& out, F read) const {
+    auto it = obj.find(key);
+    if (it != obj.end()) out = read(*it, prefix + key);
+  }
+  void Known(const json& obj, const std::string& prefix, std::initializer_list<const char*> keys) const {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool ok = false;
+      for (const char* k : keys) ok = ok || it.key() == k;
+      if (!ok) Fail(prefix + it.key(), "unknown field");
+    }
+  }
+
+ private:
+  std::string file_;
+};
+
+WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
+  if (!w.is_object()) r.Fail(p, "expected an object");
+  r.Known(w, p + ".", {"position", "rotation", "scale", "hasFrame", "aimPoints", "corner", "body"});
+  WallData wall;
+  if (!w.contains("position")) r.Fail(p + ".position", "missing");
+  wall.position = r.Vec2(w["position"], p + ".position");
+  const std::string q = p + ".";
+  r.Opt(w, "rotation", q, wall.rotation, [&](const json& v, const std::string& f) { return r.Number(v, f); });
+  r.Opt(w, "scale", q, wall.scale, [&](const json& v, const std::string& f) { return r.Scale(v, f); });
+  if (wall.scale.x <= 0 || wall.scale.y <= 0) r.Fail(p + ".scale", "must be positive");
+  r.Opt(w, "hasFrame", q, wall.hasFrame, [&](const json& v, const std::string& f) { return r.Bool(v, f); });
+  if (auto it = w.find("aimPoints"); it != w.end()) {
+    const std::string f = p + ".aimPoints";
+    if (!it->is_array() || it->empty()) r.Fail(f, "expected a list of [x, y]");
+    for (size_t i = 0; i < it->size(); ++i) wall.aimPoints.push_back(r.Vec2((*it)[i], f + "[" + std::to_string(i) + "]"));
+  }
+  if (auto it = w.find("corner"); it != w.end()) {
+    const std::string f = p + ".corner";
+    if (!it->is_object()) r.Fail(f, "expected an object");
+    r.Known(*it, f + ".", {"isRandomTarget", "mainTarget"});
+    wall.corner = true;
+    r.Opt(*it, "isRandomTarget", f + ".", wall.isRandomTarget,
+          [&](const json& v, const std::string& g) { return r.Bool(v, g); });
+    r.Opt(*it, "mainTarget", f + ".", wall.mainTarget, [&](const json& v, const std::string& g) { return r.Integer(v, g); });
+  }
+  // Child 0 is the frame; candidates are children 1 to n.
+  const int candidates = wall.aimPoints.empty() ? 1 : static_cast<int>(wall.aimPoints.size());
+  if (wall.corner && !wall.isRandomTarget && (wall.mainTarget < 1 || wall.mainTarget > candidates))
+    r.Fail(p + ".corner.mainTarget", "expected a child index from 1 to " + std::to_string(candidates));
+  if (auto it = w.find("body"); it != w.end()) {
+    const std::string f = p + ".body";
+    if (!it->is_string()) r.Fail(f, "expected \"static\", \"kinematic\" or \"dynamic\"");
+    const std::string b = it->get<std::string>();
+    if (b == "static") wall.body = WallData::Body::Static;
+    else if (b == "kinematic") wall.body = WallData::Body::Kinematic;
+    else if (b == "dynamic") wall.body = WallData::Body::Dynamic;
+    else r.Fail(f, "expected \"static\", \"kinematic\" or \"dynamic\"");
+  }
+  return wall;
+}
+
+}  // namespace
+
+std::string LevelDirectory() {
+  if (const char* env = std::getenv("HUEBOUND_ASSETS"); env && *env) return std::string(env) + "/levels";
+  return std::string(HUEBOUND_ASSET_DIR) + "/levels";
+}
+
+std::string LevelFileName(int buildIndex) {
+  if (buildIndex >= kFirstEndlessScene && buildIndex < kFirstEndlessScene + Game::noOfModes)
+    return kEndlessFiles[buildIndex - kFirstEndlessScene];
+  const int level = buildIndex - Game::startNoramlSceneNo;
+  if (level >= 1 && level <= Game::noOfLevels) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level-%02d.json", level);
+    return name;
+  }
+  return "";
+}
+
+std::string LevelPath(int buildIndex) {
+  std::string name = LevelFileName(buildIndex);
+  return name.empty() ? "" : LevelDirectory() + "/" + name;
+}
+
+LevelData ParseLevelData(const std::string& text, const std::string& file) {
+  Reader r(file);
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
+  }
+  if (!doc.is_object()) r.Fail("(document)", "expected an object");
+  r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
+                    "maxNoOfWalls", "wallSelect", "jump", "ball", "walls", "outerFrame", "killZones", "camera"});
+
+  LevelData d;
+  d.file = file;
+  auto num = [&](const json& v, const std::string& f) { return r.Number(v, f); };
+  auto integer = [&](const json& v, const std::string& f) { return r.Integer(v, f); };
+  auto boolean = [&](const json& v, const std::string& f) { return r.Bool(v, f); };
+  auto vec2 = [&](const json& v, const std::string& f) { return r.Vec2(v, f); };
+
+  if (!doc.contains("gameMode")) r.Fail("gameMode", "missing");
+  d.gameMode = r.Integer(doc["gameMode"], "gameMode");
+  if (d.gameMode < MyFunctions::Mode::jump || d.gameMode > MyFunctions::Mode::fall)
+    r.Fail("gameMode", "expected 1 (jump), 2 (in-box), 3 (cannon) or 4 (fall)");
+  r.Opt(doc, "isEndless", "", d.isEndless, boolean);
+  r.Opt(doc, "speed", "", d.speed, num);
+  r.Opt(doc, "speedIncrease", "", d.speedIncrease, num);
+  r.Opt(doc, "randomTargetFactor", "", d.randomTargetFactor, integer);
+  if (d.randomTargetFactor < 1) r.Fail("randomTargetFactor", "must be at least 1");
+  r.Opt(doc, "noOfHits", "", d.noOfHits, integer);
+  r.Opt(doc, "maxNoOfWalls", "", d.maxNoOfWalls, integer);
+  if (d.gameMode == MyFunctions::Mode::fall && !d.isEndless && d.noOfHits <= 0)
+    r.Fail("noOfHits", "a fall level needs a positive number of hits");
+  r.Opt(doc, "wallSelect", "", d.wallSelect, integer);
+
+  if (doc.contains("jump")) {
+    const json& j = r.Object(doc, "jump", "jump");
+    r.Known(j, "jump.", {"hits", "upFactor", "maxX", "maxY", "checkUpperWall", "ballToWallOffset"});
+    r.Opt(j, "hits", "jump.", d.jump.hits, integer);
+    r.Opt(j, "upFactor", "jump.", d.jump.upFactor, num);
+    r.Opt(j, "maxX", "jump.", d.jump.maxX, num);
+    r.Opt(j, "maxY", "jump.", d.jump.maxY, num);
+    r.Opt(j, "checkUpperWall", "jump.", d.jump.checkUpperWall, boolean);
+    r.Opt(j, "ballToWallOffset", "jump.", d.jump.ballToWallOffset, num);
+  }
+
+  if (!doc.contains("ball")) r.Fail("ball", "missing");
+  {
+    const json& b = r.Object(doc, "ball", "ball");
+    r.Known(b, "ball.", {"position"});
+    if (!b.contains("position")) r.Fail("ball.position", "missing");
+    d.ballStart = r.Vec2(b["position"], "ball.position");
+  }
+
+  if (!doc.contains("walls")) r.Fail("walls", "missing");
+  const json& walls = doc["walls"];
+  if (!walls.is_array()) r.Fail("walls", "expected a list");
+  if (walls.empty()) r.Fail("walls", "a play scene needs at least one wall");
+  for (size_t i = 0; i < walls.size(); ++i)
+    d.walls.push_back(ReadWall(r, walls[i], "walls[" + std::to_string(i) + "]"));
+  if (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size()))
+    r.Fail("wallSelect", "expected an index into walls");
+
+  if (auto it = doc.find("outerFrame"); it != doc.end()) {
+    if (it->is_null()) {
+      d.hasOuterFrame = false;
+    } else {
+      if (!it->is_object()) r.Fail("outerFrame", "expected an object or null");
+      r.Known(*it, "outerFrame.", {"min", "max"});
+      r.Opt(*it, "min", "outerFrame.", d.outerMin, vec2);
+      r.Opt(*it, "max", "outerFrame.", d.outerMax, vec2);
+      if (d.outerMin.x >= d.outerMax.x || d.outerMin.y >= d.outerMax.y)
+        r.Fail("outerFrame", "min must lie below and left of max");
+    }
+  }
+
+  if (auto it = doc.find("killZones"); it != doc.end()) {
+    if (!it->is_array()) r.Fail("killZones", "expected a list");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const std::string p = "killZones[" + std::to_string(i) + "]";
+      const json& k = (*it)[i];
+      if (!k.is_object()) r.Fail(p, "expected an object");
+      r.Known(k, p + ".", {"position", "size", "followCamera"});
+      KillZoneData zone;
+      r.Opt(k, "position", p + ".", zone.position, vec2);
+      r.Opt(k, "size", p + ".", zone.size, vec2);
+      if (zone.size.x <= 0 || zone.size.y <= 0) r.Fail(p + ".size", "must be positive");
+      r.Opt(k, "followCamera", p + ".", zone.followCamera, boolean);
+      d.killZones.push_back(zone);
+    }
+  }
+
+  if (doc.contains("camera")) {
+    const json& c = r.Object(doc, "camera", "camera");
+    r.Known(c, "camera.", {"size", "offset", "damping"});
+    r.Opt(c, "size", "camera.", d.cameraSize, num);
+    if (d.cameraSize <= 0) r.Fail("camera.size", "must be positive");
+    r.Opt(c, "offset", "camera.", d.cameraOffset, vec2);
+    r.Opt(c, "damping", "camera.", d.cameraDamping, num);
+    if (d.cameraDamping < 0) r.Fail("camera.damping", "must not be negative");
+  }
+  return d;
+}
+
+LevelData LoadLevelData(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LevelDataError(path + ": (file): cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseLevelData(text.str(), path);
+}
+
+const LevelData* FindLevelData(int buildIndex) {
+  static std::map<int, std::unique_ptr<LevelData>> cache;
+  if (auto it = cache.find(buildIndex); it != cache.end()) return it->second.get();
+  const std::string path = LevelPath(buildIndex);
+  std::unique_ptr<LevelData> data;
+  if (!path.empty() && std::ifstream(path).good()) {
+    data = std::make_unique<LevelData>(LoadLevelData(path));
+    data->buildIndex = buildIndex;
+  }
+  return (cache[buildIndex] = std::move(data)).get();
+}
+
+}  // namespace content

@@ -1,0 +1,304 @@
+#include "modes/JumpingBall.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/render/Render.h"
+#include "flow/UiManager.h"
+#include "playfield/Arrange.h"
+#include "playfield/Ball.h"
+#include "playfield/ExplosionEffect.h"
+#include "playfield/Level.h"
+#include "playfield/Wall.h"
+#include "state/Game.h"
+#include "state/Mode.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+// A cleared wall of a numbered level stays on screen this long (seconds) before it goes.
+constexpr float kClearedWallLifetime = 2.0f;
+
+// Endless progression: at these contact counts the ball slows down and the colour mode
+// steps up; between them the recycling bounds widen a little with every contact.
+struct EndlessStep {
+  int hits;
+  float speedChange;
+  int colorMode;
+};
+constexpr EndlessStep kEndlessSteps[] = {
+    {20, -0.2f, MyFunctions::Mode::colors4},
+    {40, -0.2f, MyFunctions::Mode::colors6},
+    {100, -1.0f, MyFunctions::Mode::colors6Swap},
+};
+constexpr float kBoundsGrowth = 0.01f;  // metres per contact, maxX and maxY each
+
+bool Usable(const std::vector<engine::Ref<Wall>>& walls, int index) {
+  if (index < 0 || index >= static_cast<int>(walls.size())) return false;
+  Wall* w = walls[index].get();
+  return w && w->isActiveAndEnabled();
+}
+
+// -1 or +1, even odds, from an integer draw over 0..3.
+float RandomSide() { return engine::Random::Range(0, 4) <= 1 ? -1.0f : 1.0f; }
+
+// Moves `object` sideways and up from the wall in the last slot of the list. False when
+// there is no wall there to measure from.
+bool PlaceAboveTop(std::vector<engine::Ref<Wall>>& walls, engine::GameObject* object, float minX, float maxX,
+                   float minY, float maxY) {
+  if (walls.empty() || !walls.back() || !object) return false;
+  const Vector3 top = walls.back()->transform()->position();
+  const float rx = engine::Random::Range(minX, maxX);
+  const float ry = engine::Random::Range(minY, maxY);
+  const float s = RandomSide();
+  object->transform()->SetPosition(top + Vector3(s * rx, ry, 0));
+  return true;
+}
+}  // namespace
+
+void JumpingBall::Start() {
+  game = engine::FindFirst<Game>();
+  level = engine::FindFirst<Level>();
+  ball = GetComponent<Ball>();
+  if (!ball) ball = engine::FindFirst<Ball>();
+  uiManager = engine::FindFirst<UiManager>();
+  if (!level) return;
+
+  if (level->isEndless) StartEndless();
+  if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetGravityScale(Ball::speed * kFirstFallGravityPerSpeed);
+
+  // The first target is the lowest wall by object position, the first found on ties.
+  auto& walls = level->walls;
+  level->wallSelect = 0;
+  for (size_t i = 0; i < walls.size(); ++i) {
+    Wall* w = walls[i].get();
+    if (!w) continue;
+    if (auto* body = w->GetComponent<engine::Rigidbody2D>()) {
+      body->SetFreezeRotation(true);
+      if (level->isEndless) body->SetBodyType(engine::RigidbodyType2D::Static);
+    }
+    Wall* current = walls[level->wallSelect].get();
+    if (!current || w->transform()->position().y < current->transform()->position().y)
+      level->wallSelect = static_cast<int>(i);
+  }
+}
+
+void JumpingBall::StartEndless() {
+  Game::scoreIncrement = kEndlessScoreIncrement;
+  Game::colorMode = MyFunctions::Mode::colors3;
+  Ball::speed = kEndlessSpeed;
+  level->randomTargetFactor = 1;
+  maxX = 4;
+  maxY = 4;
+}
+
+void JumpingBall::Update() {
+  if (!Game::started || !level) return;
+  if (!Usable(level->walls, level->wallSelect)) return;
+  if (level->walls[level->wallSelect]->GetDistanceToBall() > kCameraReleaseDistance) {
+    if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(nullptr);
+  }
+}
+
+void JumpingBall::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  // Once won or finally lost, the ball may still fall onto walls behind the result
+  // screen; those contacts must not score, win or lose again.
+  if (runOver_ || !level || !ball) return;
+  engine::GameObject* other = collision.gameObject.get();
+  Wall* wall = other ? other->GetComponent<Wall>() : nullptr;
+  if (!wall) return;
+
+  ColliderWall = collision;
+  hits += 1;
+  ball->GetColliderWallIndex(collision);
+  if (uiManager) engine::AudioSource::PlayClipAtPoint(uiManager->jumpSound, Vector3::zero());
+  ball->AutoPlay(collision);
+
+  if (ball->code() == wall->code()) {
+    Ball::speed += Ball::speedIncrease;
+    Game::score += Game::scoreIncrement;
+    ball->CorrectColorCheckFrame(
+        collision, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
+        [this] { CorrectColorUnFramed(); });
+    ball->CheckWinOrPlay([this] { ContinuePlay(); }, [this] { Win(); });
+  } else {
+    ball->CheckLose([this] { Lose(); }, [this] { FinalLose(); });
+  }
+
+  if (level->isEndless) ContinueEndless();
+}
+
+void JumpingBall::CorrectColorFramed() { CorrectColorUnFramed(); }
+void JumpingBall::CorrectColorSized() { CorrectColorUnFramed(); }
+
+void JumpingBall::CorrectColorUnFramed() {
+  engine::GameObject* wallObject = ColliderWall.gameObject.get();
+  if (!wallObject || !level) return;
+  auto& walls = level->walls;
+  if (!level->isEndless) {
+    if (level->wallSelect >= 0 && level->wallSelect < static_cast<int>(walls.size()))
+      walls.erase(walls.begin() + level->wallSelect);
+    engine::Destroy(wallObject, kClearedWallLifetime);
+    return;
+  }
+  MyFunctions::ExplosionEffect::Wall(wallObject);
+  TargetNearestWall();
+  // Recycled to the top of the column; with no wall to measure from it stays put.
+  PlaceAboveTop(walls, wallObject, kRecycleMinX, maxX, kRecycleMinY, maxY);
+  level->ChangeWallsColors();
+}
+
+void JumpingBall::ContinuePlay() {
+  TargetNearestWall();
+  SetMoveVelocity();
+}
+
+void JumpingBall::Win() {
+  runOver_ = true;
+  Game::started = false;
+  if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetIsTrigger(true);
+  if (auto* body = GetComponent<engine::Rigidbody2D>()) {
+    body->SetGravityScale(0);
+    body->SetVelocity({0, kWinRiseSpeed});
+  }
+  if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(nullptr);
+  if (uiManager) uiManager->ActiveWinScreen();
+}
+
+void JumpingBall::Lose() {
+  if (uiManager) uiManager->ActiveContinueScreen();
+}
+
+void JumpingBall::DontLose() {
+  if (!ball) return;
+  ball->AutoPlay(ColliderWall);
+  ball->CorrectColorCheckFrame(
+      ColliderWall, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
+      [this] { CorrectColorUnFramed(); });
+  ball->CheckWinOrPlay([this] { ContinuePlay(); }, [this] { Win(); });
+}
+
+void JumpingBall::FinalLose() {
+  runOver_ = true;
+  Level::levelCoins = 0;
+  Game::started = false;
+  if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetVelocity({0, -kLoseDropSpeed});
+  if (engine::GameObject* wallObject = ColliderWall.gameObject.get()) {
+    wallObject->SetActive(false);
+    MyFunctions::ExplosionEffect::Wall(wallObject);
+    engine::Destroy(wallObject);
+  }
+  if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(nullptr);
+  if (uiManager) uiManager->ActiveLoseScreen();
+}
+
+void JumpingBall::ContinueEndless() {
+  Game::SetHighestScore();
+  Game::scoreIncrement = (hits / 2) * Game::colorMode + kEndlessScoreIncrement;
+  for (const EndlessStep& step : kEndlessSteps) {
+    if (hits == step.hits) {
+      Ball::speed += step.speedChange;
+      Game::colorMode = step.colorMode;
+      return;
+    }
+  }
+  maxX += kBoundsGrowth;
+  maxY += kBoundsGrowth;
+}
+
+void JumpingBall::TargetNearestWall() {
+  if (!level) return;
+  auto& walls = level->walls;
+  const float ballY = transform()->position().y;
+
+  // Numbered levels forget the walls the ball has passed; they stay in the scene.
+  if (!level->isEndless) {
+    std::erase_if(walls, [&](const engine::Ref<Wall>& w) {
+      return w && w->aimPoint()->position().y < ballY - ballToWallOffset;
+    });
+  }
+
+  // Lowest first, by an exchange sort that leaves missing and inactive entries in place.
+  const int count = static_cast<int>(walls.size());
+  for (int i = 0; i < count; ++i) {
+    if (!Usable(walls, i)) continue;
+    for (int j = i + 1; j < count; ++j) {
+      if (!Usable(walls, j)) continue;
+      if (walls[i]->GetVerDistanceToBall() > walls[j]->GetVerDistanceToBall()) MyFunctions::Swap::ListWalls(walls, i, j);
+    }
+  }
+
+  level->wallSelect = engine::Random::Range(0, std::min(level->randomTargetFactor, count));
+}
+
+void JumpingBall::SetMoveVelocity() {
+  if (!level || !ball) return;
+  auto& walls = level->walls;
+
+  // Retarget until the choice falls on a present, active wall, but not forever: when no
+  // candidate slot holds one, no draw can find it.
+  auto anyCandidate = [&] {
+    const int candidates = std::min(level->randomTargetFactor, static_cast<int>(walls.size()));
+    for (int i = 0; i < candidates; ++i)
+      if (Usable(walls, i)) return true;
+    return false;
+  };
+  for (int attempt = 0; !Usable(walls, level->wallSelect) && attempt < kMaxRetargets; ++attempt) {
+    TargetNearestWall();
+    if (!Usable(walls, level->wallSelect) && !anyCandidate()) break;
+  }
+  if (!Usable(walls, level->wallSelect)) return;
+
+  const int target = level->wallSelect;
+  const int count = static_cast<int>(walls.size());
+  if (checkUpperWall && target + 1 < count && Usable(walls, target + 1)) {
+    // Lower the apex until the hop passes under the next wall up.
+    while (upFactor >= 0 && upFactor > walls[target + 1]->GetVerDistanceToBall() - walls[target]->GetVerDistanceToBall())
+      upFactor -= kUpFactorStep;
+  }
+
+  auto* body = GetComponent<engine::Rigidbody2D>();
+  if (!body) return;
+  const float g = Ball::speed * kHopGravityPerSpeed;
+  body->SetGravityScale(g);
+
+  Wall* wall = walls[target].get();
+  const float a = kGravity * g;
+  const float v = wall->GetVerDistanceToBall();
+  const float h = wall->GetHorDistanceToBall();
+  const float u = upFactor;
+  // The terms are clamped at 0 so the velocity stays finite when the apex lies below the
+  // target (upFactor slightly negative after the upper-wall check, or a target far below
+  // the ball) and when there is no gravity to fall by.
+  const float rise = std::max(v + u, 0.0f);
+  const float vy = std::sqrt(((g + g) * kGravity) * rise);
+  const float fall = a > 0 ? std::sqrt(std::max(u + u, 0.0f) / (g * kGravity)) : 0.0f;
+  const float t = fall + (a > 0 ? vy / a : 0.0f);
+  const float vx = t > 0 ? h / t : 0.0f;
+  body->SetVelocity({vx, vy});
+}
+
+void DestroyColliderJump::Start() {
+  jumpingBall = engine::FindFirst<JumpingBall>();
+  level = engine::FindFirst<Level>();
+  const bool keep = Game::gameMode == MyFunctions::Mode::jump && level && level->isEndless;
+  gameObject()->SetActive(keep);
+}
+
+void DestroyColliderJump::OnCollisionEnter2D(const engine::Collision2D& collision) {
+  SendToTop(collision.gameObject.get());
+}
+
+void DestroyColliderJump::OnTriggerEnter2D(engine::Collider2D* other) {
+  SendToTop(other ? other->gameObject() : nullptr);
+}
+
+void DestroyColliderJump::SendToTop(engine::GameObject* other) {
+  if (!other || !jumpingBall || !level) return;
+  jumpingBall->TargetNearestWall();
+  PlaceAboveTop(level->walls, other, kMinX, jumpingBall->maxX, kMinY, jumpingBall->maxY);
+}
