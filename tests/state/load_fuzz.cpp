@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,21 @@ SaveStore::LogSink SaveStore::DefaultLogSink() {
 }
 
 namespace {
-std::string Dir() {
-  static std::string dir = [] {
+std::string dirPath;
+
+void RemoveDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(dirPath, ec);
+}
+
+const std::string& Dir() {
+  if (dirPath.empty()) {
     char pattern[] = "/tmp/huebound-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
-    return std::string(pattern);
-  }();
-  return dir;
+    dirPath = pattern;
+    std::atexit(RemoveDir);
+  }
+  return dirPath;
 }
 }  // namespace
 

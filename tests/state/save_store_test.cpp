@@ -1,6 +1,9 @@
 // The store's behaviour through its public operations, on real files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -290,14 +293,37 @@ TEST_F(SaveStoreTest, FullStorageKeepsThePreviousFile) {
   EXPECT_EQ(Files(), std::vector<std::string>{"saveStars"});
 }
 
-TEST_F(SaveStoreTest, ReadOnlyDirectoryIsLogged) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through directory permissions";
+// Makes dir refuse new files: by its permissions, or for root (whom permissions do not
+// stop) by the file system's immutable flag. False when neither is possible here.
+bool MakeReadOnly(const std::filesystem::path& dir, bool readOnly) {
+  if (geteuid() != 0) {
+    std::filesystem::permissions(dir, readOnly ? std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec
+                                               : std::filesystem::perms::owner_all);
+    return true;
+  }
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = readOnly ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return ok;
+}
+
+TEST_F(SaveStoreTest, ReadOnlyDirectoryIsLoggedAndKeepsTheOldValue) {
   SaveStore::Save("saveCoins", 1);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_read |
-                                        std::filesystem::perms::owner_exec);
+  if (!MakeReadOnly(dir, true)) GTEST_SKIP() << "cannot make a directory read-only here";
   EXPECT_NO_THROW(SaveStore::Save("saveCoins", 2));
+  EXPECT_NO_THROW(SaveStore::Save("saveIsMute", true));
+  MakeReadOnly(dir, false);
   EXPECT_TRUE(Logged(engine::LogLevel::Error, "\"saveCoins\""));
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "\"saveIsMute\""));
   EXPECT_EQ(SaveStore::Load("saveCoins", 0), 1);
+  EXPECT_EQ(Files(), std::vector<std::string>{"saveCoins"});
 }
 
 }  // namespace
