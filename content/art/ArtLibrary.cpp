@@ -1,0 +1,363 @@
+#include "content/art/ArtLibrary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace content::art {
+
+namespace {
+
+constexpr const char* kCodeNames[kCodeCount] = {"red", "yellow", "blue", "orange", "purple", "green", "white"};
+
+void CheckRange(const char* what, int value, int count) {
+  if (value < 0 || value >= count)
+    throw std::out_of_range(std::string(what) + " " + std::to_string(value) + " is outside 0.." +
+                            std::to_string(count - 1));
+}
+
+SpritePtr Make(std::string name, const Canvas& canvas, bool dither = false) {
+  return engine::MakeSprite(std::move(name), canvas.ToImage(dither), canvas.pixelsPerUnit());
+}
+
+std::string Marked(std::string name, bool marks) { return marks ? name + "+marks" : name; }
+
+}  // namespace
+
+ArtLibrary::ArtLibrary() = default;
+
+ArtLibrary& Art() {
+  static ArtLibrary library;
+  return library;
+}
+
+void ArtLibrary::Build(Group group) {
+  switch (group) {
+    case balls:
+      for (int m = 0; m < 2; ++m)
+        for (int code = 0; code < kCodeCount; ++code)
+          balls_[m][code] = Make(Marked(std::string("ball/") + kCodeNames[code], m), PaintBall(code, m));
+      break;
+    case walls:
+      for (int m = 0; m < 2; ++m)
+        for (int code = 0; code < kWallCodeCount; ++code)
+          walls_[m][code] = Make(Marked(std::string("wall/") + kCodeNames[code], m),
+                                 PaintWall(code, kWallWidth, kWallHeight, m));
+      frame_ = Make("wall/frame", PaintFrame(kWallWidth, kWallHeight));
+      for (int code = 0; code < kCodeCount; ++code)
+        marks_[code] = Make(std::string("marks/") + kCodeNames[code], PaintMarks(code, kWallHeight));
+      break;
+    case buttons:
+      for (int m = 0; m < 2; ++m)
+        for (int code = 0; code < kCodeCount; ++code)
+          buttons_[m][code] =
+              Make(Marked(std::string("colour-button/") + kCodeNames[code], m), PaintColorButton(code, m));
+      break;
+    case effects:
+      dot_ = Make("particle/dot", PaintParticleDot());
+      shard_ = Make("particle/shard", PaintParticleShard());
+      break;
+    case backdrops:
+      backdrops_[0] = Make("backdrop/play", PaintBackdrop(Backdrop::play), true);
+      backdrops_[1] = Make("backdrop/menu", PaintBackdrop(Backdrop::menu), true);
+      pattern_ = Make("backdrop/pattern", PaintBackdropPattern());
+      break;
+    case levelLooks: {
+      const char* names[] = {"level-button/playable", "level-button/locked", "level-button/current"};
+      for (int i = 0; i < static_cast<int>(LevelLook::count); ++i)
+        levelLooks_[i] = Make(names[i], PaintLevelButton(static_cast<LevelLook>(i)));
+      for (int i = 0; i < 4; ++i)
+        pageSwitches_[i] = Make(std::string("page-switch/") + (i / 2 ? "next" : "previous") + (i % 2 ? "" : "-grey"),
+                                PaintPageSwitch(i / 2, i % 2));
+      break;
+    }
+    case faceLooks: {
+      const char* names[] = {"face-button/owned", "face-button/locked", "face-button/selected"};
+      for (int i = 0; i < static_cast<int>(FaceLook::count); ++i)
+        faceLooks_[i] = Make(names[i], PaintFaceButton(static_cast<FaceLook>(i)));
+      break;
+    }
+    case stars:
+      star_ = Make("star/gold", PaintStar(true));
+      starBlank_ = Make("star/blank", PaintStar(false));
+      break;
+    case icons: {
+      const char* names[] = {"sound-on", "sound-off", "back",    "next",  "previous", "home",
+                             "pause",    "play",      "coin",    "video", "close",    "restart",
+                             "lock",     "check",     "levels",  "endless", "store"};
+      static_assert(std::size(names) == static_cast<size_t>(Icon::count));
+      for (int i = 0; i < static_cast<int>(Icon::count); ++i)
+        icons_[i] = Make(std::string("icon/") + names[i], PaintIcon(static_cast<Icon>(i)));
+      break;
+    }
+    case roundLooks:
+    case pillLooks: {
+      const char* names[] = {"green", "blue", "orange", "pink", "violet", "grey"};
+      static_assert(std::size(names) == static_cast<size_t>(Tone::count));
+      for (int i = 0; i < static_cast<int>(Tone::count); ++i) {
+        if (group == roundLooks)
+          roundButtons_[i] = Make(std::string("button/round-") + names[i], PaintRoundButton(static_cast<Tone>(i)));
+        else
+          pillButtons_[i] = Make(std::string("button/pill-") + names[i], PaintPillButton(static_cast<Tone>(i)));
+      }
+      break;
+    }
+    case panels:
+      panel_ = Make("panel", PaintPanel());
+      barTrack_ = Make("bar/track", PaintBar(false));
+      barFill_ = Make("bar/fill", PaintBar(true));
+      break;
+    case groupCount: break;
+  }
+  built_[group] = true;
+}
+
+void ArtLibrary::Ensure(Group group) {
+  if (!built_[group]) Build(group);
+}
+
+void ArtLibrary::EnsureFace(int number) {
+  CheckRange("face number", number, kFaceCount);
+  if (faceBuilt_[number]) return;
+  FacePaint paint = PaintFace(number);
+  const std::string base = "face/" + std::to_string(number);
+  FaceDesign& d = faces_[number];
+  d.number = number;
+  d.name = paint.name;
+  d.face = Make(base, paint.face);
+  d.eye = Make(base + "/eye", paint.eye);
+  d.overlay = paint.overlay ? Make(base + "/overlay", *paint.overlay) : nullptr;
+  d.eyes = std::move(paint.eyes);
+  faceBuilt_[number] = true;
+}
+
+std::vector<ArtLibrary::Step> ArtLibrary::PreparationSteps() {
+  // Weights start as each step's measured milliseconds on one core (bench/art_prepare) and
+  // are scaled to sum to 1, like the sound library's, so a loader can mix both.
+  std::vector<Step> steps;
+  auto group = [&](std::string name, float weight, Group g) {
+    steps.push_back({std::move(name), weight, [this, g] { Ensure(g); }});
+  };
+  group("balls", 30, balls);
+  group("walls", 12, walls);
+  group("colour buttons", 70, buttons);
+  for (int n = 0; n < kFaceCount; ++n)
+    steps.push_back({"face " + std::to_string(n), 6, [this, n] { EnsureFace(n); }});
+  group("effects", 0.5f, effects);
+  group("backdrops", 24, backdrops);
+  group("level buttons", 23, levelLooks);
+  group("face buttons", 33, faceLooks);
+  group("stars", 5, stars);
+  group("icons", 19, icons);
+  group("round buttons", 15, roundLooks);
+  group("pill buttons", 50, pillLooks);
+  group("panel and bars", 45, panels);
+  float total = 0;
+  for (const Step& s : steps) total += s.weight;
+  for (Step& s : steps) s.weight /= total;
+  return steps;
+}
+
+void ArtLibrary::PrepareAll(const std::function<void(float)>& progress, int threads) {
+  const std::vector<Step> steps = PreparationSteps();
+  float total = 0, done = 0;
+  for (const Step& s : steps) total += s.weight;
+  if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  threads = std::min<int>(threads, static_cast<int>(steps.size()));
+
+  if (threads <= 1) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      steps[i].run();
+      done += steps[i].weight;
+      if (progress) progress(i + 1 == steps.size() ? 1.0f : done / total);
+    }
+    return;
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::atomic<size_t> nextStep{0};
+  size_t finished = 0;
+  std::exception_ptr failure;
+  auto work = [&] {
+    for (size_t i; (i = nextStep++) < steps.size();) {
+      std::exception_ptr error;
+      try {
+        steps[i].run();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      if (error && !failure) failure = error;
+      done += steps[i].weight;
+      ++finished;
+      changed.notify_one();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    size_t reported = 0;
+    while (reported < steps.size()) {
+      changed.wait(lock, [&] { return finished > reported; });
+      reported = finished;
+      const float value = reported == steps.size() ? 1.0f : done / total;
+      if (progress) {
+        lock.unlock();
+        progress(value);
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread& w : workers) w.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+bool ArtLibrary::prepared() const {
+  for (bool b : built_)
+    if (!b) return false;
+  for (bool b : faceBuilt_)
+    if (!b) return false;
+  return true;
+}
+
+SpritePtr ArtLibrary::Ball(int code, bool marks) {
+  CheckRange("colour code", code, kCodeCount);
+  Ensure(balls);
+  return balls_[marks][code];
+}
+SpritePtr ArtLibrary::Wall(int code, bool marks) {
+  CheckRange("wall colour code", code, kWallCodeCount);
+  Ensure(walls);
+  return walls_[marks][code];
+}
+SpritePtr ArtLibrary::WallFrame() {
+  Ensure(walls);
+  return frame_;
+}
+SpritePtr ArtLibrary::ColorButton(int code, bool marks) {
+  CheckRange("colour code", code, kCodeCount);
+  Ensure(buttons);
+  return buttons_[marks][code];
+}
+SpritePtr ArtLibrary::Marks(int code) {
+  CheckRange("colour code", code, kCodeCount);
+  Ensure(walls);
+  return marks_[code];
+}
+const FaceDesign& ArtLibrary::Face(int number) {
+  EnsureFace(number);
+  return faces_[number];
+}
+SpritePtr ArtLibrary::ParticleDot() {
+  Ensure(effects);
+  return dot_;
+}
+SpritePtr ArtLibrary::ParticleShard() {
+  Ensure(effects);
+  return shard_;
+}
+SpritePtr ArtLibrary::Background(Backdrop tone) {
+  Ensure(backdrops);
+  return backdrops_[tone == Backdrop::menu];
+}
+SpritePtr ArtLibrary::BackgroundPattern() {
+  Ensure(backdrops);
+  return pattern_;
+}
+SpritePtr ArtLibrary::LevelButton(LevelLook look) {
+  CheckRange("level look", static_cast<int>(look), static_cast<int>(LevelLook::count));
+  Ensure(levelLooks);
+  return levelLooks_[static_cast<size_t>(look)];
+}
+SpritePtr ArtLibrary::FaceButton(FaceLook look) {
+  CheckRange("face look", static_cast<int>(look), static_cast<int>(FaceLook::count));
+  Ensure(faceLooks);
+  return faceLooks_[static_cast<size_t>(look)];
+}
+SpritePtr ArtLibrary::PageSwitch(bool next, bool active) {
+  Ensure(levelLooks);
+  return pageSwitches_[next * 2 + active];
+}
+SpritePtr ArtLibrary::Star() {
+  Ensure(stars);
+  return star_;
+}
+SpritePtr ArtLibrary::StarBlank() {
+  Ensure(stars);
+  return starBlank_;
+}
+SpritePtr ArtLibrary::IconSprite(Icon icon) {
+  CheckRange("icon", static_cast<int>(icon), static_cast<int>(Icon::count));
+  Ensure(icons);
+  return icons_[static_cast<size_t>(icon)];
+}
+SpritePtr ArtLibrary::RoundButton(Tone tone) {
+  CheckRange("tone", static_cast<int>(tone), static_cast<int>(Tone::count));
+  Ensure(roundLooks);
+  return roundButtons_[static_cast<size_t>(tone)];
+}
+SpritePtr ArtLibrary::PillButton(Tone tone) {
+  CheckRange("tone", static_cast<int>(tone), static_cast<int>(Tone::count));
+  Ensure(pillLooks);
+  return pillButtons_[static_cast<size_t>(tone)];
+}
+SpritePtr ArtLibrary::Panel() {
+  Ensure(panels);
+  return panel_;
+}
+SpritePtr ArtLibrary::BarTrack() {
+  Ensure(panels);
+  return barTrack_;
+}
+SpritePtr ArtLibrary::BarFill() {
+  Ensure(panels);
+  return barFill_;
+}
+
+std::vector<SpritePtr> ArtLibrary::AllSprites() {
+  PrepareAll();
+  std::vector<SpritePtr> all;
+  auto add = [&](const auto& list) { all.insert(all.end(), std::begin(list), std::end(list)); };
+  for (int m = 0; m < 2; ++m) {
+    add(balls_[m]);
+    add(walls_[m]);
+    add(buttons_[m]);
+  }
+  add(marks_);
+  all.push_back(frame_);
+  for (const FaceDesign& f : faces_) {
+    all.push_back(f.face);
+    all.push_back(f.eye);
+    if (f.overlay) all.push_back(f.overlay);
+  }
+  all.insert(all.end(), {dot_, shard_, pattern_, star_, starBlank_, panel_, barTrack_, barFill_});
+  add(backdrops_);
+  add(levelLooks_);
+  add(faceLooks_);
+  add(pageSwitches_);
+  add(icons_);
+  add(roundButtons_);
+  add(pillButtons_);
+  return all;
+}
+
+SpritePtr MakeWall(int code, float width, float height, bool marks) {
+  CheckRange("wall colour code", code, kWallCodeCount);
+  if (!(width > 0 && height > 0 && width <= 64 && height <= 64))
+    throw std::invalid_argument("wall size must be within 0..64 m on each side");
+  return Make(Marked(std::string("wall/") + kCodeNames[code], marks), PaintWall(code, width, height, marks));
+}
+
+SpritePtr MakeFrame(float wallWidth, float wallHeight) {
+  if (!(wallWidth > 0 && wallHeight > 0 && wallWidth <= 64 && wallHeight <= 64))
+    throw std::invalid_argument("wall size must be within 0..64 m on each side");
+  return Make("wall/frame", PaintFrame(wallWidth, wallHeight));
+}
+
+}  // namespace content::art
