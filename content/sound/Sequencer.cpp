@@ -291,14 +291,16 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
   roomSend = {};
   echoSend = {};
 
-  // Master: no DC, normalised, gently limited.
-  std::vector<float> dry = mix.samples;
+  // Master: no DC, normalised, gently limited. The blocker warms up on the loop's end before
+  // it rewrites the loop in place from the start.
   for (int channel = 0; channel < 2; ++channel) {
     DcBlocker blocker;
-    WarmUp(frames, SecondsToFrames(1.0f), [&](int f) { blocker.Process(dry[2 * f + channel]); });
-    for (int f = 0; f < frames; ++f) mix.samples[2 * f + channel] = blocker.Process(dry[2 * f + channel]);
+    WarmUp(frames, SecondsToFrames(1.0f), [&](int f) { blocker.Process(mix.samples[2 * f + channel]); });
+    for (int f = 0; f < frames; ++f) {
+      float& s = mix.samples[2 * f + channel];
+      s = blocker.Process(s);
+    }
   }
-  dry = {};
   float peak = Peak(mix.samples);
   float scale = peak > 0.0f ? kMasterDrive / peak : 0.0f;
   for (float& s : mix.samples) s = SoftClip(s * scale, kLimiterKnee, kLimiterCeiling);

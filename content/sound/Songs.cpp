@@ -38,7 +38,7 @@ Song Bounce() {
   const char* b = "Am F C G Am F G G";
 
   AddLine(song, LeadVoice(), 0, 2,
-          "E5 - G5 - E5 D5 C5 - | D5 - - B4 G4 - - . | C5 - E5 - A5 - G5 E5 | F5 - E5 - C5 - A4 - |"
+          "E5 - G5 - E5 D5 C5 - | D5 - - B4 G4 - - . | C5 - E5 - A5 - G5 E5 | F5 - A4 - C5 - F5 - |"
           "E5 - G5 - C6 - B5 A5 | G5 - - D5 B4 - D5 - | C5 - A4 - C5 D5 F5 E5 | D5 - - - . . G4 - |"
           "A5 - - G5 E5 - C5 - | F5 - A5 - G5 - F5 - | E5 - - D5 C5 - E5 - | D5 - B4 - G4 - D5 - |"
           "C5 - E5 - A5 - C6 - | A5 - - G5 F5 - A5 - | G5 - D5 - G5 - B5 - | D6 - B5 - G5 - F5 - |");
@@ -78,10 +78,10 @@ Song Sprint() {
           "D5 . G5 . B5 - A5 G5 | B5 - G5 - E5 - - . | C5 . E5 . G5 - A5 G5 | F#5 - - - A5 - - . |"
           "D5 . G5 . B5 - A5 G5 | B5 - D6 - B5 - G5 - | A5 - G5 - E5 - C5 - | D5 - - - F#5 - A5 - |"
           "G5 - - F#5 E5 - B4 - | C5 - E5 - G5 - E5 - | D5 - - G5 B5 - A5 - | A5 - F#5 - D5 - - . |"
-          "E5 - G5 - B5 - E6 - | D6 - C6 - B5 - G5 - | A5 - - - C6 - B5 A5 | F#5 - - - D5 - - . |");
+          "E5 - G5 - B5 - E6 - | C6 - B5 - G5 - E5 - | A5 - - - C6 - B5 A5 | F#5 - - - D5 - - . |");
   AddLine(song, Softer(Octave(LeadVoice(), -1), 0.35f), 8, 2,
           "G5 - - F#5 E5 - B4 - | C5 - E5 - G5 - E5 - | D5 - - G5 B5 - A5 - | A5 - F#5 - D5 - - . |"
-          "E5 - G5 - B5 - E6 - | D6 - C6 - B5 - G5 - | A5 - - - C6 - B5 A5 | F#5 - - - D5 - - . |");
+          "E5 - G5 - B5 - E6 - | C6 - B5 - G5 - E5 - | A5 - - - C6 - B5 A5 | F#5 - - - D5 - - . |");
 
   AddArp(song, PluckVoice(), 0, a, "0120120120120123", 67);
   AddArp(song, Softer(PluckVoice(), 0.9f), 8, b, "0120120120120123", 67);
@@ -111,7 +111,7 @@ Song Skip() {
   const char* b = "Dm Bb F C Dm Bb C C";
 
   AddLine(song, LeadVoice(), 0, 2,
-          "A5 - C6 - A5 - F5 - | G5 - E5 - C5 - - . | D5 - F5 - A5 - D6 - | C6 - Bb5 - A5 - F5 - |"
+          "A5 - C6 - A5 - F5 - | G5 - E5 - C5 - - . | D5 - F5 - A5 - D6 - | D6 - C6 - Bb5 - F5 - |"
           "A5 - C6 - A5 - F5 - | G5 - - E5 G5 - C6 - | Bb5 - A5 - G5 - F5 - | E5 - - - G5 - - . |"
           "F5 - - D5 F5 - A5 - | Bb5 - - A5 G5 - F5 - | A5 - - G5 F5 - C5 - | E5 - G5 - C6 - - . |"
           "D6 - - C6 A5 - F5 - | D6 - - C6 Bb5 - D6 - | C6 - - - G5 - - - | G5 - Bb5 - C6 - - . |");

@@ -27,21 +27,21 @@ SoundLibrary& SoundLibrary::Shared() {
 
 std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
   if (entries.empty()) {
-    // Costs are the measured synthesis times in milliseconds of an optimised build; only
-    // their ratios matter.
+    // Costs are synthesis times in milliseconds measured by bench/sound_prepare on an
+    // optimised build; only their ratios matter. Re-measure when a sound changes much.
     entries = {
-        {"jump", 0.3, MakeJump, nullptr},
-        {"hit", 0.2, MakeHit, nullptr},
-        {"cannon", 1.0, MakeCannon, nullptr},
-        {"win", 3.0, MakeWin, nullptr},
-        {"lose", 2.5, MakeLose, nullptr},
-        {"coin", 0.1, MakeCoin, nullptr},
-        {"unlock", 3.0, MakeUnlock, nullptr},
-        {"button", 0.1, MakeButton, nullptr},
-        {"music-menu", 60.0, [] { return RenderLoop(MenuSong(), kMusicPeak); }, nullptr},
-        {"music-game-1", 80.0, [] { return RenderGameSong(0); }, nullptr},
-        {"music-game-2", 75.0, [] { return RenderGameSong(1); }, nullptr},
-        {"music-game-3", 75.0, [] { return RenderGameSong(2); }, nullptr},
+        {"jump", 0.35, MakeJump, nullptr},
+        {"hit", 0.17, MakeHit, nullptr},
+        {"cannon", 1.9, MakeCannon, nullptr},
+        {"win", 11.6, MakeWin, nullptr},
+        {"lose", 5.6, MakeLose, nullptr},
+        {"coin", 0.04, MakeCoin, nullptr},
+        {"unlock", 9.2, MakeUnlock, nullptr},
+        {"button", 0.08, MakeButton, nullptr},
+        {"music-menu", 121.0, [] { return RenderLoop(MenuSong(), kMusicPeak); }, nullptr},
+        {"music-game-1", 127.0, [] { return RenderGameSong(0); }, nullptr},
+        {"music-game-2", 121.0, [] { return RenderGameSong(1); }, nullptr},
+        {"music-game-3", 133.0, [] { return RenderGameSong(2); }, nullptr},
     };
   }
   return entries;
