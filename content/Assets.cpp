@@ -1,0 +1,172 @@
+#include "content/Assets.h"
+
+#include <memory>
+
+#include "content/art/ArtLibrary.h"
+#include "content/sound/SoundLibrary.h"
+#include "engine/app/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Render.h"
+
+namespace content {
+
+namespace {
+
+using engine::AudioClipPtr;
+using engine::GameObject;
+using engine::SpritePtr;
+
+// Draw order of the world, back to front.
+namespace order {
+constexpr int face = 6, eyes = 7, overlay = 8, particles = 30;
+}
+
+bool& MarksSetting() {
+  static bool on = true;
+  return on;
+}
+
+engine::PrefabPtr FaceTemplate(int number) {
+  return engine::MakePrefab("Face " + std::to_string(number), [number](GameObject& root) {
+    const art::FaceDesign& d = art::Art().Face(number);
+    auto* face = root.AddComponent<engine::SpriteRenderer>();
+    face->sprite = d.face;
+    face->sortingOrder = order::face;
+    for (size_t i = 0; i < d.eyes.size(); ++i) {
+      auto* eye = engine::CreateGameObject("Eye", root.transform());
+      eye->transform()->SetLocalPosition({d.eyes[i].at.x, d.eyes[i].at.y, 0});
+      eye->transform()->SetLocalScale({d.eyes[i].scale, d.eyes[i].scale, 1});
+      auto* sr = eye->AddComponent<engine::SpriteRenderer>();
+      sr->sprite = d.eye;
+      sr->sortingOrder = order::eyes;
+    }
+    if (d.overlay) {
+      auto* over = engine::CreateGameObject("Overlay", root.transform());
+      auto* sr = over->AddComponent<engine::SpriteRenderer>();
+      sr->sprite = d.overlay;
+      sr->sortingOrder = order::overlay;
+    }
+  });
+}
+
+engine::PrefabPtr Explosion(const char* name, int burst, float speedMax, float lifetime) {
+  return engine::MakePrefab(name, [burst, speedMax, lifetime](GameObject& root) {
+    auto* ps = root.AddComponent<engine::ParticleSystem>();
+    ps->emission.burstCount = burst;
+    ps->main.startSpeedMin = speedMax * 0.3f;
+    ps->main.startSpeedMax = speedMax;
+    ps->main.startLifetime = lifetime;
+    ps->particleSprite = art::Art().ParticleDot();
+    ps->sortingOrder = order::particles;
+  });
+}
+
+// Headless runs have no speaker: a clip there is its name, so tests can still see what
+// played without paying for the synthesis in every test process.
+AudioClipPtr Silent(const std::string& name) {
+  auto c = std::make_shared<engine::AudioClip>();
+  c->name = name;
+  return c;
+}
+
+void Fill(Assets& a) {
+  art::ArtLibrary& art = art::Art();
+  bool marks = MarksSetting();
+  a.ballSprites.clear();
+  a.wallSprites.clear();
+  a.buttonSprites.clear();
+  for (int c = 0; c <= 6; ++c) a.ballSprites.push_back(art.Ball(c, marks));
+  for (int c = 0; c <= 5; ++c) a.wallSprites.push_back(art.Wall(c, marks));
+  for (int c = 0; c <= 6; ++c) a.buttonSprites.push_back(art.ColorButton(c, marks));
+  a.wallFrame = art.WallFrame();
+  a.background = art.Background(art::Backdrop::play);
+  a.particleDot = art.ParticleDot();
+  a.particleShard = art.ParticleShard();
+  a.star = art.StarBlank();
+  a.coin = art.IconSprite(art::Icon::coin);
+  a.video = art.IconSprite(art::Icon::video);
+  a.close = art.IconSprite(art::Icon::close);
+  a.soundOn = art.IconSprite(art::Icon::soundOn);
+  a.soundOff = art.IconSprite(art::Icon::soundOff);
+  a.back = art.IconSprite(art::Icon::back);
+  a.next = art.IconSprite(art::Icon::next);
+  a.previous = art.IconSprite(art::Icon::previous);
+  a.home = art.IconSprite(art::Icon::home);
+  a.pause = art.IconSprite(art::Icon::pause);
+  a.play = art.IconSprite(art::Icon::play);
+  a.levelPlayable = art.LevelButton(art::LevelLook::playable);
+  a.levelLocked = art.LevelButton(art::LevelLook::locked);
+  a.levelSelected = art.LevelButton(art::LevelLook::current);
+  a.facePlayable = art.FaceButton(art::FaceLook::owned);
+  a.faceLocked = art.FaceButton(art::FaceLook::locked);
+  a.faceSelected = art.FaceButton(art::FaceLook::selected);
+  a.panel = art.Panel();
+  a.buttonWide = art.PillButton(art::Tone::green);
+  if (a.faceTemplates.empty())
+    for (int f = 0; f < art::kFaceCount; ++f) a.faceTemplates.push_back(FaceTemplate(f));
+  if (!a.wallExplosion) a.wallExplosion = Explosion("Wall explosion", 48, 6.0f, 0.8f);
+  if (!a.ballExplosion) a.ballExplosion = Explosion("Ball explosion", 64, 7.0f, 1.0f);
+
+  if (!a.jumpSound) {
+    bool silent = engine::Application::isHeadless();
+    sound::SoundLibrary& s = sound::SoundLibrary::Shared();
+    auto clip = [&](const char* name, AudioClipPtr (sound::SoundLibrary::*get)()) {
+      return silent ? Silent(name) : (s.*get)();
+    };
+    a.jumpSound = clip("jump", &sound::SoundLibrary::Jump);
+    a.hitSound = clip("hit", &sound::SoundLibrary::Hit);
+    a.cannonSound = clip("cannon", &sound::SoundLibrary::Cannon);
+    a.winSound = clip("win", &sound::SoundLibrary::Win);
+    a.loseSound = clip("lose", &sound::SoundLibrary::Lose);
+    a.coinSound = clip("coin", &sound::SoundLibrary::Coin);
+    a.unlockSound = clip("unlock", &sound::SoundLibrary::Unlock);
+    a.buttonSound = clip("button", &sound::SoundLibrary::Button);
+    a.menuMusic = clip("music-menu", &sound::SoundLibrary::MenuMusic);
+    if (silent) {
+      for (int i = 1; i <= 3; ++i) a.inGameMusics.push_back(Silent("music-game-" + std::to_string(i)));
+    } else {
+      a.inGameMusics = s.InGameMusics();
+    }
+  }
+}
+
+struct Cache {
+  Assets assets;
+  bool filled = false;
+  bool marks = true;
+};
+Cache& TheCache() {
+  static Cache c;
+  return c;
+}
+
+}  // namespace
+
+const Assets& Assets::Get() {
+  Cache& c = TheCache();
+  if (!c.filled || c.marks != MarksSetting()) {
+    c.marks = MarksSetting();
+    Fill(c.assets);
+    c.filled = true;
+  }
+  return c.assets;
+}
+
+void Assets::RegisterLoadTasks() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  for (auto& step : art::Art().PreparationSteps())
+    engine::SceneManager::AddLoadTask("art: " + step.name, step.run, step.weight);
+  if (!engine::Application::isHeadless()) {
+    // Sound weights sum to 1 like the art's; synthesis costs about as much as drawing.
+    for (auto& step : sound::SoundLibrary::Shared().PreparationSteps())
+      engine::SceneManager::AddLoadTask("sound: " + step.name, step.run, static_cast<float>(step.weight));
+  }
+  engine::SceneManager::AddLoadTask("assets", [] { Assets::Get(); }, 0.01f);
+}
+
+bool Assets::colourMarks() { return MarksSetting(); }
+void Assets::SetColourMarks(bool on) { MarksSetting() = on; }
+
+}  // namespace content
