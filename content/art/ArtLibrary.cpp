@@ -142,20 +142,20 @@ std::vector<ArtLibrary::Step> ArtLibrary::PreparationSteps() {
   auto group = [&](std::string name, float weight, Group g) {
     steps.push_back({std::move(name), weight, [this, g] { Ensure(g); }});
   };
-  group("balls", 30, balls);
-  group("walls", 12, walls);
-  group("colour buttons", 70, buttons);
+  group("balls", 17, balls);
+  group("walls", 7.5f, walls);
+  group("colour buttons", 42, buttons);
   for (int n = 0; n < kFaceCount; ++n)
-    steps.push_back({"face " + std::to_string(n), 6, [this, n] { EnsureFace(n); }});
-  group("effects", 0.5f, effects);
-  group("backdrops", 24, backdrops);
-  group("level buttons", 23, levelLooks);
-  group("face buttons", 33, faceLooks);
-  group("stars", 5, stars);
-  group("icons", 19, icons);
-  group("round buttons", 15, roundLooks);
-  group("pill buttons", 50, pillLooks);
-  group("panel and bars", 45, panels);
+    steps.push_back({"face " + std::to_string(n), 3, [this, n] { EnsureFace(n); }});
+  group("effects", 0.3f, effects);
+  group("backdrops", 29, backdrops);
+  group("level buttons", 37, levelLooks);
+  group("face buttons", 50, faceLooks);
+  group("stars", 5.5f, stars);
+  group("icons", 29, icons);
+  group("round buttons", 18, roundLooks);
+  group("pill buttons", 40, pillLooks);
+  group("panel and bars", 34, panels);
   float total = 0;
   for (const Step& s : steps) total += s.weight;
   for (Step& s : steps) s.weight /= total;
@@ -181,7 +181,7 @@ void ArtLibrary::PrepareAll(const std::function<void(float)>& progress, int thre
   std::mutex mutex;
   std::condition_variable changed;
   std::atomic<size_t> nextStep{0};
-  size_t finished = 0;
+  std::vector<float> finished;  // weights of the finished steps, in the order they finished
   std::exception_ptr failure;
   auto work = [&] {
     for (size_t i; (i = nextStep++) < steps.size();) {
@@ -193,24 +193,25 @@ void ArtLibrary::PrepareAll(const std::function<void(float)>& progress, int thre
       }
       std::lock_guard<std::mutex> lock(mutex);
       if (error && !failure) failure = error;
-      done += steps[i].weight;
-      ++finished;
+      finished.push_back(steps[i].weight);
       changed.notify_one();
     }
   };
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) workers.emplace_back(work);
   {
+    // One report per finished step, as on one thread.
     std::unique_lock<std::mutex> lock(mutex);
-    size_t reported = 0;
-    while (reported < steps.size()) {
-      changed.wait(lock, [&] { return finished > reported; });
-      reported = finished;
-      const float value = reported == steps.size() ? 1.0f : done / total;
-      if (progress) {
-        lock.unlock();
-        progress(value);
-        lock.lock();
+    for (size_t reported = 0; reported < steps.size();) {
+      changed.wait(lock, [&] { return finished.size() > reported; });
+      while (reported < finished.size()) {
+        done += finished[reported++];
+        const float value = reported == steps.size() ? 1.0f : std::min(done / total, 1.0f);
+        if (progress) {
+          lock.unlock();
+          progress(value);
+          lock.lock();
+        }
       }
     }
   }
