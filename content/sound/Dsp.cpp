@@ -42,8 +42,6 @@ float Envelope::Next() {
     case Stage::release:
       level *= releaseCoef;
       break;
-    case Stage::done:
-      break;
   }
   int left = length - frame;
   ++frame;

@@ -98,7 +98,7 @@ class Envelope {
   float Next();
 
  private:
-  enum class Stage { attack, decay, release, done };
+  enum class Stage { attack, decay, release };
   Adsr shape;
   int gate;
   int length;

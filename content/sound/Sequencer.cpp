@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include "content/sound/Dsp.h"
@@ -18,7 +19,8 @@ namespace {
 constexpr float kMasterDrive = 1.3f;
 constexpr float kLimiterKnee = 0.6f;
 constexpr float kLimiterCeiling = 1.0f;
-constexpr float kRoomDampingHz = 5500.0f;
+constexpr float kRoomDampingHz = 5500.0f;  // the room's tail darkens above this
+constexpr float kEchoToneHz = 4500.0f;     // and each echo repeat above this
 // Before the lap that is kept, the effects run over the loop's own end until a tail from
 // further back would have fallen to this level: they then enter the lap in steady state.
 constexpr float kSilenceDb = -100.0f;
@@ -234,6 +236,10 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
   using Key = std::tuple<Instrument, int, int, int>;
   std::map<Key, std::vector<float>> rendered;
   for (const Note& note : song.notes) {
+    if (note.tick < 0 || note.tick >= song.bars * kTicksPerBar) {
+      throw std::invalid_argument(song.name + ": a note at sixteenth " + std::to_string(note.tick) +
+                                  " lies outside its " + std::to_string(song.bars) + " bars");
+    }
     int gateFrames = std::max(1, static_cast<int>(std::lround(note.length * framesPerTick * note.voice.gate)));
     Key key{note.voice.instrument, note.midi, gateFrames, note.variant};
     if (IsDrum(note.voice.instrument)) key = {note.voice.instrument, 0, 0, note.variant};
@@ -274,10 +280,12 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
 
   // The sends are periodic, so after a warm-up over the loop's own end the effects produce
   // exactly the tails that a previous lap would have left ringing into this one.
-  Echo echo(SecondsToFrames(song.echoBeats * 60.0f / song.bpm), song.echoFeedback, 4500.0f);
+  const int echoDelay = SecondsToFrames(song.echoBeats * 60.0f / song.bpm);
+  Echo echo(echoDelay, song.echoFeedback, kEchoToneHz);
+  // Each repeat is `echoFeedback` of the one before: this many repeats reach kSilenceDb.
+  const float repeats = (-kSilenceDb / 20.0f) / -std::log10(song.echoFeedback);
+  const int echoWarm = static_cast<int>(echoDelay * (repeats + 1.0f));
   float unusedLeft, unusedRight;
-  int echoDelay = SecondsToFrames(song.echoBeats * 60.0f / song.bpm);
-  int echoWarm = static_cast<int>(echoDelay * (-kSilenceDb / 20.0f) / -std::log10(song.echoFeedback)) + echoDelay;
   WarmUp(frames, echoWarm, [&](int f) { echo.Process(echoSend[f], 0.0f, unusedLeft, unusedRight); });
   Reverb reverb(song.reverbSeconds, kRoomDampingHz);
   WarmUp(frames, TailFrames(song.reverbSeconds), [&](int f) { reverb.Process(roomSend[f], unusedLeft, unusedRight); });

@@ -89,7 +89,8 @@ void AddDrums(Song& song, const Voice& voice, int startBar, int bars, std::strin
 // The loop's length in frames: the bars at the tempo, rounded to a whole frame.
 int LoopFrames(const Song& song);
 
-// Renders the song as a seamless loop whose peak is `peakLinear`.
+// Renders the song as a seamless loop whose peak is `peakLinear`. Throws
+// std::invalid_argument for a note that starts outside the song's bars.
 engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear);
 
 }  // namespace content::sound

@@ -72,6 +72,10 @@ TEST(Sequencer, MalformedScoresFailLoudly) {
   EXPECT_THROW(AddDrums(song, voice, 0, 1, "x...y...x...x..."), std::invalid_argument);
   EXPECT_THROW(AddBass(song, voice, 0, "C", "R-7-............", 36), std::invalid_argument);
   EXPECT_THROW(AddArp(song, voice, 0, "C", "0a..............", 60), std::invalid_argument);
+  Song tooLong;
+  tooLong.bars = 1;
+  AddLine(tooLong, voice, 0, 4, "C4 D4 E4 F4 G4");  // a fifth quarter in a bar of four
+  EXPECT_THROW(RenderLoop(tooLong, 0.5f), std::invalid_argument);
 }
 
 // A note struck on the last sixteenth rings past the end of the loop: its tail must be heard
