@@ -43,6 +43,7 @@ void Engine::AddSystem(Phase phase, std::function<void(float)> step) {
     case Phase::Input: inputSystems_.push_back(std::move(step)); break;
     case Phase::FixedStep: fixedSystems_.push_back(std::move(step)); break;
     case Phase::Advance: advanceSystems_.push_back(std::move(step)); break;
+    case Phase::Reset: resetSystems_.push_back(std::move(step)); break;
   }
 }
 
@@ -416,6 +417,7 @@ void Engine::Reset() {
   Time::deltaTime = Time::unscaledDeltaTime = 0.0f;
   Time::time = Time::unscaledTime = 0.0f;
   Time::frameCount = 0;
+  for (auto& s : e.resetSystems_) s(0.0f);
 }
 
 // ---------------------------------------------------------------------------------------

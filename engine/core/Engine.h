@@ -77,8 +77,9 @@ class Engine {
   }
 
   // A registered extra step the engine runs in a fixed place of the frame (used by the
-  // engine's own modules: UI input, physics, animation).
-  enum class Phase { Input, FixedStep, Advance };
+  // engine's own modules: UI input, physics, animation). Reset systems run at the end of
+  // Reset, once every object is gone, so a module can drop its own world state (dt is 0).
+  enum class Phase { Input, FixedStep, Advance, Reset };
   void AddSystem(Phase phase, std::function<void(float dt)> step);
 
   bool quitRequested() const { return quitRequested_; }
@@ -151,7 +152,7 @@ class Engine {
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<TimerEntry>> timers_;
   std::vector<Listener> sceneLoaded_;
-  std::vector<std::function<void(float)>> inputSystems_, fixedSystems_, advanceSystems_;
+  std::vector<std::function<void(float)>> inputSystems_, fixedSystems_, advanceSystems_, resetSystems_;
   double fixedAccumulator_ = 0;
   int pendingLoad_ = -1;
   std::shared_ptr<AsyncOperation> pendingAsync_;

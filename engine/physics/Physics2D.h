@@ -5,6 +5,8 @@
 // body; changing a scale resizes its colliders. Contacts found during a step are buffered
 // and delivered after it, once per new touch, to the components of both objects:
 // OnCollisionEnter2D for solid contacts, OnTriggerEnter2D when either collider is a trigger.
+// Free flight under constant gravity is exact at the step points: a body launched with the
+// ballistic formula passes where the formula says (see the step in PhysicsSystem.cpp).
 #include <optional>
 #include <vector>
 
@@ -23,9 +25,9 @@ struct Collision2D {
   Ref<GameObject> gameObject;   // the other object
   Ref<Collider2D> collider;     // the other collider
   Ref<Collider2D> otherCollider;  // this side's collider
-  Vector2 point{};
-  Vector2 normal{};
-  Vector2 relativeVelocity{};
+  Vector2 point{};             // where they met, world metres
+  Vector2 normal{};            // unit, pointing from the other collider towards this one
+  Vector2 relativeVelocity{};  // the other side's velocity minus this side's, m/s, at first touch
   Transform* transform() const;  // the other object's transform, nullptr once destroyed
 };
 
@@ -38,21 +40,22 @@ class Rigidbody2D : public Component {
   void SetBodyType(RigidbodyType2D type);
   Vector2 velocity() const;
   void SetVelocity(Vector2 v);
-  float angularVelocity() const;  // degrees per second
+  float angularVelocity() const;  // degrees per second, counter-clockwise
   void SetAngularVelocity(float degreesPerSecond);
   float gravityScale() const { return gravityScale_; }
   void SetGravityScale(float g);
-  float mass() const;
-  void SetMass(float kg);
+  float mass() const;  // kg; the colliders' shapes set the inertia, scaled to this mass
+  void SetMass(float kg);  // kg > 0
   bool freezeRotation() const { return freezeRotation_; }
   void SetFreezeRotation(bool freeze);
   float linearDrag() const { return linearDrag_; }
-  void SetLinearDrag(float d);
+  void SetLinearDrag(float d);  // per second: v shrinks by 1 / (1 + dt·d) each step
   bool isSleeping() const;
   void WakeUp();
-  void AddForce(Vector2 force);
-  void AddImpulse(Vector2 impulse);
+  void AddForce(Vector2 force);      // newtons, applied over the next step
+  void AddImpulse(Vector2 impulse);  // N·s, changes the velocity at once
   Vector2 position() const;  // the body's position, metres
+  // Puts the body at p (metres) before the next step, as a teleport.
   void MovePosition(Vector2 p);
 
   void Awake() override;
@@ -60,6 +63,7 @@ class Rigidbody2D : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
+  // The Box2D side (the body while the component is live, and the values kept meanwhile).
   struct Impl;
   Impl* impl() const { return impl_; }
 
@@ -69,7 +73,7 @@ class Rigidbody2D : public Component {
   float mass_ = 1.0f;
   bool freezeRotation_ = false;
   float linearDrag_ = 0.0f;
-  Impl* impl_ = nullptr;  // owned by the physics world
+  Impl* impl_ = nullptr;  // owned; its body belongs to the physics world while live
 };
 
 class Collider2D : public Component {
@@ -94,33 +98,38 @@ class Collider2D : public Component {
 
   struct Impl;
   Impl* impl() const { return impl_; }
-  // Shape must be rebuilt (size, radius, points or scale changed).
+  // Shape must be rebuilt (size, radius, points or offset changed); done before the next
+  // step or query. Scale changes are found without it.
   void MarkShapeDirty();
 
  protected:
-  Collider2D() = default;
+  Collider2D();
   bool isTrigger_ = false;
   Vector2 offset_{};
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;
 
  private:
-  Impl* impl_ = nullptr;  // owned by the physics world
+  Impl* impl_ = nullptr;  // owned; its fixtures belong to the physics world while live
 };
 
 class BoxCollider2D : public Collider2D {
  public:
   Vector2 size() const { return size_; }
-  void SetSize(Vector2 s) { size_ = s; MarkShapeDirty(); }
-  float edgeRadius = 0.0f;
+  void SetSize(Vector2 s) { size_ = s; MarkShapeDirty(); }  // metres, before scale
+  // Rounds the corners; the box grows by this much on every side (metres, before scale).
+  float edgeRadius() const { return edgeRadius_; }
+  void SetEdgeRadius(float r) { edgeRadius_ = r < 0 ? 0 : r; MarkShapeDirty(); }
  private:
   Vector2 size_{1, 1};
+  float edgeRadius_ = 0.0f;
 };
 
 class CircleCollider2D : public Collider2D {
  public:
   float radius() const { return radius_; }
-  void SetRadius(float r) { radius_ = r; MarkShapeDirty(); }
+  // Metres, before scale (the larger of the x and y scales applies).
+  void SetRadius(float r) { radius_ = r < 0 ? -r : r; MarkShapeDirty(); }
  private:
   float radius_ = 0.5f;
 };
@@ -128,8 +137,9 @@ class CircleCollider2D : public Collider2D {
 class PolygonCollider2D : public Collider2D {
  public:
   const std::vector<Vector2>& points() const { return points_; }
-  // A convex outline in local space, at most 8 points.
-  void SetPoints(std::vector<Vector2> p) { points_ = std::move(p); MarkShapeDirty(); }
+  // A convex outline in local space, 3 to 8 points enclosing an area (a concave outline
+  // takes its convex hull). Anything else is refused with an error and the old points stay.
+  void SetPoints(std::vector<Vector2> p);
  private:
   std::vector<Vector2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 };
@@ -137,11 +147,14 @@ class PolygonCollider2D : public Collider2D {
 class EdgeCollider2D : public Collider2D {
  public:
   const std::vector<Vector2>& points() const { return points_; }
-  // An open chain of segments in local space (at least two points).
-  void SetPoints(std::vector<Vector2> p) { points_ = std::move(p); MarkShapeDirty(); }
-  bool loop = false;  // close the chain
+  // An open chain of segments in local space, solid from both sides. Fewer than two points
+  // is refused with an error and the old points stay.
+  void SetPoints(std::vector<Vector2> p);
+  bool loop() const { return loop_; }
+  void SetLoop(bool closeTheChain) { loop_ = closeTheChain; MarkShapeDirty(); }
  private:
   std::vector<Vector2> points_{{-0.5f, 0}, {0.5f, 0}};
+  bool loop_ = false;
 };
 
 struct RaycastHit2D {
@@ -156,12 +169,12 @@ struct RaycastHit2D {
 
 class Physics2D {
  public:
-  static Vector2 gravity();
-  static void SetGravity(Vector2 g);
+  static Vector2 gravity();  // m/s²
+  static void SetGravity(Vector2 g);  // wakes every body; back to (0, -9.8) on Engine::Reset
   // First collider hit along the ray within distance metres (triggers included when
-  // queriesHitTriggers), or an empty hit.
+  // queriesHitTriggers), or an empty hit. A collider the ray starts inside is not hit.
   static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = 1e6f);
-  static inline bool queriesHitTriggers = true;
+  static inline bool queriesHitTriggers = true;  // back to true on Engine::Reset
   // Bodies alive in the world (for tests and benchmarks).
   static int bodyCount();
 };
