@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "state/SaveFormat.h"
@@ -150,17 +151,6 @@ FileRead ReadWholeFile(const std::string& path, std::string& out, std::string& r
   return FileRead::ok;
 }
 
-void SaveValue(const std::string& key, const json& value) {
-  CheckKey(key);
-  const auto file = state::EncodeFile(value.dump(), SaveStore::encode, SaveStore::password);
-  if (!file) {
-    Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": no secure random bytes available");
-    return;
-  }
-  const std::string error = WriteAtomically(SaveStore::PathFor(key), *file);
-  if (!error.empty()) Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": " + error);
-}
-
 // The stored JSON when it has the wanted shape; otherwise logs why and gives nothing.
 template <class Check>
 std::optional<json> LoadValue(const std::string& key, const char* typeName, Check check) {
@@ -210,15 +200,15 @@ std::string SaveStore::PathFor(const std::string& key) {
   return DataDir() + "/" + key;
 }
 
-void SaveStore::Save(const std::string& key, int value) { SaveValue(key, json(value)); }
-void SaveStore::Save(const std::string& key, bool value) { SaveValue(key, json(value)); }
+void SaveStore::Save(const std::string& key, int value) { SaveJson(key, json(value)); }
+void SaveStore::Save(const std::string& key, bool value) { SaveJson(key, json(value)); }
 void SaveStore::Save(const std::string& key, const std::vector<int>& value) {
-  SaveValue(key, json(value));
+  SaveJson(key, json(value));
 }
 void SaveStore::Save(const std::string& key, const std::vector<bool>& value) {
   json array = json::array();
   for (bool b : value) array.push_back(b);
-  SaveValue(key, array);
+  SaveJson(key, array);
 }
 
 int SaveStore::Load(const std::string& key, int defaultValue) {
