@@ -13,6 +13,9 @@ namespace {
 
 // World gravity, as physics uses it, for particles (m/s², downwards).
 constexpr float kGravity = 9.8f;
+// Ages within this of a lifetime count as reached, so fifteen frames of 1/60 s end a
+// quarter-second life on the fifteenth despite single-precision rounding.
+constexpr float kTimeEpsilon = 1e-5f;
 // A shape pixel counts as part of the silhouette from this alpha up (of 255).
 constexpr uint8_t kOpaqueAlpha = 128;
 
@@ -130,7 +133,7 @@ void TrailRenderer::Advance(float dt) {
       points_.push_back(Point{here, 0.0f});
   }
   // Oldest first: expired points are all at the front.
-  while (!points_.empty() && points_.front().age >= time) points_.pop_front();
+  while (!points_.empty() && points_.front().age + kTimeEpsilon >= time) points_.pop_front();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -214,7 +217,7 @@ void ParticleSystem::Advance(float scaledDt, float unscaledDt) {
     p.velocity.y += fall;
     p.position += p.velocity * dt;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  std::erase_if(particles_, [](const Particle& p) { return p.age + kTimeEpsilon >= p.lifetime; });
   elapsed_ += dt;
   if (main.loop && main.duration > 0) {
     while (elapsed_ >= main.duration) {
@@ -223,7 +226,7 @@ void ParticleSystem::Advance(float scaledDt, float unscaledDt) {
     }
     return;
   }
-  if (elapsed_ >= main.duration && particles_.empty()) {
+  if (elapsed_ + kTimeEpsilon >= main.duration && particles_.empty()) {
     playing_ = false;
     if (main.stopAction == MainModule::StopAction::Destroy) engine::Destroy(gameObject());
   }

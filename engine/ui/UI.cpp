@@ -275,8 +275,15 @@ void Animator::Advance(float scaledDt, float unscaledDt) {
     const int layer = static_cast<int>(li);
     if (layers[li].states.empty()) continue;
     if (runs_[li].state >= static_cast<int>(layers[li].states.size())) runs_[li] = LayerRun{};
-    if (!runs_[li].applied) Enter(layer, 0);
-    if (li >= layers.size() || runs_.size() != layers.size()) return;  // an event rebuilt the animator
+    // A state entered this frame shows its first frame (time 0); its clock runs from the next.
+    bool entered = false;
+    if (!runs_[li].applied) {
+      Enter(layer, 0);
+      entered = true;
+      if (li >= layers.size() || runs_.size() != layers.size() ||
+          runs_[li].state >= static_cast<int>(layers[li].states.size()))
+        return;  // an event rebuilt the animator
+    }
 
     // At most one transition per layer and frame, so two states that point at each other
     // under the same condition cannot spin.
@@ -298,10 +305,8 @@ void Animator::Advance(float scaledDt, float unscaledDt) {
         if (states[s].name == tr.to) { next = static_cast<int>(s); break; }
       if (next >= 0) break;
     }
-    if (next >= 0) {
-      Enter(layer, next);  // the new state shows its first frame this frame
-      continue;
-    }
+    if (next >= 0) Enter(layer, next);
+    if (entered || next >= 0) continue;
 
     LayerRun& run = runs_[li];
     const AnimState& st = cur;

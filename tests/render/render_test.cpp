@@ -1,0 +1,195 @@
+// Render components on real objects: particle bursts that end themselves, trails that
+// expire, the camera's canvas mapping, the follow camera and sprite bounds.
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Render.h"
+#include "support/HeadlessGame.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderTest : public testing_support::HeadlessGame {};
+
+// A 100x100 picture opaque only in its right half: 1 m square at 100 pixels per metre.
+SpritePtr RightHalfSprite() {
+  Image img(100, 100);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 50; x < 100; ++x) img.at(x, y)[3] = 255;
+  return MakeSprite("half", std::move(img), 100);
+}
+
+PrefabPtr BurstTemplate() {
+  return MakePrefab("Burst", [](GameObject& go) {
+    auto* ps = go.AddComponent<ParticleSystem>();
+    ps->emission.burstCount = 30;
+    ps->main.startLifetime = 0.5f;
+    ps->main.startSpeedMin = ps->main.startSpeedMax = 1.0f;
+    ps->main.gravityModifier = 0;
+  });
+}
+
+TEST_F(RenderTest, BurstFromASpriteSilhouettePlaysOnceThenRemovesItsObject) {
+  // The explosion pattern: a wall spawns a copy of its template, hands it its colour, sprite
+  // and scale, and is destroyed in the same frame.
+  auto* wall = CreateGameObject("Wall");
+  wall->transform()->SetPosition({2, 3});
+  wall->transform()->SetLocalScale({3, 1, 1});
+  wall->AddComponent<SpriteRenderer>()->sprite = RightHalfSprite();
+
+  GameObject* burst = Instantiate(BurstTemplate(), wall->transform()->position(), wall->transform()->rotation());
+  auto* ps = burst->GetComponent<ParticleSystem>();
+  ps->main.startColor = Color(0.4f, 0.4f, 0.4f, 1);
+  ps->shape.scale = wall->transform()->localScale();
+  ps->shape.sprite = wall->GetComponent<SpriteRenderer>()->sprite;
+  Ref<GameObject> burstRef(burst);
+  Destroy(wall);
+  Step();
+  ASSERT_TRUE(burstRef);
+  ASSERT_TRUE(ps->hasPlayed());
+  ASSERT_EQ(ps->particles().size(), 30u);
+  // Emitted over the right half of the 3 m x 1 m silhouette, then moved 1/60 m outward.
+  for (const auto& p : ps->particles()) {
+    EXPECT_GE(p.position.x, 2.0f - 0.02f);
+    EXPECT_LE(p.position.x, 3.5f + 0.02f);
+    EXPECT_LE(std::fabs(p.position.y - 3), 0.5f + 0.02f);
+    EXPECT_EQ(p.color, Color(0.4f, 0.4f, 0.4f, 1));
+  }
+
+  // It plays on at a time scale of 0 (unscaled by default), once, and then is gone.
+  Time::timeScale = 0;
+  Step(20);
+  EXPECT_TRUE(burstRef);
+  EXPECT_TRUE(ps->isPlaying());
+  Step(15);
+  EXPECT_FALSE(burstRef);
+}
+
+TEST_F(RenderTest, BurstWithoutShapeSpriteUsesTheDiscAndScaledTimeWhenAsked) {
+  GameObject* burst = Instantiate(BurstTemplate(), {0, 0}, Quaternion::identity());
+  auto* ps = burst->GetComponent<ParticleSystem>();
+  ps->shape.radius = 0.5f;
+  ps->main.useUnscaledTime = false;
+  ps->main.stopAction = ParticleSystem::MainModule::StopAction::None;
+  Ref<GameObject> ref(burst);
+  Time::timeScale = 0;
+  Step();
+  ASSERT_EQ(ps->particles().size(), 30u);
+  for (const auto& p : ps->particles()) {
+    EXPECT_LE(p.position.magnitude(), 0.5f + 1e-4f);
+    EXPECT_EQ(p.age, 0.0f);  // frozen with play
+  }
+  Time::timeScale = 1;
+  Step(40);
+  EXPECT_TRUE(ps->particles().empty());
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_TRUE(ref);  // no stop action: the object stays
+}
+
+TEST_F(RenderTest, TrailSamplesWhileEmittingAndItsPointsExpire) {
+  auto* ball = CreateGameObject("Ball");
+  auto* trail = ball->AddComponent<TrailRenderer>();
+  trail->time = 0.25f;
+  for (int i = 0; i < 30; ++i) {
+    ball->transform()->SetPosition({i * 0.1f, 0});
+    Step();
+  }
+  // Points live a quarter second: fifteen frames' worth, the newest at the ball.
+  EXPECT_EQ(trail->points().size(), 15u);
+  EXPECT_NEAR(trail->points().back().position.x, 2.9f, 1e-5f);
+  EXPECT_LT(trail->points().front().age, 0.25f);
+
+  trail->emitting = false;
+  Step(7);
+  EXPECT_EQ(trail->points().size(), 8u);
+  Step(8);
+  EXPECT_TRUE(trail->points().empty());
+
+  // Turned off: the ribbon goes and nothing is sampled.
+  trail->emitting = true;
+  Step();
+  EXPECT_EQ(trail->points().size(), 1u);
+  trail->SetEnabled(false);
+  Step(3);
+  EXPECT_TRUE(trail->points().empty());
+}
+
+TEST_F(RenderTest, CameraMapsTheCanvasOntoItsView) {
+  auto* go = CreateGameObject("Main Camera");
+  go->transform()->SetPosition({1, 10, -10});
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographicSize = 8;  // 16 m tall, 9 m wide
+  const float halfW = 8 * 1080.0f / 1920.0f;
+  EXPECT_EQ(Camera::main(), cam);
+  struct Case {
+    Vector2 canvas, world;
+  } cases[] = {{{0, 0}, {1 - halfW, 2}}, {{1080, 1920}, {1 + halfW, 18}}, {{540, 960}, {1, 10}}};
+  for (const Case& c : cases) {
+    Vector2 w = cam->CanvasToWorld(c.canvas);
+    EXPECT_NEAR(w.x, c.world.x, 1e-4f);
+    EXPECT_NEAR(w.y, c.world.y, 1e-4f);
+    Vector2 back = cam->WorldToCanvas(c.world);
+    EXPECT_NEAR(back.x, c.canvas.x, 1e-2f);
+    EXPECT_NEAR(back.y, c.canvas.y, 1e-2f);
+  }
+  go->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(RenderTest, FollowCameraClosesOnTheTargetInScaledTimeAndStaysWhenCleared) {
+  auto* camGo = CreateGameObject("Main Camera");
+  camGo->transform()->SetPosition({0, 0, -10});
+  auto* follow = camGo->AddComponent<FollowCamera>();
+  follow->offset = {0, 2};
+  follow->followX = false;
+  auto* ball = CreateGameObject("Ball");
+  ball->transform()->SetPosition({5, 10});
+  follow->SetFollow(ball->transform());
+
+  Step();
+  float y1 = camGo->transform()->position().y;
+  EXPECT_GT(y1, 0);
+  EXPECT_LT(y1, 12);
+  Step(300);
+  EXPECT_NEAR(camGo->transform()->position().y, 12, 1e-3f);
+  EXPECT_EQ(camGo->transform()->position().x, 0);    // followX off
+  EXPECT_EQ(camGo->transform()->position().z, -10);  // depth kept
+
+  ball->transform()->SetPosition({5, 20});
+  Time::timeScale = 0;
+  Step(10);
+  EXPECT_NEAR(camGo->transform()->position().y, 12, 1e-3f);  // paused play holds the view
+  Time::timeScale = 1;
+  follow->SetFollow(nullptr);
+  Step(60);
+  EXPECT_NEAR(camGo->transform()->position().y, 12, 1e-3f);
+  EXPECT_EQ(follow->Follow(), nullptr);
+
+  // A destroyed target reads as cleared.
+  follow->SetFollow(ball->transform());
+  Destroy(ball);
+  Step(2);
+  EXPECT_EQ(follow->Follow(), nullptr);
+}
+
+TEST_F(RenderTest, SpriteBoundsFollowScaleRotationAndPivot) {
+  Image img(200, 100);
+  auto sprite = MakeSprite("bar", std::move(img), 100);  // 2 m x 1 m
+  auto* go = CreateGameObject("Bar");
+  go->transform()->SetPosition({1, 1});
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->sprite = sprite;
+  EXPECT_EQ(sr->boundsMin(), Vector2(0, 0.5f));
+  EXPECT_EQ(sr->boundsMax(), Vector2(2, 1.5f));
+  go->transform()->SetLocalScale({2, 2, 1});
+  go->transform()->SetRotation(Quaternion::Euler(90));
+  EXPECT_NEAR(sr->boundsMin().x, 0, 1e-4f);
+  EXPECT_NEAR(sr->boundsMin().y, -1, 1e-4f);
+  EXPECT_NEAR(sr->boundsMax().x, 2, 1e-4f);
+  EXPECT_NEAR(sr->boundsMax().y, 3, 1e-4f);
+  EXPECT_TRUE(sr->ContainsWorldPoint({1, 2.9f}));
+  EXPECT_FALSE(sr->ContainsWorldPoint({2.5f, 1}));  // on the bar before it turned
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Input scripts: what a bad line reports, and scripted presses reaching real buttons.
+#include <string>
+
+#include "engine/app/Application.h"
+#include "engine/app/InputScript.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/UI.h"
+#include "support/HeadlessGame.h"
+
+using namespace engine;
+
+namespace {
+
+class InputScriptTest : public testing_support::HeadlessGame {
+ protected:
+  // Runs frames 1..n, applying the script before each, as the program does.
+  void Run(InputScript& script, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      script.ApplyFrame(Time::frameCount + 1);
+      Step();
+    }
+  }
+};
+
+TEST_F(InputScriptTest, BadLineIsReportedWithItsNumber) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"1 key down J\n\n0 key down J", "line 3: "},
+      {"# header\n1 key down Hyper", "line 2: unknown key \"Hyper\""},
+      {"1 pointer down 1 10", "line 1: "},
+      {"1 pointer down 1 10 ten", "line 1: pointer position"},
+      {"1 pointer down 100 10 10", "line 1: pointer id"},
+      {"1 button press Play", "line 1: button action"},
+      {"2 button tap", "line 1: "},
+      {"x key down J", "line 1: \"x\" is not a frame number"},
+      {"1 mouse down 1", "line 1: unknown event \"mouse\""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(c.text, &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.text << " gave: " << error;
+  }
+  std::string error;
+  auto ok = InputScript::Parse("# a comment\n\n  3 key down J  # trailing\n1 pointer move 0 1.5 -2\n", &error);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(ok->lastFrame(), 3u);
+}
+
+TEST_F(InputScriptTest, ButtonTapByNameIsDownThenUpOnTheNextFrame) {
+  auto* canvas = CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto make = [&](const std::string& name, Vector2 at) {
+    auto* go = CreateGameObject(name, canvas->transform());
+    go->transform()->SetPosition(at);
+    go->AddComponent<UIRect>()->size = {200, 120};
+    return go->AddComponent<Button>();
+  };
+  Button* hiddenPlay = make("Play Button", {100, 100});
+  hiddenPlay->gameObject()->SetActive(false);
+  Button* play = make("Play Button", {540, 700});
+  Button* red = make("Red", {300, 200});
+  red->keys = {KeyCode::J};
+  std::vector<std::string> log;
+  play->onPress.push_back([&] { log.push_back("play press " + std::to_string(Time::frameCount)); });
+  play->onClick.push_back([&] { log.push_back("play click " + std::to_string(Time::frameCount)); });
+  red->onPress.push_back([&] { log.push_back("red press " + std::to_string(Time::frameCount)); });
+  red->onRelease.push_back([&] { log.push_back("red release " + std::to_string(Time::frameCount)); });
+
+  std::string error;
+  auto script = InputScript::Parse(
+      "2 button tap Play Button\n"
+      "4 button down Red\n"
+      "5 key down J\n"
+      "6 button up Red\n"
+      "7 key up J\n"
+      "8 button tap Nowhere\n",
+      &error);
+  ASSERT_TRUE(script) << error;
+  Run(*script, 9);
+  EXPECT_EQ(log, (std::vector<std::string>{"play press 2", "play click 3", "red press 4", "red release 7"}));
+  EXPECT_TRUE(Debug::Contains("Input script: frame 8: no active button named \"Nowhere\""));
+}
+
+TEST_F(InputScriptTest, PointerAndKeyLinesQueueTheirEventsOnTheirFrame) {
+  auto script = InputScript::Parse("1 key down Space\n2 pointer down 3 10 20\n2 pointer move 3 30 40\n3 key up Space\n");
+  ASSERT_TRUE(script);
+  script->ApplyFrame(1);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+  script->ApplyFrame(2);
+  Step();
+  ASSERT_EQ(Input::pointers().size(), 1u);
+  EXPECT_EQ(Input::pointers()[0].id, 3);
+  EXPECT_EQ(Input::pointers()[0].position, Vector2(30, 40));
+  script->ApplyFrame(3);
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+}
+
+}  // namespace
