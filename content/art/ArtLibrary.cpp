@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -250,6 +251,22 @@ SpritePtr ArtLibrary::Marks(int code) {
   CheckRange("colour code", code, kCodeCount);
   Ensure(walls);
   return marks_[code];
+}
+const std::array<SpritePtr, kWallCodeCount>& ArtLibrary::Walls(float width, float height, bool marks) {
+  const auto key = std::make_tuple(static_cast<int>(std::lround(width * 1000)),
+                                   static_cast<int>(std::lround(height * 1000)), marks);
+  auto found = sizedWalls_.find(key);
+  if (found != sizedWalls_.end()) return found->second;
+  std::array<SpritePtr, kWallCodeCount> set;
+  for (int code = 0; code < kWallCodeCount; ++code) set[code] = MakeWall(code, width, height, marks);
+  return sizedWalls_.emplace(key, std::move(set)).first->second;
+}
+SpritePtr ArtLibrary::Frame(float wallWidth, float wallHeight) {
+  const auto key = std::make_pair(static_cast<int>(std::lround(wallWidth * 1000)),
+                                  static_cast<int>(std::lround(wallHeight * 1000)));
+  auto found = sizedFrames_.find(key);
+  if (found != sizedFrames_.end()) return found->second;
+  return sizedFrames_.emplace(key, MakeFrame(wallWidth, wallHeight)).first->second;
 }
 const FaceDesign& ArtLibrary::Face(int number) {
   EnsureFace(number);

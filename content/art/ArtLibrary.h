@@ -5,6 +5,8 @@
 // scene loaded directly still finds its art. Main thread only: nothing here locks.
 #include <array>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,11 @@ class ArtLibrary {
   SpritePtr WallFrame();
   SpritePtr ColorButton(int code, bool marks = true);
   SpritePtr Marks(int code);  // the marks alone, kWallHeight square, for a child sprite
+  // Walls and frames drawn to a size in metres, for walls whose transform would stretch the
+  // prepared 1 x 0.3 ones out of shape: one sprite per wall code (index = code), drawn on
+  // first request and cached by size (to the millimetre). Sizes above 64 m are refused.
+  const std::array<SpritePtr, kWallCodeCount>& Walls(float width, float height, bool marks = true);
+  SpritePtr Frame(float wallWidth, float wallHeight);
   // Faces 0..26.
   const FaceDesign& Face(int number);
   SpritePtr ParticleDot();
@@ -103,6 +110,8 @@ class ArtLibrary {
   SpritePtr star_, starBlank_, panel_, barTrack_, barFill_;
   std::array<SpritePtr, static_cast<size_t>(Icon::count)> icons_;
   std::array<SpritePtr, static_cast<size_t>(Tone::count)> roundButtons_, pillButtons_;
+  std::map<std::tuple<int, int, bool>, std::array<SpritePtr, kWallCodeCount>> sizedWalls_;  // by mm, mm, marks
+  std::map<std::pair<int, int>, SpritePtr> sizedFrames_;
 };
 
 // The process-wide library the scenes draw from.

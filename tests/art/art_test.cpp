@@ -221,9 +221,13 @@ TEST(ArtLibrary, OutOfRangeRequestsFailClearly) {
   EXPECT_THROW(art::Art().Face(27), std::out_of_range);
   EXPECT_THROW(art::MakeWall(0, 0.0f, 0.3f), std::invalid_argument);
   EXPECT_THROW(art::MakeWall(0, 2.0f, NAN), std::invalid_argument);
-  const auto wide = art::MakeWall(2, 3.0f, 0.5f);
-  EXPECT_NEAR(wide->width(), 3.0f, 0.01f);
-  EXPECT_NEAR(wide->height(), 0.5f, 0.01f);
+  EXPECT_THROW(art::Art().Walls(100.0f, 0.3f), std::invalid_argument);
+  const auto& wide = art::Art().Walls(3.0f, 0.5f);
+  EXPECT_NEAR(wide[2]->width(), 3.0f, 0.01f);
+  EXPECT_NEAR(wide[2]->height(), 0.5f, 0.01f);
+  EXPECT_EQ(wide[2], art::Art().Walls(3.0004f, 0.5f)[2]);  // cached by size
+  EXPECT_NE(wide[2], art::Art().Walls(3.0f, 0.5f, false)[2]);
+  EXPECT_GT(art::Art().Frame(3.0f, 0.5f)->width(), 3.0f);  // the frame overhangs its wall
 }
 
 TEST(ArtLibrary, PreparationProgressRisesToOneOnOneOrManyThreads) {
