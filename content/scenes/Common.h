@@ -40,7 +40,7 @@ engine::Text* MakeText(engine::Transform* parent, const std::string& name, const
                        engine::Vector2 centre, float fontSize = 56, engine::Color color = ui::kText,
                        engine::Text::Align align = engine::Text::Align::Center,
                        engine::Vector2 size = {900, 90});
-engine::Image* MakeImage(engine::Transform* parent, const std::string& name, engine::SpritePtr sprite,
+engine::UIImage* MakeImage(engine::Transform* parent, const std::string& name, engine::SpritePtr sprite,
                          engine::Vector2 centre, engine::Vector2 size,
                          engine::Color color = engine::Color::white());
 // A button with a plate and, when label is not empty, a centred label as child 0. onClick
@@ -48,7 +48,7 @@ engine::Image* MakeImage(engine::Transform* parent, const std::string& name, eng
 engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label,
                            engine::Vector2 centre, engine::Vector2 size, std::function<void()> onClick,
                            engine::Color color = ui::kButton, engine::SpritePtr sprite = nullptr);
-// A round icon button (sound, back, pause): the sprite on a disc.
+// A square icon button (sound, back, pause): the sprite centred on a plate.
 engine::Button* MakeIconButton(engine::Transform* parent, const std::string& name, engine::SpritePtr icon,
                                engine::Vector2 centre, float diameter, std::function<void()> onClick);
 

@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/render/Sprite.h"
 
 namespace engine::ads {
 
@@ -58,6 +61,15 @@ enum class OfflineMode {
 // *out untouched) when the text names no mode.
 bool ParseOfflineMode(const std::string& text, OfflineMode* out);
 
+// What the offline service's house cards advertise: the game supplies its own art and words.
+struct HouseCreative {
+  std::string title = "Thanks for playing";
+  std::string tagline;
+  SpritePtr picture;  // shown on the video card and, small, on the banner strip
+  Color background = Color::FromBytes(20, 24, 40);
+  Color accent = Color::FromBytes(255, 211, 0);
+};
+
 class Advertisement {
  public:
   // The process-wide service: the offline one unless another is installed.
@@ -69,7 +81,15 @@ class Advertisement {
   static void SetOfflineMode(OfflineMode mode);
   static OfflineMode offlineMode();
 
-  // A fresh offline service in Normal mode, nothing initialised or queued (tests).
+  static void SetHouseCreative(HouseCreative creative);
+
+  // The offline service's house video card and banner strip while they exist (tests and
+  // demos press the card's close control); null otherwise.
+  static GameObject* offlineCard();
+  static GameObject* offlineBanner();
+
+  // A fresh offline service in Normal mode, nothing initialised or queued (tests). Gives
+  // back the platform's reachability if the Offline mode took it away.
   static void Reset();
 };
 

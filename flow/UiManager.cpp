@@ -1,0 +1,213 @@
+#include "flow/UiManager.h"
+
+#include "ads/AdManager.h"
+#include "engine/app/Application.h"
+#include "engine/app/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UI.h"
+#include "flow/InGameCanvas.h"
+#include "playfield/Level.h"
+#include "state/Game.h"
+#include "state/Mode.h"
+
+// The store's canvas and free-coins offer belong to the menus; until they exist the buy
+// panels still open and close, without the store's animation or free coins.
+#if __has_include("menus/StoreCanvas.h") && __has_include("menus/StoreReward.h")
+#include "menus/StoreCanvas.h"
+#include "menus/StoreReward.h"
+#define HUEBOUND_HAS_STORE_CANVAS 1
+#endif
+
+namespace {
+
+constexpr int homeScene = 1;
+constexpr int storeScene = 2;
+constexpr int normalSelectScene = 3;
+constexpr int endlessSelectScene = 4;
+constexpr int endlessJumpScene = 5;
+constexpr int endlessInBoxScene = 6;
+constexpr int endlessCannonScene = 7;
+constexpr int endlessFallScene = 8;
+constexpr int winScreen = 0;
+constexpr int loseScreen = 2;
+
+engine::GameObject* Entry(const std::vector<engine::Ref<engine::GameObject>>& list, size_t index) {
+  return index < list.size() ? list[index].get() : nullptr;
+}
+
+void Activate(engine::GameObject* screen) {
+  if (screen) screen->SetActive(true);
+}
+
+void FireStoreTrigger(const char* trigger) {
+#ifdef HUEBOUND_HAS_STORE_CANVAS
+  if (auto* storeCanvas = engine::FindFirst<StoreCanvas>())
+    if (auto* animator = storeCanvas->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
+#else
+  (void)trigger;
+#endif
+}
+
+int StoreRewardCoins() {
+#ifdef HUEBOUND_HAS_STORE_CANVAS
+  return StoreReward::coins;
+#else
+  return 0;
+#endif
+}
+
+}  // namespace
+
+engine::AudioSource* UiManager::menuMusic() const {
+  return game ? game->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+void UiManager::Start() {
+  sceneIndex = engine::SceneManager::activeBuildIndex();
+  game = engine::FindFirst<Game>();
+  Game::score = 0;
+  Game::ResetLevelVariables();
+
+  if (sceneIndex < firstPlayScene) {
+    if (engine::AudioSource* music = menuMusic()) {
+      music->SetEnabled(true);
+      music->SetVolume(sceneIndex == homeScene ? homeMusicVolume : menuMusicVolume);
+    }
+    return;
+  }
+  if (engine::AudioSource* music = menuMusic()) music->SetEnabled(false);
+  auto* player = GetComponent<engine::AudioSource>();
+  if (player && !inGameMusics.empty()) {
+    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))];
+    player->Play();
+  }
+}
+
+void UiManager::Update() {
+  if (!engine::Input::backKeyDown()) return;
+  if (sceneIndex == homeScene) {
+    engine::Application::Quit();
+  } else if (sceneIndex >= storeScene && sceneIndex <= endlessSelectScene) {
+    engine::Time::timeScale = 1;
+    engine::SceneManager::LoadScene(homeScene);
+  }
+}
+
+void UiManager::PlayClip(const engine::AudioClipPtr& clip) {
+  if (clip) engine::AudioSource::PlayClipAtPoint(clip, engine::Vector3{});
+}
+
+void UiManager::PauseMusic() {
+  if (auto* player = GetComponent<engine::AudioSource>()) player->Pause();
+}
+
+// ---- In-game screens
+
+void UiManager::ActiveWinScreen() {
+  Activate(Entry(inGameScreens, winScreen));
+  PauseMusic();
+  Game::SetWinStars();
+  PlayClip(winSound);
+  if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->HeaderIn(false);
+}
+
+void UiManager::ActiveContinueScreen() {
+  if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(true);
+  engine::Time::timeScale = 0;
+  PauseMusic();
+}
+
+void UiManager::DeActiveContinueScreenYes() {
+  Game::started = true;
+  if (auto* player = GetComponent<engine::AudioSource>()) player->UnPause();
+  if (auto* level = engine::FindFirst<Level>()) level->DontLose();
+  if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(false);
+}
+
+void UiManager::DeActiveContinueScreenNo() {
+  if (auto* level = engine::FindFirst<Level>()) level->FinalLose();
+  if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(false);
+}
+
+void UiManager::ActiveLoseScreen() {
+  Activate(Entry(inGameScreens, loseScreen));
+  PauseMusic();
+  Level::levelCoins = 0;
+  if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->HeaderIn(false);
+  PlayClip(loseSound);
+}
+
+void UiManager::DispalyRewardAd() {
+  if (auto* ads = engine::FindFirst<AdManager>()) ads->DisplayRewardBasedVideoAd();
+}
+
+// ---- Store
+
+void UiManager::ActiveBuyScreen() {
+  PlayClip(buttonSound);
+  // Both tests read the same values, so exactly one panel opens.
+  if (Game::coins() >= Game::storeCost) Activate(Entry(buyScreens, 0));
+  if (Game::coins() < Game::storeCost) Activate(Entry(buyScreens, 1));
+  FireStoreTrigger("buyIn");
+}
+
+void UiManager::BuyFace() {
+  PlayClip(unlockSound);
+  Game::coins(Game::coins() - Game::storeCost);
+  if (Game::storeFace >= 0 && Game::storeFace < static_cast<int>(Game::faces.size()))
+    Game::faces[Game::storeFace] = true;
+  if (game) game->UnlockFace();
+  Game::currentFace(Game::storeFace);
+  if (auto* panel = Entry(buyScreens, 0)) panel->SetActive(false);
+}
+
+void UiManager::GetCoins() {
+  PlayClip(buttonSound);
+  FireStoreTrigger("buyOut");
+  Game::coins(Game::coins() + StoreRewardCoins());
+}
+
+// ---- Scene changes
+
+void UiManager::LoadHomeScene() {
+  engine::Time::timeScale = 1;
+  engine::SceneManager::LoadScene(homeScene);
+}
+void UiManager::LoadStoreScene() {
+  engine::Time::timeScale = 1;
+  engine::SceneManager::LoadScene(storeScene);
+}
+void UiManager::LoadNormalLevelsScene() {
+  engine::Time::timeScale = 1;
+  engine::SceneManager::LoadScene(normalSelectScene);
+}
+void UiManager::LoadEndlessLevelsScene() {
+  engine::Time::timeScale = 1;
+  engine::SceneManager::LoadScene(endlessSelectScene);
+}
+void UiManager::LoadEndlessJump() { engine::SceneManager::LoadScene(endlessJumpScene); }
+void UiManager::LoadEndlessInBox() { engine::SceneManager::LoadScene(endlessInBoxScene); }
+void UiManager::LoadEndlessCannon() { engine::SceneManager::LoadScene(endlessCannonScene); }
+void UiManager::LoadEndlessFall() { engine::SceneManager::LoadScene(endlessFallScene); }
+
+void UiManager::LoadNormalLevelsSceneWithAds() {
+  Game::sceneNoToLoad = normalSelectScene;
+  if (auto* ads = engine::FindFirst<AdManager>()) ads->DisplayInterstitialAdWithCounter();
+  else engine::SceneManager::LoadScene(Game::sceneNoToLoad);  // never strand the player
+}
+
+void UiManager::LoadEndlessSceneWithAds() {
+  Game::sceneNoToLoad = endlessSelectScene;
+  Game::colorMode = MyFunctions::Mode::colors3;
+  if (auto* ads = engine::FindFirst<AdManager>()) ads->DisplayInterstitialAdWithCounter();
+  else engine::SceneManager::LoadScene(Game::sceneNoToLoad);
+}
+
+void UiManager::QuitGame() {
+  engine::Debug::Log("Quit Game");
+  engine::Application::Quit();
+}
+
+void UiManager::TimeScale(float time) { engine::Time::timeScale = time; }

@@ -1,0 +1,116 @@
+#include "flow/WinLosePanel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "ads/AdManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UI.h"
+#include "flow/InGameCanvas.h"
+#include "flow/NumberFormat.h"
+#include "playfield/Level.h"
+#include "state/Game.h"
+#include "state/Mode.h"
+
+namespace {
+
+constexpr int offerChild = 0;
+constexpr int scoreChild = 1;
+constexpr int coinsChild = 2;
+constexpr int totalChild = 3;
+
+engine::Text* ChildText(engine::Transform* parent, int index) {
+  engine::Transform* child = parent ? parent->GetChild(index) : nullptr;
+  return child ? child->gameObject()->GetComponent<engine::Text>() : nullptr;
+}
+
+// The integer part of the straight line from `from` to `to` at t (clamped to 0..1), in
+// single precision: the shown value never passes the target and ends exactly on it.
+int Tally(int from, int to, float t) {
+  float s = std::clamp(t, 0.0f, 1.0f);
+  float a = static_cast<float>(from), b = static_cast<float>(to);
+  return static_cast<int>(a + (b - a) * s);
+}
+
+}  // namespace
+
+void WinLosePanel::Start() {
+  level_ = engine::FindFirst<Level>();
+  audio_ = GetComponent<engine::AudioSource>();
+
+  if (level_ && level_->isEndless && Game::isHighestScore() && loseText)
+    if (auto* title = loseText->GetComponent<engine::Text>()) title->text = "Highest Score";
+
+  AdManager::rewardMode = MyFunctions::Mode::multiplierReward;
+
+  Game::ResetLevelVariables();
+  const int balance = Game::coins();
+  Game::oldScore = 0;
+  Game::oldCoins = 0;
+  Game::oldTotal = balance;
+  Game::newScore = Game::score;
+  Game::newCoins = Level::levelCoins + Game::newScore;
+  Game::newTotal = balance + Game::newCoins;
+  // Credited and saved before any counting shows, so leaving mid-count loses nothing.
+  Game::coins(Game::newTotal);
+
+  multiplier = engine::Random::Range(minMultiplier, maxMultiplier + 1);
+  engine::Transform* offer = transform()->GetChild(offerChild);
+  if (auto* label = ChildText(offer, 0)) {
+    // Built whole and moved in: GCC 12 warns falsely when a short literal is copied in.
+    char offerText[16];
+    std::snprintf(offerText, sizeof offerText, "X%d", multiplier);
+    label->text = std::string(offerText);
+  }
+
+  SetLabel(scoreChild, Game::oldScore);
+  SetLabel(coinsChild, Game::oldCoins);
+  SetLabel(totalChild, Game::oldTotal);
+}
+
+void WinLosePanel::SetLabel(int child, int value) {
+  if (auto* label = ChildText(transform(), child)) label->text = NumberFormat::N0(static_cast<long long>(value));
+}
+
+void WinLosePanel::Update() {
+  if (!InGameCanvas::isHeaderOutAnimationFinished) return;
+
+  // The pause after a phase: the clock runs on from 1 to pauseEndSeconds in silence.
+  if (t >= phaseSeconds) {
+    t += engine::Time::unscaledDeltaTime;
+    if (t < pauseEndSeconds) return;
+    t = 0;
+  }
+
+  int from = 0, to = 0, child = 0;
+  int* reached = nullptr;
+  if (Game::tempScore < Game::newScore) {
+    from = Game::oldScore, to = Game::newScore, reached = &Game::tempScore, child = scoreChild;
+  } else if (Game::tempCoins < Game::newCoins) {
+    from = Game::oldCoins, to = Game::newCoins, reached = &Game::tempCoins, child = coinsChild;
+  } else if (Game::tempTotal < Game::newTotal) {
+    from = Game::oldTotal, to = Game::newTotal, reached = &Game::tempTotal, child = totalChild;
+  } else {
+    return;
+  }
+
+  t += engine::Time::unscaledDeltaTime;
+  *reached = Tally(from, to, t);
+  SetLabel(child, *reached);
+  if (audio_ && coinSound) audio_->PlayOneShot(coinSound, coinsSoundVolume);
+}
+
+void WinLosePanel::CoinsXButton() {
+  // Until the total phase has begun its reached value is still 0 while the label shows the
+  // old balance; counting on from whichever is higher keeps the label from dropping to 0.
+  Game::oldTotal = std::max(Game::tempTotal, Game::oldTotal);
+  Game::newTotal = Game::newTotal + Game::newCoins * (multiplier - 1);
+  Game::oldCoins = Game::tempCoins;
+  Game::newCoins = Game::newCoins * multiplier;
+  Game::coins(Game::newTotal);
+  if (engine::Transform* offer = transform()->GetChild(offerChild)) offer->gameObject()->SetActive(false);
+}
