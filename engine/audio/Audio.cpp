@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -173,5 +174,11 @@ int Audio::Count(AudioEvent::Kind kind, uint64_t source) {
     return e.kind == kind && (source == 0 || e.source == source);
   }));
 }
+
+namespace detail {
+void RegisterAudioSystems(Engine& engine) {
+  engine.AddSystem(Engine::Phase::Reset, [](float) { Audio::Reset(); });
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -81,7 +81,7 @@ class Audio {
   static const std::vector<AudioEvent>& events();
   static void ClearEvents();
   // Clears the events and puts the listener back to full volume, unpaused (a fresh process
-  // for audio; the installed backend stays).
+  // for audio; the installed backend stays). Engine::Reset calls it.
   static void Reset();
   static int CountOneShots(const std::string& clipName);
   // Events of a kind, from one source (instance id) or from all when source is 0.

@@ -285,6 +285,10 @@ void FollowCamera::LateUpdate() {
 }
 
 namespace detail {
+void ClearParticlesAndTrails() {
+  Particles().clear();
+  Trails().clear();
+}
 // Phase 6: called by the effect system of engine/ui after the animators.
 void AdvanceParticlesAndTrails(float scaledDt, float unscaledDt) {
   auto& ps = Particles();

@@ -339,6 +339,7 @@ void Animator::Advance(float scaledDt, float unscaledDt) {
 }
 
 namespace detail {
+void ClearAnimators() { Animators().clear(); }
 void AdvanceAnimators(float scaledDt, float unscaledDt) {
   auto& v = Animators();
   for (size_t i = 0, n = v.size(); i < n && i < v.size(); ++i)

@@ -18,6 +18,8 @@ namespace engine::detail {
 void AdvanceAnimators(float scaledDt, float unscaledDt);           // engine/ui/UI.cpp
 void AdvanceParticlesAndTrails(float scaledDt, float unscaledDt);  // engine/render/Render.cpp
 bool BlockedByCanvasGroup(const GameObject* object);               // engine/ui/UI.cpp
+void ClearAnimators();                                             // engine/ui/UI.cpp
+void ClearParticlesAndTrails();                                    // engine/render/Render.cpp
 
 namespace {
 
@@ -200,12 +202,18 @@ void DispatchInput() {
 
 void RegisterUiSystems(Engine& engine) {
   engine.AddSystem(Engine::Phase::Input, [](float) { DispatchInput(); });
+  engine.AddSystem(Engine::Phase::Reset, [](float) { H() = Holds{}; });
 }
 
 void RegisterEffectSystems(Engine& engine) {
   engine.AddSystem(Engine::Phase::Advance, [](float scaledDt) {
     AdvanceAnimators(scaledDt, Time::unscaledDeltaTime);
     AdvanceParticlesAndTrails(scaledDt, Time::unscaledDeltaTime);
+  });
+  // Every object is gone by now; the registries should be empty already.
+  engine.AddSystem(Engine::Phase::Reset, [](float) {
+    ClearAnimators();
+    ClearParticlesAndTrails();
   });
 }
 
