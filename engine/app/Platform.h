@@ -29,6 +29,14 @@ class Platform {
   // Writes what the last Render showed as a PNG. False when there is nothing to save.
   virtual bool SaveScreenshot(const std::string& path) = 0;
   virtual bool headless() const = 0;
+
+  // The window's size in screen points (its windowed size while full screen) and mode, for
+  // the program to remember for the next run. All zero without a window.
+  struct WindowState {
+    int width = 0, height = 0;
+    bool fullscreen = false;
+  };
+  virtual WindowState windowState() const { return {}; }
 };
 
 // No window, no sound card: input comes only from scripts and tests.

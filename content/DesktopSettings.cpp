@@ -1,0 +1,151 @@
+#include "content/DesktopSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+
+#include "content/Assets.h"
+#include "engine/app/Application.h"
+
+namespace content {
+
+namespace {
+
+using nlohmann::json;
+
+std::optional<DesktopSettings>& Loaded() {
+  static std::optional<DesktopSettings> s;
+  return s;
+}
+// The file had something wrong in it: it is left as the player wrote it, for them to fix,
+// rather than overwritten with the window's size at exit.
+bool& KeepFile() {
+  static bool keep = false;
+  return keep;
+}
+
+// Keys the program keeps for itself: the back key and the full-screen toggle.
+bool Reserved(engine::KeyCode k) {
+  return k == engine::KeyCode::None || k == engine::KeyCode::Escape || k == engine::KeyCode::Back ||
+         k == engine::KeyCode::F11;
+}
+
+bool ReadSize(const json& j, const char* name, int& out) {
+  if (!j.contains(name)) return true;
+  const json& v = j[name];
+  if (!v.is_number_integer()) return false;
+  long long n = v.get<long long>();
+  if (n != 0 && (n < DesktopSettings::kMinWindow || n > DesktopSettings::kMaxWindow)) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
+}  // namespace
+
+DesktopSettings DesktopSettings::Parse(const std::string& text, std::string* problem) {
+  DesktopSettings s;
+  std::string bad;
+  auto note = [&](const char* field) { bad += bad.empty() ? field : std::string(", ") + field; };
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    if (problem) *problem = "not a JSON object";
+    return s;
+  }
+  if (j.contains("colourMarks")) {
+    if (j["colourMarks"].is_boolean()) s.colourMarks = j["colourMarks"].get<bool>();
+    else note("colourMarks");
+  }
+  if (j.contains("fullscreen")) {
+    if (j["fullscreen"].is_boolean()) s.fullscreen = j["fullscreen"].get<bool>();
+    else note("fullscreen");
+  }
+  int w = 0, h = 0;
+  bool sizeOk = ReadSize(j, "windowWidth", w) && ReadSize(j, "windowHeight", h) && ((w == 0) == (h == 0));
+  if (sizeOk) {
+    s.windowWidth = w;
+    s.windowHeight = h;
+  } else {
+    note("windowWidth/windowHeight");
+  }
+  if (j.contains("colourKeys")) {
+    const json& keys = j["colourKeys"];
+    std::array<engine::KeyCode, 3> read{};
+    bool ok = keys.is_array() && keys.size() == read.size();
+    for (size_t i = 0; ok && i < read.size(); ++i) {
+      ok = keys[i].is_string();
+      if (ok) read[i] = engine::KeyFromName(keys[i].get<std::string>());
+      ok = ok && !Reserved(read[i]) && std::count(read.begin(), read.begin() + i, read[i]) == 0;
+    }
+    if (ok) s.colourKeys = read;
+    else note("colourKeys");
+  }
+  if (problem) *problem = bad.empty() ? "" : "bad " + bad;
+  return s;
+}
+
+std::string DesktopSettings::ToJson() const {
+  json j;
+  j["colourMarks"] = colourMarks;
+  j["windowWidth"] = windowWidth;
+  j["windowHeight"] = windowHeight;
+  j["fullscreen"] = fullscreen;
+  j["colourKeys"] = json::array();
+  for (engine::KeyCode k : colourKeys) j["colourKeys"].push_back(engine::KeyName(k));
+  return j.dump(2) + "\n";
+}
+
+std::string DesktopSettings::path() { return engine::Application::persistentDataPath() + "/" + kFileName; }
+
+DesktopSettings& DesktopSettings::Get() {
+  auto& loaded = Loaded();
+  if (loaded) return *loaded;
+  loaded = DesktopSettings{};
+  std::string file = path();
+  if (auto bytes = engine::Application::ReadAllBytes(file)) {
+    std::string problem;
+    loaded = Parse(std::string(bytes->begin(), bytes->end()), &problem);
+    if (!problem.empty()) {
+      engine::Debug::LogWarning("settings: " + file + ": " + problem + "; using the defaults for it");
+      KeepFile() = true;
+    }
+  }
+  return *loaded;
+}
+
+void DesktopSettings::Reload() {
+  Loaded().reset();
+  KeepFile() = false;
+}
+
+bool DesktopSettings::Save() {
+  std::string text = Get().ToJson();
+  std::string error;
+  if (!engine::Application::WriteAllBytes(path(), std::vector<uint8_t>(text.begin(), text.end()), &error)) {
+    engine::Debug::LogWarning("settings: cannot save: " + error);
+    return false;
+  }
+  return true;
+}
+
+void DesktopSettings::ApplyAtStartup(engine::PlatformOptions& options) {
+  const DesktopSettings& s = Get();
+  Assets::SetColourMarks(s.colourMarks);
+  if (options.windowWidth <= 0 || options.windowHeight <= 0) {
+    options.windowWidth = s.windowWidth;
+    options.windowHeight = s.windowHeight;
+    options.fullscreen = options.fullscreen || s.fullscreen;
+  }
+}
+
+void DesktopSettings::RememberWindow(const engine::Platform::WindowState& state) {
+  if (state.width <= 0 || state.height <= 0) return;  // no window this run
+  DesktopSettings& s = Get();
+  DesktopSettings before = s;
+  s.windowWidth = std::clamp(state.width, kMinWindow, kMaxWindow);
+  s.windowHeight = std::clamp(state.height, kMinWindow, kMaxWindow);
+  s.fullscreen = state.fullscreen;
+  if (!(s == before) && !KeepFile()) Save();
+}
+
+}  // namespace content

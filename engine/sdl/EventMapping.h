@@ -1,0 +1,82 @@
+#pragma once
+// How window events become the engine's input, kept free of SDL types so it can be driven
+// without a window: the letterbox that fits the 1080x1920 canvas into the drawable area,
+// the pointer router that turns the mouse and every finger into pointer events in canvas
+// units, and the focus pause that freezes play until the player taps.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/app/Input.h"
+#include "engine/core/Math.h"
+
+namespace engine::sdl {
+
+// Where the canvas sits in the drawable pixels: scaled uniformly to fit, centred, with bars
+// outside. The world view is fitted the same way, so both share one transform.
+struct Letterbox {
+  int drawableWidth = 0, drawableHeight = 0;  // pixels
+  float scale = 1.0f;                          // pixels per canvas unit
+  float offsetX = 0.0f, offsetY = 0.0f;        // pixels from the drawable's top-left to the canvas'
+
+  static Letterbox Fit(int drawableWidth, int drawableHeight);
+
+  // Drawable pixels (origin top-left, y down) to canvas units (origin bottom-left, y up).
+  Vector2 PixelToCanvas(float px, float py) const;
+  float CanvasToPixelX(float cx) const { return offsetX + cx * scale; }
+  float CanvasToPixelY(float cy) const;
+  float widthPixels() const;
+  float heightPixels() const;
+};
+
+// Freezes play and sound while the window is away, and gives them back only when the player
+// taps: a resume nobody asked for would let the ball run into a wall unseen.
+class FocusPause {
+ public:
+  // Remembers the time scale and the listener's pause, then stops both. Twice is once.
+  void OnFocusLost();
+  // Restores what OnFocusLost remembered.
+  void Resume();
+  bool paused() const { return paused_; }
+
+ private:
+  bool paused_ = false;
+  float savedTimeScale_ = 1.0f;
+  bool savedListenerPause_ = false;
+};
+
+// Turns mouse and touch into pointer events. The mouse is pointer 0; each finger gets its
+// own small id (1, 2, ...) for as long as it touches, so two fingers on two buttons are two
+// independent presses, and a finger's release is reported even if it slid off the canvas.
+// While the focus pause holds, the first press resumes play and is swallowed together with
+// its moves and release; everything else is dropped.
+class PointerRouter {
+ public:
+  enum class Phase { Down, Move, Up };
+
+  explicit PointerRouter(FocusPause* pause = nullptr) : pause_(pause) {}
+
+  // Mouse positions in drawable pixels; only the left button presses.
+  std::optional<InputEvent> Mouse(Phase phase, float px, float py, const Letterbox& box);
+  // Finger positions as touch devices report them: 0..1 across the window from the top-left.
+  std::optional<InputEvent> Finger(Phase phase, int64_t fingerId, float x, float y, const Letterbox& box);
+  // Keys pass unless the pause holds.
+  std::optional<InputEvent> Key(bool down, KeyCode key);
+
+  int fingersDown() const { return static_cast<int>(fingers_.size()); }
+
+ private:
+  struct HeldFinger {
+    int64_t device;
+    int pointer;
+    bool swallowed;  // the tap that resumed play: its moves and release go nowhere
+  };
+  std::optional<InputEvent> Route(Phase phase, int pointer, bool& swallowed, bool known, Vector2 at);
+
+  FocusPause* pause_;  // weak: the platform owns both
+  std::vector<HeldFinger> fingers_;
+  bool mouseHeld_ = false;
+  bool mouseSwallowed_ = false;
+};
+
+}  // namespace engine::sdl

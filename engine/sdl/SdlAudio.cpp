@@ -1,0 +1,154 @@
+#include "engine/sdl/SdlAudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/app/Application.h"
+
+namespace engine::sdl {
+
+namespace {
+int MixVolume(float v) {
+  if (!(v > 0)) return 0;
+  return std::min(MIX_MAX_VOLUME, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+}
+}  // namespace
+
+MixerBackend::MixerBackend() {
+  const int total = kSourceChannels + kOneShotChannels;
+  Mix_AllocateChannels(total);
+  Mix_GroupChannels(0, kSourceChannels - 1, kSourceGroup);
+  Mix_GroupChannels(kSourceChannels, total - 1, kOneShotGroup);
+  channelOwner_.assign(total, 0);
+}
+
+MixerBackend::~MixerBackend() {
+  Mix_HaltChannel(-1);
+  for (auto& [clip, c] : chunks_) {
+    Mix_FreeChunk(c.chunk);
+    if (c.converted) SDL_free(c.converted);
+  }
+}
+
+Mix_Chunk* MixerBackend::ChunkFor(const AudioClipPtr& clip) {
+  if (!clip || clip->samples.empty() || clip->channels <= 0 || clip->sampleRate <= 0) return nullptr;
+  if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
+  Chunk c;
+  c.clip = clip;
+  const Uint32 bytes = static_cast<Uint32>(clip->samples.size() * sizeof(int16_t));
+  // The mixer only reads a quick-loaded chunk; the clip owns the samples and outlives it.
+  auto* samples = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples.data()));
+  if (freq == clip->sampleRate && channels == clip->channels && format == AUDIO_S16SYS) {
+    c.chunk = Mix_QuickLoad_RAW(samples, bytes);
+  } else {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, format,
+                          static_cast<Uint8>(channels), freq) < 0) {
+      Debug::LogWarning("audio: cannot convert " + clip->name + ": " + SDL_GetError());
+      return nullptr;
+    }
+    cvt.len = static_cast<int>(bytes);
+    cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(bytes) * cvt.len_mult));
+    if (!cvt.buf) return nullptr;
+    std::memcpy(cvt.buf, samples, bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+      SDL_free(cvt.buf);
+      return nullptr;
+    }
+    c.converted = cvt.buf;
+    c.chunk = Mix_QuickLoad_RAW(cvt.buf, cvt.needed ? static_cast<Uint32>(cvt.len_cvt) : bytes);
+  }
+  if (!c.chunk) {
+    if (c.converted) SDL_free(c.converted);
+    return nullptr;
+  }
+  chunks_[clip.get()] = c;
+  return c.chunk;
+}
+
+int MixerBackend::FreeChannel(int group) {
+  int ch = Mix_GroupAvailable(group);
+  if (ch < 0) ch = Mix_GroupOldest(group);  // all busy: the longest-playing one gives way
+  if (ch < 0) return -1;
+  Mix_HaltChannel(ch);
+  if (ch < static_cast<int>(channelOwner_.size())) {
+    if (uint64_t owner = channelOwner_[ch]) sources_.erase(owner);
+    channelOwner_[ch] = 0;
+  }
+  return ch;
+}
+
+bool MixerBackend::Owns(const Playing& p) const {
+  return p.channel >= 0 && Mix_GetChunk(p.channel) == p.chunk && Mix_Playing(p.channel);
+}
+
+void MixerBackend::Play(uint64_t source, const AudioClipPtr& clip, float volume, bool loop) {
+  Stop(source);
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (!chunk) return;
+  int ch = FreeChannel(kSourceGroup);
+  if (ch < 0) return;
+  Mix_Volume(ch, MixVolume(volume));
+  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return;
+  // Music started while the listener is paused waits for the listener.
+  if (listenerPaused_) Mix_Pause(ch);
+  sources_[source] = Playing{ch, chunk, false};
+  channelOwner_[ch] = source;
+}
+
+void MixerBackend::Pause(uint64_t source) {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return;
+  it->second.paused = true;
+  if (Owns(it->second)) Mix_Pause(it->second.channel);
+}
+
+void MixerBackend::UnPause(uint64_t source) {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return;
+  it->second.paused = false;
+  if (!listenerPaused_ && Owns(it->second)) Mix_Resume(it->second.channel);
+}
+
+void MixerBackend::Stop(uint64_t source) {
+  auto it = sources_.find(source);
+  if (it == sources_.end()) return;
+  if (Owns(it->second)) Mix_HaltChannel(it->second.channel);
+  if (channelOwner_[it->second.channel] == source) channelOwner_[it->second.channel] = 0;
+  sources_.erase(it);
+}
+
+void MixerBackend::SetVolume(uint64_t source, float volume) {
+  auto it = sources_.find(source);
+  if (it != sources_.end() && Owns(it->second)) Mix_Volume(it->second.channel, MixVolume(volume));
+}
+
+void MixerBackend::PlayOneShot(const AudioClipPtr& clip, float volume) {
+  // A paused listener drops one-shots: a hit heard late, after the resume, would be wrong.
+  if (listenerPaused_) return;
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (!chunk) return;
+  int ch = FreeChannel(kOneShotGroup);
+  if (ch < 0) return;
+  Mix_Volume(ch, MixVolume(volume));
+  Mix_PlayChannel(ch, chunk, 0);
+}
+
+void MixerBackend::SetListener(float volume, bool paused) {
+  Mix_MasterVolume(MixVolume(volume));
+  if (paused == listenerPaused_) return;
+  listenerPaused_ = paused;
+  if (paused) {
+    Mix_Pause(-1);
+    return;
+  }
+  Mix_Resume(-1);
+  for (auto& [id, p] : sources_)  // sources paused on their own stay paused
+    if (p.paused && Owns(p)) Mix_Pause(p.channel);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,58 @@
+#pragma once
+// Sound through SDL2_mixer: sources (music and other looping or stoppable sounds) on one
+// group of channels, fire-and-forget one-shots on another, the listener as master volume
+// and pause. Each clip becomes a Mix_Chunk once; a clip already in the device's format is
+// played from its own samples without a copy. Needs an opened mixer (Mix_OpenAudio).
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+
+namespace engine::sdl {
+
+class MixerBackend : public AudioBackend {
+ public:
+  static constexpr int kSourceChannels = 8;    // music and sounds a source can pause or stop
+  static constexpr int kOneShotChannels = 16;  // hits, jumps, coins: many may overlap
+  static constexpr int kSourceGroup = 1, kOneShotGroup = 2;
+
+  MixerBackend();
+  ~MixerBackend() override;
+
+  void Play(uint64_t source, const AudioClipPtr& clip, float volume, bool loop) override;
+  void Pause(uint64_t source) override;
+  void UnPause(uint64_t source) override;
+  void Stop(uint64_t source) override;
+  void SetVolume(uint64_t source, float volume) override;
+  void PlayOneShot(const AudioClipPtr& clip, float volume) override;
+  void SetListener(float volume, bool paused) override;
+
+  size_t cachedClips() const { return chunks_.size(); }
+
+ private:
+  struct Chunk {
+    AudioClipPtr clip;            // keeps the samples a quick-loaded chunk points into
+    Mix_Chunk* chunk = nullptr;
+    Uint8* converted = nullptr;   // SDL_malloc'd samples when the clip needed converting
+  };
+  struct Playing {
+    int channel = -1;
+    Mix_Chunk* chunk = nullptr;
+    bool paused = false;
+  };
+  Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+  int FreeChannel(int group);
+  // The channel still plays what this source started (a channel is reused once it ends).
+  bool Owns(const Playing& p) const;
+
+  std::unordered_map<const AudioClip*, Chunk> chunks_;
+  std::unordered_map<uint64_t, Playing> sources_;
+  std::vector<uint64_t> channelOwner_;  // source id per channel, 0 for none
+  bool listenerPaused_ = false;
+};
+
+}  // namespace engine::sdl

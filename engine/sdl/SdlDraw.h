@@ -1,0 +1,165 @@
+#pragma once
+// Drawing the loaded scenes with an SDL renderer. A frame is first turned into a flat draw
+// list (the world through the main camera, then each canvas, then the pause overlay), and
+// the list is then submitted; the benchmarks replay the same list to price the traversal.
+// Owns the textures of sprites (uploaded once per Sprite::id) and of rendered texts.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/Sprite.h"
+#include "engine/sdl/EventMapping.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+class TrailRenderer;
+class ParticleSystem;
+class UIImage;
+class Text;
+}  // namespace engine
+
+namespace engine::sdl {
+
+struct DrawCmd {
+  enum class Kind : uint8_t { Clear, Clip, Fill, Copy, Geometry } kind = Kind::Copy;
+  SDL_Texture* texture = nullptr;  // weak: owned by a cache
+  SDL_Rect src{};                  // Copy: texels; w == 0 means the whole texture
+  SDL_FRect dst{};                 // Copy, Fill: pixels; Clip: the clip rectangle
+  double angle = 0;                // Copy: degrees clockwise about center
+  SDL_FPoint center{};             // Copy: pixels from dst's top-left
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_Color color{255, 255, 255, 255};
+  int firstIndex = 0, indexCount = 0;  // Geometry: a range of DrawList::indices
+};
+
+struct DrawList {
+  std::vector<DrawCmd> cmds;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  void Clear() {
+    cmds.clear();
+    vertices.clear();
+    indices.clear();
+  }
+};
+
+// Plays a list on a renderer. Nothing else: this is also the benchmarks' bare loop.
+void Submit(SDL_Renderer* renderer, const DrawList& list);
+
+// Sprite textures by Sprite::id, uploaded on first use with linear filtering. Transparent
+// texels take the colour of their opaque neighbours first, so filtering never pulls a dark
+// fringe into a scaled edge.
+class TextureCache {
+ public:
+  explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // Null when the sprite has no image or the upload failed (logged once per sprite).
+  SDL_Texture* Get(const Sprite& sprite);
+  // Frees the textures of sprites whose images no longer exist.
+  void Sweep();
+  size_t size() const { return entries_.size(); }
+  static SDL_Texture* Upload(SDL_Renderer* renderer, const engine::Image& image);
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    const engine::Image* image = nullptr;  // to notice a sprite whose picture was swapped
+    std::weak_ptr<const engine::Image> alive;
+  };
+  SDL_Renderer* renderer_;  // weak: the platform owns it
+  std::unordered_map<uint64_t, Entry> entries_;
+};
+
+// Text through SDL2_ttf with DejaVu Sans (regular and bold). Each text is rendered once in
+// white at a size bucket and tinted when drawn, so a fading or recoloured label costs no new
+// texture; entries not drawn for a while are evicted.
+class TextCache {
+ public:
+  explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // Opens the font files (once). False, with one logged error, when they are missing.
+  bool Open();
+  // Opens the fonts and renders the characters the game shows at its common sizes, so the
+  // first label of a scene does not stall the frame.
+  void WarmUp();
+
+  struct Rendered {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // texels
+    int pixelSize = 0;          // the font size it was rendered at
+  };
+  // A texture of the text at about pixelSize pixels (multiple lines on '\n'); null for
+  // empty text or when the fonts are missing.
+  const Rendered* Get(const std::string& text, float pixelSize, bool bold, int alignment);
+  void EndFrame();
+  size_t size() const { return entries_.size(); }
+
+  // Sizes are rendered at steps of this ratio and scaled to the exact size when drawn, so a
+  // label that grows in an animation reuses a handful of textures.
+  static constexpr float kSizeStep = 1.04f;
+  static constexpr size_t kKeepEntries = 256;     // evict only above this many textures
+  static constexpr uint64_t kIdleFrames = 120;    // ... those not drawn for this many frames
+
+ private:
+  struct Entry {
+    Rendered rendered;
+    uint64_t lastUsed = 0;
+  };
+  SDL_Renderer* renderer_;  // weak
+  TTF_Font* regular_ = nullptr;
+  TTF_Font* bold_ = nullptr;
+  bool opened_ = false, failed_ = false;
+  uint64_t frame_ = 0;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+// Builds a frame's draw list from the loaded scenes.
+class SceneDrawer {
+ public:
+  explicit SceneDrawer(SDL_Renderer* renderer);
+  ~SceneDrawer();
+
+  void Build(const Letterbox& box, bool pauseOverlay, DrawList& out);
+  // Evicts idle text and dead sprite textures; once per presented frame.
+  void EndFrame();
+
+  TextureCache& textures() { return textures_; }
+  TextCache& texts() { return texts_; }
+
+  static constexpr const char* kPauseText = "Paused \xE2\x80\x94 tap to resume";
+
+ private:
+  struct View;
+  void World(const View& v, DrawList& out);
+  void DrawSprite(const View& v, const SpriteRenderer& sr, DrawList& out);
+  void DrawTiled(const View& v, const SpriteRenderer& sr, SDL_Texture* tex, SDL_Color color, DrawList& out);
+  void DrawTrail(const View& v, const TrailRenderer& tr, DrawList& out);
+  void DrawParticles(const View& v, const ParticleSystem& ps, DrawList& out);
+  void Canvases(const Letterbox& box, DrawList& out);
+  void Widgets(const Letterbox& box, GameObject& obj, float alpha, bool root, DrawList& out);
+  void DrawImage(const Letterbox& box, const UIImage& img, float alpha, DrawList& out);
+  void DrawText(const Letterbox& box, const Text& txt, float alpha, DrawList& out);
+  void PlaceText(const Letterbox& box, const std::string& text, float fontSize, bool bold, int align,
+                 SDL_FRect area, Color color, bool shadow, DrawList& out);
+  SDL_Texture* Dot();
+
+  SDL_Renderer* renderer_;  // weak
+  TextureCache textures_;
+  TextCache texts_;
+  SDL_Texture* dot_ = nullptr;  // the soft particle of systems without a sprite
+};
+
+}  // namespace engine::sdl

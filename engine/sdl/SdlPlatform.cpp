@@ -1,0 +1,310 @@
+#include "engine/sdl/SdlPlatform.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlWindow.h"
+#include "engine/ui/Fonts.h"
+
+namespace engine {
+
+std::unique_ptr<Platform> MakeSdlPlatform() { return std::make_unique<sdl::SdlPlatform>(); }
+
+namespace sdl {
+
+namespace {
+// The mixer's device: CD rate, 16-bit stereo, the rate the synthesised clips are made at.
+constexpr int kMixRate = 44100, kMixChannels = 2, kMixChunkFrames = 1024;
+// A fresh window takes at most this share of the display's usable height.
+constexpr float kMaxDisplayShare = 0.9f;
+}  // namespace
+
+KeyCode KeyFromSdl(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  switch (k) {
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_F11: return KeyCode::F11;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftCtrl;
+    case SDLK_RCTRL: return KeyCode::RightCtrl;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_COMMA: return KeyCode::Comma;
+    case SDLK_PERIOD: return KeyCode::Period;
+    case SDLK_SLASH: return KeyCode::Slash;
+    case SDLK_SEMICOLON: return KeyCode::Semicolon;
+    case SDLK_MINUS: return KeyCode::Minus;
+    case SDLK_EQUALS: return KeyCode::Equals;
+    default: return KeyCode::None;
+  }
+}
+
+SdlPlatform::~SdlPlatform() { Shutdown(); }
+
+bool SdlPlatform::Init(const PlatformOptions& options) {
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    Debug::LogError(std::string("window: cannot start SDL: ") + SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  clockStart_ = SDL_GetPerformanceCounter();
+
+  int w = options.windowWidth, h = options.windowHeight;
+  if (w <= 0 || h <= 0) {
+    w = kDefaultWidth;
+    h = kDefaultHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+      int maxH = static_cast<int>(usable.h * kMaxDisplayShare);
+      if (h > maxH) {
+        h = std::max(kMinHeight, maxH);
+        w = std::max(kMinWidth, h * 9 / 16);
+      }
+    }
+  }
+  windowedWidth_ = std::max(w, kMinWidth);
+  windowedHeight_ = std::max(h, kMinHeight);
+  fullscreen_ = options.fullscreen;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
+                             windowedHeight_, flags);
+  if (!window_) {
+    Debug::LogError(std::string("window: cannot open: ") + SDL_GetError());
+    Shutdown();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+
+  Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  if (!options.forceSoftwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (!renderer_) {
+    if (!options.forceSoftwareRenderer)
+      Debug::LogWarning(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "), using software");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    software_ = true;
+  }
+  if (!renderer_) {
+    Debug::LogError(std::string("renderer: cannot create one: ") + SDL_GetError());
+    Shutdown();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  software_ = software_ || (info.flags & SDL_RENDERER_SOFTWARE);
+  Debug::Log(std::string("renderer: ") + (info.name ? info.name : "?") +
+             (software_ ? " (software)" : " (accelerated)"));
+
+  if (TTF_Init() == 0) ttfStarted_ = true;
+  else Debug::LogError(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
+  if (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) imgStarted_ = true;
+
+  drawer_ = std::make_unique<SceneDrawer>(renderer_);
+  // The opening loader warms the fonts as one of its tasks; without one they open on first use.
+  SceneDrawer* drawer = drawer_.get();
+  Fonts::warmUp = [drawer] { drawer->texts().WarmUp(); };
+
+  OpenAudio();
+  Application::SetHeadless(false);
+  return true;
+}
+
+void SdlPlatform::OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+      Mix_OpenAudio(kMixRate, AUDIO_S16SYS, kMixChannels, kMixChunkFrames) != 0) {
+    // The game plays on; the engine keeps recording what would have sounded.
+    Debug::LogWarning(std::string("audio: no device, running silent: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  audioOpen_ = true;
+  Audio::SetBackend(std::make_unique<MixerBackend>());
+}
+
+void SdlPlatform::Shutdown() {
+  Fonts::warmUp = nullptr;
+  if (audioOpen_) {
+    Audio::SetBackend(nullptr);  // back to the recorder before the device goes
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioOpen_ = false;
+  }
+  frame_.Clear();
+  drawer_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (imgStarted_) IMG_Quit();
+  imgStarted_ = false;
+  if (ttfStarted_) TTF_Quit();
+  ttfStarted_ = false;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
+}
+
+double SdlPlatform::NowSeconds() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - clockStart_) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+Letterbox SdlPlatform::letterbox() const {
+  int dw = 0, dh = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+  return Letterbox::Fit(dw, dh);
+}
+
+Platform::WindowState SdlPlatform::windowState() const {
+  return {windowedWidth_, windowedHeight_, fullscreen_};
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+  if (!window_ || on == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Debug::LogWarning(std::string("window: cannot change full screen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+}
+
+void SdlPlatform::Queue(const std::optional<InputEvent>& e) {
+  if (e) Input::Queue(*e);
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+      InputEvent lost;
+      lost.type = InputEventType::FocusLost;
+      Input::Queue(lost);
+      pause_.OnFocusLost();
+      break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+      // Play waits for the player's tap; regaining focus alone does not resume it.
+      InputEvent gained;
+      gained.type = InputEventType::FocusGained;
+      Input::Queue(gained);
+      break;
+    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+        windowedWidth_ = std::max(e.data1, kMinWidth);
+        windowedHeight_ = std::max(e.data2, kMinHeight);
+      }
+      break;
+    default: break;
+  }
+}
+
+void SdlPlatform::PollEvents() {
+  if (!window_) return;
+  Letterbox box = letterbox();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  // Mouse positions come in window points; the drawable may have more pixels (high DPI).
+  float toPxX = ww > 0 ? static_cast<float>(box.drawableWidth) / ww : 1.0f;
+  float toPxY = wh > 0 ? static_cast<float>(box.drawableHeight) / wh : 1.0f;
+  using Phase = PointerRouter::Phase;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT: closeRequested_ = true; break;
+      case SDL_APP_WILLENTERBACKGROUND: pause_.OnFocusLost(); break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.windowID == SDL_GetWindowID(window_)) HandleWindowEvent(ev.window);
+        break;
+      case SDL_KEYDOWN: {
+        if (ev.key.repeat) break;
+        SDL_Keycode k = ev.key.keysym.sym;
+        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT))) {
+          SetFullscreen(!fullscreen_);
+          break;
+        }
+        Queue(router_.Key(true, KeyFromSdl(k)));
+        break;
+      }
+      case SDL_KEYUP:
+        if (ev.key.keysym.sym == SDLK_F11) break;
+        Queue(router_.Key(false, KeyFromSdl(ev.key.keysym.sym)));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touches also arrive as emulated mouse clicks; the finger events already count them.
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        Queue(router_.Mouse(ev.type == SDL_MOUSEBUTTONDOWN ? Phase::Down : Phase::Up, ev.button.x * toPxX,
+                            ev.button.y * toPxY, box));
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID || !(ev.motion.state & SDL_BUTTON_LMASK)) break;
+        Queue(router_.Mouse(Phase::Move, ev.motion.x * toPxX, ev.motion.y * toPxY, box));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        Phase phase = ev.type == SDL_FINGERDOWN ? Phase::Down : ev.type == SDL_FINGERUP ? Phase::Up : Phase::Move;
+        // Finger ids are unique per touch device; two devices may reuse the same numbers.
+        int64_t id = static_cast<int64_t>(ev.tfinger.fingerId) ^ (static_cast<int64_t>(ev.tfinger.touchId) << 40);
+        Queue(router_.Finger(phase, id, ev.tfinger.x, ev.tfinger.y, box));
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void SdlPlatform::BuildFrame(DrawList& out) { drawer_->Build(letterbox(), pause_.paused(), out); }
+
+void SdlPlatform::Render() {
+  if (!renderer_) return;
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+    SDL_Delay(16);  // nothing to show: do not spin
+    return;
+  }
+  BuildFrame(frame_);
+  Submit(renderer_, frame_);
+  SDL_RenderPresent(renderer_);
+  drawer_->EndFrame();
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& path) {
+  if (!renderer_) return false;
+  // What was presented is gone from the back buffer; draw the same state again and read it
+  // before presenting.
+  BuildFrame(frame_);
+  Submit(renderer_, frame_);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w <= 0 || h <= 0) return false;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!shot) return false;
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
+            IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) Debug::LogError("screenshot: cannot save " + path + ": " + SDL_GetError());
+  SDL_FreeSurface(shot);
+  SDL_RenderPresent(renderer_);
+  return ok;
+}
+
+}  // namespace sdl
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The SDL platform itself: a portrait window (9:16, resizable, letterboxed, high-DPI aware,
+// full screen by option, F11 or Alt+Enter), an accelerated renderer with the software one
+// as fallback, SDL2_mixer sound (silent when there is no device) and the event pump. Owns
+// the window, the renderer, the scene drawer and the mixer backend's device. The benchmarks
+// reach the renderer and the draw list through here; the game uses MakeSdlPlatform().
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/Platform.h"
+#include "engine/sdl/EventMapping.h"
+#include "engine/sdl/SdlDraw.h"
+
+namespace engine::sdl {
+
+// The engine key for an SDL key (layout-aware, so "J" is the key labelled J); None when the
+// game has no use for it.
+KeyCode KeyFromSdl(SDL_Keycode key);
+
+class SdlPlatform : public Platform {
+ public:
+  // Without a remembered size the window opens at half the design resolution.
+  static constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
+  static constexpr int kMinWidth = 180, kMinHeight = 320;
+
+  SdlPlatform() = default;
+  ~SdlPlatform() override;
+
+  bool Init(const PlatformOptions& options) override;
+  void Shutdown() override;
+  void PollEvents() override;
+  void Render() override;
+  bool closeRequested() const override { return closeRequested_; }
+  double NowSeconds() const override;
+  bool SaveScreenshot(const std::string& path) override;
+  bool headless() const override { return false; }
+  WindowState windowState() const override;
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  bool audioOpen() const { return audioOpen_; }
+  bool software() const { return software_; }
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
+  SceneDrawer& drawer() { return *drawer_; }
+  Letterbox letterbox() const;
+  // Builds the current frame's draw list without submitting it.
+  void BuildFrame(DrawList& out);
+
+ private:
+  void OpenAudio();
+  void HandleWindowEvent(const SDL_WindowEvent& e);
+  void Queue(const std::optional<InputEvent>& e);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneDrawer> drawer_;
+  DrawList frame_;
+  FocusPause pause_;
+  PointerRouter router_{&pause_};
+  bool sdlStarted_ = false, ttfStarted_ = false, imgStarted_ = false;
+  bool audioOpen_ = false, software_ = false;
+  bool closeRequested_ = false;
+  bool fullscreen_ = false;
+  int windowedWidth_ = kDefaultWidth, windowedHeight_ = kDefaultHeight;  // points
+  Uint64 clockStart_ = 0;
+};
+
+}  // namespace engine::sdl
