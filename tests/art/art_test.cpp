@@ -10,6 +10,7 @@
 
 #include "content/art/ArtLibrary.h"
 #include "content/art/Marks.h"
+#include "state/MyData.h"
 
 namespace art = content::art;
 using engine::Image;
@@ -61,6 +62,12 @@ TEST(ArtColours, BallCentreIsExactlyTheColourTableColour) {
       }
     }
   }
+}
+
+TEST(ArtColours, PaletteIsTheGamesColourTable) {
+  // The art keeps its own copy (it depends on the engine only); trails and bursts use the
+  // game's table, so the two must never drift apart.
+  for (int code = 0; code < 7; ++code) EXPECT_EQ(art::kCodeColors[code], MyFunctions::MyData::colors()[code]) << code;
 }
 
 TEST(ArtColours, WallAndButtonMiddlesAreTheColourTableColour) {
