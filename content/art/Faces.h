@@ -23,7 +23,9 @@ constexpr float kEyeSize = 0.16f;  // metres across the eye picture at scale 1
 struct EyeSpot {
   Vec2 at;
   float scale = 1.0f;   // local scale of the eye picture
-  float reach = 0.04f;  // metres the pupil may move from rest and stay inside its white
+  // Metres the pupil may move from rest and stay inside its white: the eye component's
+  // reach limits (xMax, yMax, or xP/xN/yP/yN) should be reach / the eye's world scale.
+  float reach = 0.04f;
 };
 
 struct FacePaint {
