@@ -1,0 +1,267 @@
+// UiManager and InGameCanvas in real headless scenes: music by scene, the back key, the
+// continue offer, the result screens, the store's buy panels and the scene changes.
+#include <set>
+
+#include "engine/app/Input.h"
+#include "flow/scene_fixture.h"
+
+namespace flow_test {
+namespace {
+
+using engine::Time;
+
+class ScreenFlowTest : public SceneTest {
+ protected:
+  void PressBack() {
+    engine::Input::Queue({engine::InputEventType::KeyDown, engine::KeyCode::Escape});
+    Step();
+    engine::Input::Queue({engine::InputEventType::KeyUp, engine::KeyCode::Escape});
+  }
+  // The tap-to-start control, pressed as a finger would.
+  void TapToStart() { content::Tap(FindButton("TapToStart")); }
+};
+
+TEST_F(ScreenFlowTest, MenuMusicPlaysLouderOnHome) {
+  struct Case { int scene; float volume; };
+  for (Case c : {Case{kHome, 0.2f}, Case{kStore, 0.1f}, Case{kNormalSelect, 0.1f}, Case{kEndlessSelect, 0.1f}}) {
+    SCOPED_TRACE(c.scene);
+    Load(c.scene);
+    ASSERT_NE(MenuMusic(), nullptr);
+    EXPECT_TRUE(MenuMusic()->enabled());
+    EXPECT_TRUE(MenuMusic()->isPlaying());
+    EXPECT_FLOAT_EQ(MenuMusic()->volume(), c.volume);
+    EXPECT_FALSE(PlayMusic()->isPlaying());
+  }
+}
+
+TEST_F(ScreenFlowTest, PlaySceneSilencesMenuMusicAndPlaysOneOfItsTracks) {
+  Load(kHome);
+  std::set<std::string> picked;
+  for (int i = 0; i < 12; ++i) {
+    Load(kLevel1);
+    EXPECT_FALSE(MenuMusic()->enabled());
+    EXPECT_FALSE(MenuMusic()->isPlaying());
+    ASSERT_TRUE(PlayMusic()->isPlaying());
+    const auto& tracks = Ui()->inGameMusics;
+    EXPECT_NE(std::find(tracks.begin(), tracks.end(), PlayMusic()->clip), tracks.end());
+    picked.insert(PlayMusic()->clip->name);
+  }
+  EXPECT_GT(picked.size(), 1u) << "every load draws its track afresh";
+  Load(kHome);
+  EXPECT_TRUE(MenuMusic()->isPlaying()) << "back in a menu the menu music plays again";
+}
+
+TEST_F(ScreenFlowTest, BackKeyQuitsOnHomeAndReturnsHomeFromTheOtherMenus) {
+  Load(kHome);
+  PressBack();
+  EXPECT_TRUE(engine::Application::quitRequested());
+
+  for (int scene : {kStore, kNormalSelect, kEndlessSelect}) {
+    SCOPED_TRACE(scene);
+    Load(scene);
+    Time::timeScale = 0;
+    PressBack();
+    Step();
+    EXPECT_EQ(Active(), kHome);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+  }
+}
+
+TEST_F(ScreenFlowTest, BackKeyIsIgnoredInPlayScenesAndTheOpeningScene) {
+  for (int scene : {kOpening, kEndlessJump, kLevel1}) {
+    SCOPED_TRACE(scene);
+    Load(scene);
+    PressBack();
+    Step(2);
+    EXPECT_EQ(Active(), scene);
+    EXPECT_FALSE(engine::Application::quitRequested());
+  }
+}
+
+TEST_F(ScreenFlowTest, PlayWaitsForTheTapToStart) {
+  Load(kLevel1);
+  EXPECT_EQ(Time::timeScale, 0.0f) << "the level freezes play at its start";
+  EXPECT_TRUE(TapToStartShown());
+  EXPECT_TRUE(Canvas()->animator->GetBool("headerIn"));
+  EXPECT_EQ(AdManager::rewardMode, 0);
+  TapToStart();
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_FALSE(TapToStartShown());
+}
+
+TEST_F(ScreenFlowTest, AutostartPressesTheTapToStartControlOnItsFrame) {
+  content::options().autostart = true;
+  Load(kLevel1);
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_FALSE(TapToStartShown());
+}
+
+TEST_F(ScreenFlowTest, AcceptedContinueLeavesTimeFrozenUntilTheTapToStart) {
+  Load(kLevel1);
+  TapToStart();
+  Game::started = false;  // as the ball's lose check leaves it
+  Ui()->ActiveContinueScreen();
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  EXPECT_TRUE(PlayMusic()->isPaused());
+  EXPECT_TRUE(Canvas()->animator->GetBool("continueIn"));
+  EXPECT_EQ(content::DescribeOutcome(), "continue score 0");
+  Step(30);
+  EXPECT_EQ(Canvas()->animator->CurrentState(1), "ContinueIn");
+
+  Ui()->DeActiveContinueScreenYes();
+  EXPECT_TRUE(Game::started);
+  EXPECT_TRUE(PlayMusic()->isPlaying());
+  EXPECT_FALSE(Canvas()->animator->GetBool("continueIn"));
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  ASSERT_TRUE(StepUntil([] { return TapToStartShown(); }, 60)) << "the tap-to-start control comes back";
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  TapToStart();
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_EQ(content::DescribeOutcome(), "playing score 0");
+}
+
+TEST_F(ScreenFlowTest, DeclinedContinueDoesNotOfferToPlayOn) {
+  Load(kLevel1);
+  TapToStart();
+  Game::started = false;
+  Ui()->ActiveContinueScreen();
+  Step(30);
+  Ui()->DeActiveContinueScreenNo();
+  EXPECT_FALSE(Canvas()->animator->GetBool("continueIn"));
+  Step(60);
+  EXPECT_EQ(Canvas()->animator->CurrentState(1), "ContinueHidden");
+  EXPECT_FALSE(TapToStartShown());
+}
+
+TEST_F(ScreenFlowTest, LoseScreenPaysTheScoreAndNoLevelCoins) {
+  Load(kLevel1);
+  Game::coins(100);
+  Game::score = 40;
+  Level::levelCoins = 65;
+  Ui()->ActiveLoseScreen();
+  EXPECT_EQ(Level::levelCoins, 0);
+  EXPECT_TRUE(Screen(2)->activeSelf());
+  EXPECT_FALSE(Screen(0)->activeSelf());
+  EXPECT_TRUE(PlayMusic()->isPaused());
+  EXPECT_FALSE(Canvas()->animator->GetBool("headerIn"));
+  EXPECT_EQ(engine::Audio::CountOneShots(Ui()->loseSound->name), 1);
+  Step();
+  EXPECT_EQ(Game::coins(), 140);
+  EXPECT_EQ(SavedCoins(), 140);
+  EXPECT_EQ(content::DescribeOutcome(), "lost score 40");
+}
+
+TEST_F(ScreenFlowTest, WinScreenRecordsTheStarsAndSlidesTheHeaderOut) {
+  Load(kLevel1);
+  Game::currentLevel(1);
+  Game::colorMode = 2;
+  Ui()->ActiveWinScreen();
+  EXPECT_TRUE(Screen(0)->activeSelf());
+  EXPECT_EQ(Game::stars[1], 2);
+  EXPECT_EQ(engine::Audio::CountOneShots(Ui()->winSound->name), 1);
+  EXPECT_FALSE(InGameCanvas::isHeaderOutAnimationFinished);
+  ASSERT_TRUE(StepUntil([] { return InGameCanvas::isHeaderOutAnimationFinished; }, 60))
+      << "the header's exit animation tells the result panel";
+  Step();
+  EXPECT_EQ(Canvas()->animator->CurrentState(0), "HeaderHidden");
+  EXPECT_EQ(content::DescribeOutcome(), "won score 0");
+}
+
+TEST_F(ScreenFlowTest, BuyPanelOpensWhenCoinsReachTheCost) {
+  struct Case { int coins; int panel; };
+  for (Case c : {Case{99, 1}, Case{100, 0}, Case{101, 0}}) {
+    SCOPED_TRACE(c.coins);
+    Load(kStore);
+    engine::GameObject* confirm = engine::CreateGameObject("Buy confirmation");
+    engine::GameObject* tooPoor = engine::CreateGameObject("Not enough coins");
+    confirm->SetActive(false);
+    tooPoor->SetActive(false);
+    Ui()->buyScreens = {confirm, tooPoor};
+    Game::coins(c.coins);
+    Game::storeCost = 100;
+    Ui()->ActiveBuyScreen();
+    EXPECT_EQ(confirm->activeSelf(), c.panel == 0);
+    EXPECT_EQ(tooPoor->activeSelf(), c.panel == 1);
+  }
+}
+
+TEST_F(ScreenFlowTest, BuyFaceTakesThePriceOwnsAndEquipsTheFace) {
+  Load(kStore);
+  engine::GameObject* confirm = engine::CreateGameObject("Buy confirmation");
+  Ui()->buyScreens = {confirm, engine::CreateGameObject("Not enough coins")};
+  Game::coins(500);
+  Game::storeCost = 300;
+  Game::storeFace = 7;
+  Ui()->BuyFace();
+  EXPECT_EQ(Game::coins(), 200);
+  EXPECT_EQ(SavedCoins(), 200);
+  EXPECT_TRUE(Game::faces[7]);
+  EXPECT_EQ(Game::currentFace(), 7);
+  EXPECT_EQ(SaveStore::Load("saveCurrentFaces", -1), 7);
+  EXPECT_FALSE(confirm->activeSelf());
+  EXPECT_EQ(engine::Audio::CountOneShots(Ui()->unlockSound->name), 1);
+}
+
+TEST_F(ScreenFlowTest, MenuLoadsRunTimeAgainAndTheOthersLeaveIt) {
+  struct Case { void (UiManager::*load)(); int scene; bool setsTimeScale; };
+  const Case cases[] = {
+      {&UiManager::LoadHomeScene, kHome, true},
+      {&UiManager::LoadStoreScene, kStore, true},
+      {&UiManager::LoadNormalLevelsScene, kNormalSelect, true},
+      {&UiManager::LoadEndlessLevelsScene, kEndlessSelect, true},
+      {&UiManager::LoadEndlessJump, 5, false},
+      {&UiManager::LoadEndlessInBox, 6, false},
+      {&UiManager::LoadEndlessCannon, 7, false},
+      {&UiManager::LoadEndlessFall, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Load(kLevel1);
+    Time::timeScale = 0.5f;
+    (Ui()->*c.load)();
+    EXPECT_EQ(Time::timeScale, c.setsTimeScale ? 1.0f : 0.5f);
+    Step();
+    EXPECT_EQ(Active(), c.scene);
+  }
+}
+
+TEST_F(ScreenFlowTest, ReturnsThroughTheAdStepSetTheSceneAndOnlyEndlessResetsColours) {
+  Load(kLevel1);
+  Game::colorMode = 3;
+  Time::timeScale = 0.5f;
+  Ui()->LoadNormalLevelsSceneWithAds();
+  EXPECT_EQ(Game::sceneNoToLoad, kNormalSelect);
+  EXPECT_EQ(Game::colorMode, 3);
+  EXPECT_EQ(Time::timeScale, 0.5f);
+  Step();
+  EXPECT_EQ(Active(), kNormalSelect);
+
+  Load(kEndlessJump);
+  Game::colorMode = 3;
+  Ui()->LoadEndlessSceneWithAds();
+  EXPECT_EQ(Game::sceneNoToLoad, kEndlessSelect);
+  EXPECT_EQ(Game::colorMode, 1);
+  Step();
+  EXPECT_EQ(Active(), kEndlessSelect);
+}
+
+TEST_F(ScreenFlowTest, QuitGameLogsAndQuits) {
+  Load(kHome);
+  Ui()->QuitGame();
+  EXPECT_TRUE(engine::Debug::Contains("Quit Game"));
+  EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(ScreenFlowTest, StartOfEverySceneZeroesTheScoreAndTheTally) {
+  Game::score = 90;
+  Game::newTotal = 12;
+  Game::tempScore = 3;
+  Load(kHome);
+  EXPECT_EQ(Game::score, 0);
+  EXPECT_EQ(Game::newTotal, 0);
+  EXPECT_EQ(Game::tempScore, 0);
+  EXPECT_EQ(UiManager::sceneIndex, kHome);
+}
+
+}  // namespace
+}  // namespace flow_test
