@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Run {
+struct ProcessResult {
   int exitCode = -1;
   std::string out;  // stdout and stderr together
 };
 
-Run RunHuebound(const std::string& args) {
+ProcessResult RunHuebound(const std::string& args) {
   std::string cmd = std::string(HUEBOUND_EXE) + " " + args + " 2>&1";
-  Run r;
+  ProcessResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
@@ -33,7 +33,7 @@ std::string TempDir() {
 }  // namespace
 
 TEST(ProgramTest, HelpListsTheFlagsAndExitsZero) {
-  Run r = RunHuebound("--help");
+  ProcessResult r = RunHuebound("--help");
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--scene", "--frames", "--seed", "--data-dir", "--screenshot",
                            "--input", "--autoplay", "--ads", "--windowed", "--fullscreen"})
@@ -48,19 +48,19 @@ TEST(ProgramTest, BadFlagsGetOneClearLineAndExitTwo) {
                  Case{"--headless --scene x", "--scene needs"},
                  Case{"--headless --ads sometimes", "--ads needs"},
                  Case{"--headless --windowed 12", "--windowed needs"}}) {
-    Run r = RunHuebound(c.args);
+    ProcessResult r = RunHuebound(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
   }
 }
 
 TEST(ProgramTest, SceneWithoutBuilderIsRefused) {
-  Run r = RunHuebound("--headless --scene 500 --frames 10 --data-dir " + TempDir());
+  ProcessResult r = RunHuebound("--headless --scene 500 --frames 10 --data-dir " + TempDir());
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.out.find("no scene with build index 500"), std::string::npos) << r.out;
 }
 
 TEST(ProgramTest, HeadlessRunOfTheEngineDemoExitsZero) {
-  Run r = RunHuebound("--headless --scene 99 --frames 300 --seed 5 --data-dir " + TempDir());
+  ProcessResult r = RunHuebound("--headless --scene 99 --frames 300 --seed 5 --data-dir " + TempDir());
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
