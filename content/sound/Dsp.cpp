@@ -25,30 +25,6 @@ Envelope::Envelope(const Adsr& s, int gateFrames) : shape(s) {
   releaseCoef = std::exp(-kMinus60Db / releaseFrames);
 }
 
-float Envelope::Next() {
-  if (frame >= length) return 0.0f;
-  if (frame == gate) stage = Stage::release;
-  switch (stage) {
-    case Stage::attack:
-      level += attackStep;
-      if (level >= 1.0f) {
-        level = 1.0f;
-        stage = Stage::decay;
-      }
-      break;
-    case Stage::decay:
-      level = shape.sustain + (level - shape.sustain) * decayCoef;
-      break;
-    case Stage::release:
-      level *= releaseCoef;
-      break;
-  }
-  int left = length - frame;
-  ++frame;
-  if (left <= fadeFrames) return level * static_cast<float>(left - 1) / fadeFrames;
-  return level;
-}
-
 void Svf::Set(float cutoffHz, float q) {
   float fc = std::clamp(cutoffHz, 10.0f, 0.45f * kSampleRate);
   float g = std::tan(kPi * fc / kSampleRate);
@@ -108,14 +84,6 @@ void Echo::Process(float inLeft, float inRight, float& outLeft, float& outRight)
   left[pos] = 0.5f * (inLeft + inRight) + feedback * toneRight.Low(dr);
   right[pos] = feedback * toneLeft.Low(dl);
   if (++pos == static_cast<int>(left.size())) pos = 0;
-}
-
-float SoftClip(float x, float knee, float ceiling) {
-  float a = std::fabs(x);
-  if (a <= knee) return x;
-  float room = ceiling - knee;
-  float y = knee + room * std::tanh((a - knee) / room);
-  return x < 0.0f ? -y : y;
 }
 
 float Peak(const std::vector<float>& samples) {

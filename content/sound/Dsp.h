@@ -24,7 +24,12 @@ inline int SecondsToFrames(float seconds) {
 // Sine of a phase given in cycles (any real value). A polynomial, several times faster than
 // std::sin and within 1e-5 of it: inaudible, and note rendering spends most of its time here.
 inline float Sine(float phaseCycles) {
-  float y = phaseCycles - std::nearbyint(phaseCycles);  // [-0.5, 0.5]
+  // Nearest whole cycle by truncation (std::nearbyint is a library call on plain x86-64);
+  // phases here stay far inside the int range.
+  float shifted = phaseCycles + 0.5f;
+  int whole = static_cast<int>(shifted);
+  if (static_cast<float>(whole) > shifted) --whole;
+  float y = phaseCycles - static_cast<float>(whole);  // [-0.5, 0.5)
   if (y > 0.25f) y = 0.5f - y;
   else if (y < -0.25f) y = -0.5f - y;
   float z = kTwoPi * y;  // [-pi/2, pi/2]
@@ -95,7 +100,29 @@ class Envelope {
  public:
   Envelope(const Adsr& shape, int gateFrames);
   int Length() const { return length; }
-  float Next();
+  float Next() {
+    if (frame >= length) return 0.0f;
+    if (frame == gate) stage = Stage::release;
+    switch (stage) {
+      case Stage::attack:
+        level += attackStep;
+        if (level >= 1.0f) {
+          level = 1.0f;
+          stage = Stage::decay;
+        }
+        break;
+      case Stage::decay:
+        level = shape.sustain + (level - shape.sustain) * decayCoef;
+        break;
+      case Stage::release:
+        level *= releaseCoef;
+        break;
+    }
+    int left = length - frame;
+    ++frame;
+    if (left <= fadeFrames) return level * static_cast<float>(left - 1) / fadeFrames;
+    return level;
+  }
 
  private:
   enum class Stage { attack, decay, release };
@@ -211,7 +238,13 @@ struct StereoBuffer {
 
 // Soft limiting above `knee`: the identity below it, a tanh shoulder above it that never
 // passes `ceiling`. Smooth in value and slope, so it adds no edge of its own.
-float SoftClip(float x, float knee, float ceiling);
+inline float SoftClip(float x, float knee, float ceiling) {
+  float a = std::fabs(x);
+  if (a <= knee) return x;
+  float room = ceiling - knee;
+  float y = knee + room * std::tanh((a - knee) / room);
+  return x < 0.0f ? -y : y;
+}
 
 float Peak(const std::vector<float>& samples);
 

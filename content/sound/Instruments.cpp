@@ -126,12 +126,12 @@ std::vector<float> Pad(int midi, int gateFrames) {
 std::vector<float> Bell(int midi, int gateFrames) {
   float hz = MidiToHz(static_cast<float>(midi));
   float dt = hz / kSampleRate;
-  Envelope env({0.002f, 1.8f, 0.0f, 0.5f}, gateFrames);
+  Envelope env({0.002f, 1.4f, 0.0f, 0.5f}, gateFrames);
   std::vector<float> out(env.Length());
   float carrier = 0.0f, modulator = 0.0f, octave = 0.0f;
   // High bells get a smaller index, so their sidebands stay well below the top of hearing.
   float index = std::clamp(800.0f / hz, 0.2f, 1.0f);
-  Svf air(9000.0f, 0.6f);
+  OnePole air(8000.0f);
   const float indexCoef = std::exp(-1.0f / (0.25f * kSampleRate));
   for (int i = 0; i < env.Length(); ++i) {
     float v = Sine(carrier + (0.02f + 0.25f * index) * Sine(modulator)) + 0.2f * Sine(octave);

@@ -299,24 +299,33 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
   roomSend = {};
   echoSend = {};
 
-  // Master: no DC, normalised, gently limited. The blocker warms up on the loop's end before
-  // it rewrites the loop in place from the start.
-  for (int channel = 0; channel < 2; ++channel) {
-    DcBlocker blocker;
-    WarmUp(frames, SecondsToFrames(1.0f), [&](int f) { blocker.Process(mix.samples[2 * f + channel]); });
-    for (int f = 0; f < frames; ++f) {
-      float& s = mix.samples[2 * f + channel];
-      s = blocker.Process(s);
-    }
+  // Master: no DC, normalised, gently limited. The blockers warm up on the loop's end before
+  // they rewrite the loop in place from the start.
+  float* out = mix.samples.data();
+  DcBlocker blockLeft, blockRight;
+  WarmUp(frames, SecondsToFrames(1.0f), [&](int f) {
+    blockLeft.Process(out[2 * f]);
+    blockRight.Process(out[2 * f + 1]);
+  });
+  float peak = 0.0f;
+  for (int f = 0; f < frames; ++f) {
+    out[2 * f] = blockLeft.Process(out[2 * f]);
+    out[2 * f + 1] = blockRight.Process(out[2 * f + 1]);
+    peak = std::max({peak, std::fabs(out[2 * f]), std::fabs(out[2 * f + 1])});
   }
-  float peak = Peak(mix.samples);
   float scale = peak > 0.0f ? kMasterDrive / peak : 0.0f;
-  for (float& s : mix.samples) s = SoftClip(s * scale, kLimiterKnee, kLimiterCeiling);
-  for (int channel = 0; channel < 2; ++channel) {
-    double sum = 0.0;
-    for (int f = 0; f < frames; ++f) sum += mix.samples[2 * f + channel];
-    float mean = static_cast<float>(sum / frames);
-    for (int f = 0; f < frames; ++f) mix.samples[2 * f + channel] -= mean;
+  double sumLeft = 0.0, sumRight = 0.0;
+  for (int f = 0; f < frames; ++f) {
+    out[2 * f] = SoftClip(out[2 * f] * scale, kLimiterKnee, kLimiterCeiling);
+    out[2 * f + 1] = SoftClip(out[2 * f + 1] * scale, kLimiterKnee, kLimiterCeiling);
+    sumLeft += out[2 * f];
+    sumRight += out[2 * f + 1];
+  }
+  // The limiter is not symmetric for lopsided drum hits; take out what offset it left.
+  float meanLeft = static_cast<float>(sumLeft / frames), meanRight = static_cast<float>(sumRight / frames);
+  for (int f = 0; f < frames; ++f) {
+    out[2 * f] -= meanLeft;
+    out[2 * f + 1] -= meanRight;
   }
   return ToClip(song.name, std::move(mix), peakLinear);
 }

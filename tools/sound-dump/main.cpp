@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     content::sound::SoundLibrary library;
     using Clock = std::chrono::steady_clock;
     double totalMs = 0.0;
+    size_t musicBytes = 0;
     for (auto& step : library.PreparationSteps()) {
       auto start = Clock::now();
       step.run();
@@ -31,10 +32,11 @@ int main(int argc, char** argv) {
       for (int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
       double peakDb = peak ? 20.0 * std::log10(peak / 32767.0) : -INFINITY;
       content::sound::WriteWav(*clip, dir / (step.name + ".wav"));
+      if (step.name.rfind("music-", 0) == 0) musicBytes += clip->samples.size() * sizeof(int16_t);
       std::printf("%-14s %7.3f s  peak %6.2f dBFS  %7.1f ms  (weight %.3f)\n", step.name.c_str(),
                   clip->length(), peakDb, ms, step.weight);
     }
-    std::printf("prepared in %.1f ms\n", totalMs);
+    std::printf("prepared in %.1f ms; music holds %.1f MB\n", totalMs, musicBytes / 1048576.0);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sound-dump: %s\n", e.what());
     return 1;
