@@ -1,0 +1,149 @@
+// The desktop settings file: defaults, what a bad file reads as, start-up and exit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "content/Assets.h"
+#include "content/DesktopSettings.h"
+#include "engine/app/Application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content::DesktopSettings;
+using engine::KeyCode;
+
+class DesktopSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("huebound-settings-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    engine::Debug::ClearEntries();
+    engine::Debug::SetEcho(engine::Debug::Echo::None);
+    DesktopSettings::Reload();
+  }
+  void TearDown() override {
+    DesktopSettings::Reload();
+    content::Assets::SetColourMarks(true);
+    fs::remove_all(dir);
+  }
+  void Write(const std::string& text) { std::ofstream(dir / DesktopSettings::kFileName) << text; }
+  std::string Read() {
+    std::ifstream in(dir / DesktopSettings::kFileName);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  int Warnings() {
+    int n = 0;
+    for (auto& e : engine::Debug::entries()) n += e.level == engine::LogLevel::Warning;
+    return n;
+  }
+  fs::path dir;
+};
+
+TEST_F(DesktopSettingsTest, MissingFileGivesDefaultsQuietly) {
+  const DesktopSettings& s = DesktopSettings::Get();
+  EXPECT_EQ(s, DesktopSettings{});
+  EXPECT_TRUE(s.colourMarks);
+  EXPECT_EQ(s.colourKeys[0], KeyCode::J);
+  EXPECT_EQ(s.colourKeys[1], KeyCode::K);
+  EXPECT_EQ(s.colourKeys[2], KeyCode::L);
+  EXPECT_EQ(Warnings(), 0);
+  EXPECT_FALSE(fs::exists(dir / DesktopSettings::kFileName));
+}
+
+TEST_F(DesktopSettingsTest, SavedSettingsReadBackAfterRestart) {
+  DesktopSettings& s = DesktopSettings::Get();
+  s.colourMarks = false;
+  s.colourKeys = {KeyCode::A, KeyCode::S, KeyCode::D};
+  s.windowWidth = 720;
+  s.windowHeight = 1280;
+  s.fullscreen = true;
+  DesktopSettings expected = s;
+  ASSERT_TRUE(DesktopSettings::Save());
+  DesktopSettings::Reload();
+  EXPECT_EQ(DesktopSettings::Get(), expected);
+  EXPECT_NE(Read().find("\"colourKeys\""), std::string::npos);
+  // Written through a temporary file that is gone afterwards.
+  for (auto& entry : fs::directory_iterator(dir)) EXPECT_EQ(entry.path().filename(), DesktopSettings::kFileName);
+}
+
+TEST_F(DesktopSettingsTest, BadFileOrFieldReadsAsDefaultsWithOneWarningAndIsLeftAlone) {
+  struct Case {
+    const char* text;
+    const char* field;  // named in the warning
+  };
+  const Case cases[] = {
+      {"{ not json", "not a JSON object"},
+      {"[true, 640, 960]", "not a JSON object"},
+      {R"({"colourMarks": "no"})", "colourMarks"},
+      {R"({"colourKeys": ["J", "J", "L"]})", "colourKeys"},          // the same key twice
+      {R"({"colourKeys": ["Escape", "K", "L"]})", "colourKeys"},     // the back key is taken
+      {R"({"colourKeys": ["J", "K"]})", "colourKeys"},
+      {R"({"colourKeys": ["J", "K", "Nope"]})", "colourKeys"},
+      {R"({"windowWidth": 5, "windowHeight": 960})", "windowWidth"},
+      {R"({"windowWidth": 640})", "windowWidth"},                    // a width without a height
+      {R"({"fullscreen": 1})", "fullscreen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::Debug::ClearEntries();
+    DesktopSettings::Reload();
+    Write(c.text);
+    EXPECT_EQ(DesktopSettings::Get(), DesktopSettings{});
+    ASSERT_EQ(Warnings(), 1);
+    EXPECT_NE(engine::Debug::entries().back().message.find(c.field), std::string::npos)
+        << engine::Debug::entries().back().message;
+    DesktopSettings::RememberWindow({700, 1244, false});
+    EXPECT_EQ(Read(), c.text);
+  }
+}
+
+TEST_F(DesktopSettingsTest, GoodFieldsSurviveABadNeighbour) {
+  Write(R"({"colourMarks": false, "colourKeys": ["1", "2", "3"], "windowWidth": "wide"})");
+  const DesktopSettings& s = DesktopSettings::Get();
+  EXPECT_FALSE(s.colourMarks);
+  EXPECT_EQ(s.colourKeys[0], KeyCode::Alpha1);
+  EXPECT_EQ(s.windowWidth, 0);
+  EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(DesktopSettingsTest, StartUpAppliesMarksAndRememberedWindowUnlessASizeWasAsked) {
+  Write(R"({"colourMarks": false, "windowWidth": 600, "windowHeight": 1066, "fullscreen": true})");
+  engine::PlatformOptions plain;
+  DesktopSettings::ApplyAtStartup(plain);
+  EXPECT_FALSE(content::Assets::colourMarks());
+  EXPECT_EQ(plain.windowWidth, 600);
+  EXPECT_EQ(plain.windowHeight, 1066);
+  EXPECT_TRUE(plain.fullscreen);
+
+  engine::PlatformOptions asked;  // --windowed 540x960
+  asked.windowWidth = 540;
+  asked.windowHeight = 960;
+  DesktopSettings::ApplyAtStartup(asked);
+  EXPECT_EQ(asked.windowWidth, 540);
+  EXPECT_FALSE(asked.fullscreen);
+}
+
+TEST_F(DesktopSettingsTest, ExitRemembersTheWindowOnlyWhenItChanged) {
+  DesktopSettings::RememberWindow({});  // a headless run has no window to remember
+  EXPECT_FALSE(fs::exists(dir / DesktopSettings::kFileName));
+  DesktopSettings::RememberWindow({640, 1138, true});
+  DesktopSettings::Reload();
+  EXPECT_EQ(DesktopSettings::Get().windowWidth, 640);
+  EXPECT_EQ(DesktopSettings::Get().windowHeight, 1138);
+  EXPECT_TRUE(DesktopSettings::Get().fullscreen);
+  auto written = fs::last_write_time(dir / DesktopSettings::kFileName);
+  fs::last_write_time(dir / DesktopSettings::kFileName, written - std::chrono::hours(1));
+  DesktopSettings::RememberWindow({640, 1138, true});
+  EXPECT_EQ(fs::last_write_time(dir / DesktopSettings::kFileName), written - std::chrono::hours(1));
+}
+
+}  // namespace

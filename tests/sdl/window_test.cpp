@@ -1,0 +1,144 @@
+// The program in a real window under a private X server: the opening scene's screenshot
+// shows the backdrop, the six wall colours, the title and the loading bar where the layout
+// puts them, letterboxed in a window of another shape, with or without a sound device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/sdl/EventMapping.h"
+#include "engine/sdl/PngFile.h"
+#include "Xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The opening scene's colours and layout (canvas units), as a player sees them.
+constexpr Rgb kBackdrop{22, 20, 50};
+constexpr Rgb kBars{0, 0, 0};
+constexpr Rgb kBarFill{255, 211, 0};
+constexpr Rgb kWallColours[6] = {{255, 1, 48}, {255, 211, 0}, {38, 110, 246}, {255, 139, 0}, {228, 41, 242}, {18, 231, 114}};
+constexpr float kDotsY = 960 + 120, kDotPitch = 124;
+constexpr float kBarY = 960 - 560, kBarLeft = 540 - 320, kBarRight = 540 + 320;
+constexpr float kTitleY = 960 + 300;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = std::make_unique<testing_support::Xvfb>(); }
+  static void TearDownTestSuite() { server.reset(); }
+
+  void SetUp() override {
+    if (!server->available()) GTEST_SKIP() << "Xvfb is not installed or does not start";
+    dir = fs::temp_directory_path() /
+          ("huebound-window-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+
+  struct Run {
+    int exitCode = -1;
+    std::string err;
+    std::optional<engine::Image> shot;
+  };
+  Run Start(const std::string& audioDriver, int w, int h, int frames) {
+    fs::path png = dir / "shot.png", err = dir / "stderr.txt";
+    std::ostringstream cmd;
+    cmd << "env DISPLAY=" << server->display() << " SDL_AUDIODRIVER=" << audioDriver << " timeout 120 '"
+        << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string() << "' --windowed " << w << "x" << h
+        << " --screenshot '" << png.string() << "' --frames " << frames << " >/dev/null 2>'" << err.string() << "'";
+    Run run;
+    int status = std::system(cmd.str().c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err);
+    std::stringstream s;
+    s << in.rdbuf();
+    run.err = s.str();
+    run.shot = engine::sdl::ReadPng(png.string());
+    return run;
+  }
+
+  // The pixel showing a canvas point in a window of this size.
+  static Rgb At(const engine::Image& img, float cx, float cy) {
+    auto box = engine::sdl::Letterbox::Fit(img.width, img.height);
+    int x = static_cast<int>(box.CanvasToPixelX(cx)), y = static_cast<int>(box.CanvasToPixelY(cy));
+    const uint8_t* p = img.at(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
+    return {p[0], p[1], p[2]};
+  }
+  static ::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 10) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
+                                         << want.r << "," << want.g << "," << want.b << ")";
+  }
+
+  void ExpectOpeningScene(const engine::Image& img) {
+    auto box = engine::sdl::Letterbox::Fit(img.width, img.height);
+    // The backdrop inside the canvas, black bars outside it (where there are any).
+    EXPECT_TRUE(Near(At(img, 4, 4), kBackdrop));
+    EXPECT_TRUE(Near(At(img, 1076, 1916), kBackdrop));
+    if (box.offsetX >= 2) {
+      const uint8_t* p = img.at(static_cast<int>(box.offsetX / 2), img.height / 2);
+      EXPECT_TRUE(Near({p[0], p[1], p[2]}, kBars, 2));
+    }
+    for (int code = 0; code < 6; ++code) {
+      SCOPED_TRACE("dot of colour code " + std::to_string(code));
+      EXPECT_TRUE(Near(At(img, 540 + (code - 2.5f) * kDotPitch, kDotsY), kWallColours[code], 6));
+    }
+    // The bar has begun to fill from the left and is still mostly track on the right.
+    EXPECT_TRUE(Near(At(img, kBarLeft + 6, kBarY), kBarFill, 12));
+    Rgb track = At(img, kBarRight - 10, kBarY);
+    EXPECT_FALSE(Near(track, kBackdrop, 8)) << "no track drawn";
+    EXPECT_FALSE(Near(track, kBarFill, 60)) << "bar full already";
+    // The title: a good run of white letter pixels across its band.
+    int white = 0;
+    for (float x = 60; x < 1020; x += 2) {
+      Rgb p = At(img, x, kTitleY);
+      white += p.r > 230 && p.g > 230 && p.b > 230;
+    }
+    EXPECT_GT(white, 40);
+  }
+
+  static inline std::unique_ptr<testing_support::Xvfb> server;
+  fs::path dir;
+};
+
+TEST_F(WindowTest, OpeningSceneShowsTitleColoursAndLoadingBar) {
+  Run run = Start("dummy", 540, 960, 5);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_TRUE(run.shot);
+  EXPECT_EQ(run.shot->width, 540);
+  EXPECT_EQ(run.shot->height, 960);
+  EXPECT_EQ(run.err.find("audio: no device"), std::string::npos) << run.err;
+  ExpectOpeningScene(*run.shot);
+}
+
+TEST_F(WindowTest, WideWindowLetterboxesTheCanvasBetweenBlackBars) {
+  Run run = Start("dummy", 800, 960, 5);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_TRUE(run.shot);
+  EXPECT_EQ(run.shot->width, 800);
+  ExpectOpeningScene(*run.shot);
+}
+
+TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
+  Run run = Start("no-such-driver", 540, 960, 5);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("audio: no device, running silent: "), std::string::npos) << run.err;
+  ASSERT_TRUE(run.shot);
+  ExpectOpeningScene(*run.shot);
+}
+
+}  // namespace
