@@ -2,6 +2,10 @@
 // A fresh headless engine per test: resets the engine, the input state, the log and the
 // random seed, and steps frames of a fixed 1/60 s.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
@@ -18,8 +22,19 @@ class HeadlessGame : public ::testing::Test {
     engine::Debug::ClearEntries();
     engine::Debug::SetEcho(engine::Debug::Echo::None);
     engine::Random::InitState(1234);
+    // Saved progress goes to a directory of this test's own, never the player's.
+    char tmpl[] = "/tmp/huebound-test-XXXXXX";
+    dataDir = mkdtemp(tmpl);
+    engine::Application::SetPersistentDataPath(dataDir);
+    engine::Application::SetDeviceUniqueIdentifier("test-device-0123456789");
   }
-  void TearDown() override { engine::Engine::Reset(); }
+  void TearDown() override {
+    engine::Engine::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  }
+
+  std::string dataDir;
 
   static constexpr float kFrame = 1.0f / 60.0f;
   void Step(int frames = 1, float dt = kFrame) {
