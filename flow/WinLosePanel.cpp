@@ -52,6 +52,10 @@ void WinLosePanel::Start() {
   Game::oldScore = 0;
   Game::oldCoins = 0;
   Game::oldTotal = balance;
+  // The total's reached value starts at the balance it shows, not at 0: a run that earned
+  // nothing has nothing to count (and no sound), and a multiplier taken before the total
+  // phase counts on from the shown balance.
+  Game::tempTotal = balance;
   Game::newScore = Game::score;
   Game::newCoins = Level::levelCoins + Game::newScore;
   Game::newTotal = balance + Game::newCoins;
@@ -105,9 +109,7 @@ void WinLosePanel::Update() {
 }
 
 void WinLosePanel::CoinsXButton() {
-  // Until the total phase has begun its reached value is still 0 while the label shows the
-  // old balance; counting on from whichever is higher keeps the label from dropping to 0.
-  Game::oldTotal = std::max(Game::tempTotal, Game::oldTotal);
+  Game::oldTotal = Game::tempTotal;
   Game::newTotal = Game::newTotal + Game::newCoins * (multiplier - 1);
   Game::oldCoins = Game::tempCoins;
   Game::newCoins = Game::newCoins * multiplier;
