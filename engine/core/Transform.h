@@ -58,6 +58,8 @@ class Transform {
   // Bumped on every change to this transform or an ancestor; physics uses it to teleport
   // bodies and resize colliders only when something moved.
   uint64_t version() const;
+  // The stamp of the latest change to any transform: unchanged means nothing anywhere moved.
+  static uint64_t changeCount() { return changeCounter_; }
 
  private:
   friend class GameObject;

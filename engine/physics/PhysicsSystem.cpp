@@ -101,6 +101,7 @@ struct LocalFrame {
 struct Rigidbody2D::Impl {
   explicit Impl(Rigidbody2D* o) : owner(o) {}
   Rigidbody2D* owner;
+  Transform* transform = nullptr;  // the owner's, cached while live
   b2Body* body = nullptr;  // the world's, while the component is live
   // What the world last saw of the transform, so only real moves teleport.
   uint64_t syncedVersion = 0;
@@ -117,6 +118,7 @@ struct Rigidbody2D::Impl {
 struct Collider2D::Impl {
   explicit Impl(Collider2D* o) : owner(o) {}
   Collider2D* owner;
+  Transform* transform = nullptr;  // the owner's, cached while live
   bool registered = false;  // live: OnEnable ran, OnDisable has not
   Rigidbody2D* rigidbody = nullptr;          // weak: the nearest body component, live or not
   Rigidbody2D::Impl* attachedTo = nullptr;  // weak: whose body carries the fixtures
@@ -180,6 +182,7 @@ class World : public b2ContactListener {
     colliders_.clear();
     bodies_.clear();
     begins_.clear();
+    pending_ = true;
     world_ = std::make_unique<b2World>(ToB2(kDefaultGravity));
     world_->SetContactListener(this);
     Physics2D::queriesHitTriggers = true;
@@ -190,7 +193,7 @@ class World : public b2ContactListener {
   void EnableBody(Rigidbody2D* rb) {
     Rigidbody2D::Impl* im = rb->impl();
     if (im->body) return;
-    Transform* t = rb->transform();
+    Transform* t = im->transform = rb->transform();
     Pose pose = PoseOf(t);
     if (!pose.position.IsValid() || !std::isfinite(pose.angle)) {
       Debug::LogError("Rigidbody2D on " + NameOf(rb) + ": the object's position is not finite; the body starts at the origin");
@@ -251,6 +254,7 @@ class World : public b2ContactListener {
     Collider2D::Impl* ci = c->impl();
     if (ci->registered) return;
     ci->registered = true;
+    ci->transform = c->transform();
     colliders_.push_back(ci);
     Bind(ci, nullptr);
   }
@@ -269,7 +273,7 @@ class World : public b2ContactListener {
     Rigidbody2D* rb = FindRigidbody(c->owner, exclude);
     if (rb == c->rigidbody && (rb ? c->body == rb->impl()->body : c->ownStatic != nullptr)) return;
     Unbind(c);
-    Transform* t = c->owner->transform();
+    Transform* t = c->transform;
     c->rigidbody = rb;
     c->seenParent = t->parent();
     c->seenVersion = t->version();
@@ -310,7 +314,7 @@ class World : public b2ContactListener {
   }
 
   LocalFrame FrameOf(const Collider2D::Impl* c) const {
-    const Transform* t = c->owner->transform();
+    const Transform* t = c->transform;
     LocalFrame f;
     if (!c->attachedTo || c->attachedTo->owner->gameObject() == c->owner->gameObject()) {
       Vector3 s = t->lossyScale();
@@ -433,10 +437,12 @@ class World : public b2ContactListener {
 
   // Brings the world up to date with the scene: moved transforms teleport their bodies,
   // changed shapes or scales rebuild their fixtures, a re-parented collider finds its body.
-  // Checking costs one version read per body and collider when nothing changed.
+  // Checking costs one version read per body and collider, and nothing at all when no
+  // transform anywhere has changed since the last look.
   void Sync() {
+    if (!pending_ && Transform::changeCount() == syncedChanges_) return;
     for (auto* rb : bodies_) {
-      Transform* t = rb->owner->transform();
+      Transform* t = rb->transform;
       uint64_t v = t->version();
       if (v != rb->syncedVersion) {
         rb->syncedVersion = v;
@@ -452,7 +458,7 @@ class World : public b2ContactListener {
     }
     for (size_t i = 0; i < colliders_.size(); ++i) {
       Collider2D::Impl* c = colliders_[i];
-      const Transform* t = c->owner->transform();
+      const Transform* t = c->transform;
       uint64_t v = t->version();
       if (v == c->seenVersion && !c->dirty) continue;
       c->seenVersion = v;
@@ -464,7 +470,12 @@ class World : public b2ContactListener {
       if (c->ownStatic) Teleport(c->ownStatic, t, c->owner);
       if (c->dirty || !(FrameOf(c) == c->built)) Rebuild(c);
     }
+    syncedChanges_ = Transform::changeCount();
+    pending_ = false;
   }
+
+  // A shape to rebuild or a move to make: the next sync looks at everything.
+  void NotePending() { pending_ = true; }
 
   void Step(float dt) {
     Sync();
@@ -500,21 +511,26 @@ class World : public b2ContactListener {
   // Moving bodies put their pose on their transforms; the versions written are remembered
   // so they do not read as moves at the next sync.
   void WriteBack() {
+    bool movedChildren = false;
     for (auto* rb : bodies_) {
       b2Body* b = rb->body;
       if (b->GetType() == b2_staticBody) continue;
       const b2Vec2& p = b->GetPosition();
       float a = b->GetAngle();
       if (p == rb->syncedPosition && a == rb->syncedAngle) continue;
-      Transform* t = rb->owner->transform();
+      Transform* t = rb->transform;
+      movedChildren |= t->childCount() > 0;
       if (!(p == rb->syncedPosition)) t->SetPosition({p.x, p.y, t->position().z});
       if (a != rb->syncedAngle) t->SetRotation(Quaternion::Euler(a * Mathf::Rad2Deg));
       rb->syncedPosition = p;
       rb->syncedAngle = a;
       rb->syncedVersion = t->version();
       // Nothing but this write touched the colliders riding on the body since the sync.
-      for (auto* c : rb->colliders) c->seenVersion = c->owner->transform()->version();
+      for (auto* c : rb->colliders) c->seenVersion = c->transform->version();
     }
+    // Only these writes happened since the sync, and they are accounted for, unless they
+    // carried children along (a child may have a body of its own to follow).
+    if (!movedChildren) syncedChanges_ = Transform::changeCount();
   }
 
   // ---- contacts
@@ -607,6 +623,8 @@ class World : public b2ContactListener {
   std::vector<Rigidbody2D::Impl*> bodies_;      // weak, in the order they went live
   std::vector<Collider2D::Impl*> colliders_;    // weak, in the order they went live
   std::vector<Begin> begins_;
+  uint64_t syncedChanges_ = 0;  // Transform::changeCount() when the world was last in step
+  bool pending_ = true;
 };
 
 }  // namespace
@@ -739,8 +757,10 @@ void Rigidbody2D::MovePosition(Vector2 p) {
     return;
   }
   // A moving body carries its transform along after the step; any other follows its transform.
-  if (impl_->body && impl_->body->GetType() != b2_staticBody) impl_->moveTo = p;
-  else transform()->SetPosition({p.x, p.y, transform()->position().z});
+  if (impl_->body && impl_->body->GetType() != b2_staticBody) {
+    impl_->moveTo = p;
+    World::Get().NotePending();
+  } else transform()->SetPosition({p.x, p.y, transform()->position().z});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -758,7 +778,10 @@ void Collider2D::OnEnable() { World::Get().EnableCollider(this); }
 void Collider2D::OnDisable() { World::Get().DisableCollider(this); }
 void Collider2D::OnDestroy() {}
 
-void Collider2D::MarkShapeDirty() { impl_->dirty = true; }
+void Collider2D::MarkShapeDirty() {
+  impl_->dirty = true;
+  World::Get().NotePending();
+}
 
 void Collider2D::SetIsTrigger(bool trigger) {
   isTrigger_ = trigger;
