@@ -25,6 +25,7 @@ constexpr int kCardSortingOrder = 1000;
 constexpr int kBannerSortingOrder = 900;
 constexpr Vector2 kBannerSize{1000, 150};  // canvas units
 constexpr float kBannerMargin = 12;        // canvas units from the screen edge
+constexpr float kBannerLift = 0.12f;       // added to each channel of the card's backdrop
 // Callbacks may start more work (a show from a callback); this bounds one frame's share.
 constexpr int kMaxDeliveriesPerFrame = 64;
 
@@ -234,8 +235,10 @@ class OfflineAdService final : public AdService {
     root->transform()->SetLocalPosition({Canvas::kWidth / 2, Canvas::kHeight / 2, 0});
     root->AddComponent<Canvas>()->sortingOrder = kCardSortingOrder;
     root->AddComponent<UIRect>()->size = {Canvas::kWidth, Canvas::kHeight};
-    auto* backdrop = root->AddComponent<UIImage>();
-    backdrop->color = creative.background;  // takes every press aimed at the game beneath
+    root->AddComponent<UIImage>()->color = creative.background;
+    // A control with no action over the whole screen: presses aimed at the game beneath
+    // land here while the card shows.
+    root->AddComponent<Button>();
     Transform* t = root->transform();
 
     AddText(t, "Sponsor", "A word from us", {0, 760}, 44, Color(1, 1, 1, 0.6f));
@@ -269,7 +272,10 @@ class OfflineAdService final : public AdService {
     root->AddComponent<Canvas>()->sortingOrder = kBannerSortingOrder;
     root->AddComponent<UIRect>()->size = kBannerSize;
     auto* plate = root->AddComponent<UIImage>();
-    plate->color = creative.background;
+    // A shade lighter than the card, so the strip stands apart from a page of that colour.
+    const Color& b = creative.background;
+    plate->color = Color(std::min(1.0f, b.r + kBannerLift), std::min(1.0f, b.g + kBannerLift),
+                         std::min(1.0f, b.b + kBannerLift), 1.0f);
     plate->raycastTarget = false;  // a house banner has nowhere to send the player
     Transform* t = root->transform();
     float textX = 0;

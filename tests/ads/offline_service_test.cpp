@@ -7,6 +7,7 @@
 
 #include "engine/ads/Advertisement.h"
 #include "engine/app/Application.h"
+#include "engine/app/Input.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
 #include "support/HeadlessGame.h"
@@ -93,6 +94,33 @@ TEST_F(OfflineServiceTest, ClosingTheCardEarlySkipsTheVideo) {
   EXPECT_EQ(recorder->Count("finish rewardedVideo 1"), 1);
   EXPECT_EQ(recorder->Count("finish rewardedVideo 2"), 0);
   EXPECT_FALSE(Advertisement::offlineCard()->activeSelf());
+}
+
+TEST_F(OfflineServiceTest, TheCardTakesEveryPressWhileItShows) {
+  Init(OfflineMode::Normal);
+  engine::GameObject* canvas = engine::CreateGameObject("Game canvas");
+  canvas->transform()->SetPosition({540, 960, 0});
+  canvas->AddComponent<engine::Canvas>()->sortingOrder = 30;
+  canvas->AddComponent<engine::UIRect>()->size = {1080, 1920};
+  int gamePresses = 0;
+  canvas->AddComponent<engine::Button>()->onClick.push_back([&] { ++gamePresses; });
+  auto tap = [this](engine::Vector2 at) {
+    engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, 0, at});
+    Step();
+    engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, 0, at});
+    Step();
+  };
+  tap({540, 960});
+  EXPECT_EQ(gamePresses, 1);
+  Step(60);
+  Service().Show("video");
+  Step();
+  tap({540, 960});
+  EXPECT_EQ(gamePresses, 1) << "the game beneath the card hears nothing";
+  tap({1080 - 110, 1920 - 110});  // the close control in the top right corner
+  EXPECT_EQ(recorder->Count("finish video 1"), 1);
+  tap({540, 960});
+  EXPECT_EQ(gamePresses, 2);
 }
 
 TEST_F(OfflineServiceTest, ForcedModesEndEveryShowTheirWay) {
