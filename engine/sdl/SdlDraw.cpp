@@ -135,14 +135,17 @@ void Submit(SDL_Renderer* r, const DrawList& list) {
         break;
       }
       case DrawCmd::Kind::Fill:
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(r, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(r, &c.dst);
         break;
       case DrawCmd::Kind::Copy:
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        SDL_RenderCopyExF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst, c.angle, &c.center, c.flip);
+        if (c.angle == 0 && c.flip == SDL_FLIP_NONE)  // the software renderer's fast path
+          SDL_RenderCopyF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
+        else
+          SDL_RenderCopyExF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst, c.angle, &c.center, c.flip);
         break;
       case DrawCmd::Kind::Geometry:
         if (c.texture) {
@@ -348,24 +351,31 @@ SDL_Texture* SceneDrawer::Dot() {
 
 void SceneDrawer::Build(const Letterbox& box, bool pauseOverlay, DrawList& out) {
   out.Clear();
+  // The whole target takes the backdrop (a clear is the cheapest fill there is, which the
+  // software renderer feels), then black bars go over what lies outside the canvas.
+  Camera* cam = Camera::main();
   DrawCmd clear;
   clear.kind = DrawCmd::Kind::Clear;
-  clear.color = {0, 0, 0, 255};  // the bars
+  clear.color = ToSdl(cam ? cam->backgroundColor : kNoCameraBackground);
   out.cmds.push_back(clear);
-
   SDL_FRect viewport{box.offsetX, box.offsetY, box.widthPixels(), box.heightPixels()};
+  const float dw = static_cast<float>(box.drawableWidth), dh = static_cast<float>(box.drawableHeight);
+  const SDL_FRect bars[] = {{0, 0, viewport.x, dh},
+                            {viewport.x + viewport.w, 0, dw - viewport.x - viewport.w, dh},
+                            {0, 0, dw, viewport.y},
+                            {0, viewport.y + viewport.h, dw, dh - viewport.y - viewport.h}};
+  for (const SDL_FRect& bar : bars)
+    if (bar.w >= 0.5f && bar.h >= 0.5f) {
+      DrawCmd b;
+      b.kind = DrawCmd::Kind::Fill;
+      b.dst = bar;
+      b.color = {0, 0, 0, 255};
+      out.cmds.push_back(b);
+    }
   DrawCmd clip;
   clip.kind = DrawCmd::Kind::Clip;
   clip.dst = viewport;
   out.cmds.push_back(clip);
-
-  Camera* cam = Camera::main();
-  DrawCmd bg;
-  bg.kind = DrawCmd::Kind::Fill;
-  bg.dst = viewport;
-  bg.color = ToSdl(cam ? cam->backgroundColor : kNoCameraBackground);
-  bg.color.a = 255;
-  out.cmds.push_back(bg);
 
   if (cam && cam->orthographicSize > 0) {
     View v;
@@ -538,7 +548,7 @@ void SceneDrawer::DrawParticles(const View& v, const ParticleSystem& ps, DrawLis
     d.texture = tex;
     d.dst = {at.x - size * 0.5f, at.y - size * 0.5f, size, size};
     d.center = {size * 0.5f, size * 0.5f};
-    d.angle = -p.rotation;
+    d.angle = rotateParticles ? -p.rotation : 0.0;
     d.color = ToSdl(c);
     out.cmds.push_back(d);
   }

@@ -136,6 +136,10 @@ class SceneDrawer {
   // Evicts idle text and dead sprite textures; once per presented frame.
   void EndFrame();
 
+  // Particles turn as they fly. The software renderer rotates by building a new surface
+  // per draw, too dear for a burst of small dots that look the same turned.
+  bool rotateParticles = true;
+
   TextureCache& textures() { return textures_; }
   TextCache& texts() { return texts_; }
 

@@ -120,6 +120,7 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   if (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) imgStarted_ = true;
 
   drawer_ = std::make_unique<SceneDrawer>(renderer_);
+  drawer_->rotateParticles = !software_;
   // The opening loader warms the fonts as one of its tasks; without one they open on first use.
   SceneDrawer* drawer = drawer_.get();
   Fonts::warmUp = [drawer] { drawer->texts().WarmUp(); };

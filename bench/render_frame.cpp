@@ -1,0 +1,131 @@
+// What the window build's drawing costs. The busiest play scene (bench/render_scene.h), with
+// explosions in flight, is drawn frame after frame from the same frozen state:
+//  - Game: the platform's Render (walk the scenes, sort, build the draw list, submit, present)
+//    against Bare: a plain loop of the same SDL calls (the draw list captured from the game,
+//    so the same renderer, textures, rectangles and texts) and present. RenderRatio runs the
+//    two in alternating blocks and reports game / bare (goal: at most 1.25).
+//  - Build: the walk and the draw list alone, for scale; PresentOnly: a frame with no drawing.
+//  - The same frame on SDL's software renderer at the default window size, as a share of the
+//    16.7 ms of a 60 Hz frame (goal: at most 25 %).
+// Run: build/bench/render_frame (starts its own Xvfb when there is no DISPLAY).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "render_scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using engine::sdl::DrawList;
+
+bench::BusyScene* scene = nullptr;
+DrawList captured;
+
+void GameFrame() { scene->platform->Render(); }
+
+void BareFrame() {
+  SDL_Renderer* r = scene->platform->renderer();
+  engine::sdl::Submit(r, captured);
+  SDL_RenderPresent(r);
+}
+
+void BM_Game(benchmark::State& state) {
+  for (auto _ : state) GameFrame();
+  state.counters["commands"] = static_cast<double>(captured.cmds.size());
+}
+
+void BM_Bare(benchmark::State& state) {
+  for (auto _ : state) BareFrame();
+}
+
+void BM_Build(benchmark::State& state) {
+  DrawList list;
+  for (auto _ : state) {
+    scene->platform->BuildFrame(list);
+    benchmark::DoNotOptimize(list.cmds.data());
+  }
+}
+
+// Alternating blocks, so drift in the machine's speed falls on both sides alike.
+void BM_RenderRatio(benchmark::State& state) {
+  constexpr int kBlock = 10;
+  double game = 0, bare = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) GameFrame();
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) BareFrame();
+    auto t2 = Clock::now();
+    game += std::chrono::duration<double>(t1 - t0).count();
+    bare += std::chrono::duration<double>(t2 - t1).count();
+  }
+  double frames = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["game_ms"] = game / frames * 1e3;
+  state.counters["bare_ms"] = bare / frames * 1e3;
+  state.counters["ratio"] = bare > 0 ? game / bare : 0;
+}
+
+// Presenting alone (no drawing): the floor under any frame on this renderer and display.
+void BM_PresentOnly(benchmark::State& state) {
+  SDL_Renderer* r = scene->platform->renderer();
+  for (auto _ : state) SDL_RenderPresent(r);
+}
+
+void BM_SoftwareGame(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    GameFrame();
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  double perFrame = total / static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = perFrame * 1e3;
+  state.counters["budget_share_pct"] = perFrame / bench::kBudgetSeconds * 100.0;
+}
+
+// The accelerated window first; the software benchmarks, which run last, swap it for a
+// fresh window on the software renderer (two windows at once would share SDL).
+bool OpenPhase(bool software) {
+  if (scene && scene->platform && scene->platform->software() == software) return true;
+  delete scene;
+  captured.Clear();
+  scene = new bench::BusyScene();
+  if (!scene->Open(software)) return false;
+  scene->platform->BuildFrame(captured);
+  std::printf("%s renderer, %s, %zu draw commands\n", software ? "software" : "accelerated",
+              scene->Describe().c_str(), captured.cmds.size());
+  std::fflush(stdout);
+  return true;
+}
+
+template <bool Software, void (*Body)(benchmark::State&)>
+void InPhase(benchmark::State& state) {
+  if (!OpenPhase(Software)) {
+    state.SkipWithError("cannot open the window");
+    return;
+  }
+  Body(state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("Render/Game", InPhase<false, BM_Game>)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Render/Bare", InPhase<false, BM_Bare>)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Render/Build", InPhase<false, BM_Build>)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Render/Ratio", InPhase<false, BM_RenderRatio>)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(60);
+  benchmark::RegisterBenchmark("Software/Game", InPhase<true, BM_SoftwareGame>)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Software/Bare", InPhase<true, BM_Bare>)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Software/PresentOnly", InPhase<true, BM_PresentOnly>)->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  delete scene;
+  scene = nullptr;
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Shared by the rendering benchmarks: a window on a private X server (when there is no
+// DISPLAY), the busiest play scene that exists played for a while by the game's own
+// auto-play, with wall explosions in flight, then frozen so every frame draws the same state.
+// HUEBOUND_BENCH_SCENE=N picks another scene.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/Assets.h"
+#include "content/Options.h"
+#include "content/scenes/Scenes.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "engine/sdl/SdlWindow.h"
+#include "tests/sdl/Xvfb.h"
+
+namespace bench {
+
+// Candidates, busiest first: the endless fall scene generates rows of walls without end,
+// then a late numbered level, then the engine's demo scene when no level data exists.
+constexpr int kSceneCandidates[] = {8, 92, 60, 30, 9, 5, content::kEngineDemoScene};
+constexpr int kWarmFrames = 900;       // 15 s of play before the state is frozen
+constexpr int kExplosions = 6;         // bursts in flight in the measured frame
+constexpr int kExplosionFrames = 12;   // frames the bursts spread for (0.2 s)
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kBudgetSeconds = 1.0 / 60.0;
+
+struct BusyScene {
+  std::unique_ptr<testing_support::Xvfb> xvfb;
+  std::unique_ptr<engine::sdl::SdlPlatform> platform;
+  int scene = -1;
+  size_t renderers = 0, particles = 0, texts = 0;
+
+  // Opens the window (accelerated renderer unless software) and prepares the scene.
+  bool Open(bool software) {
+    if (!std::getenv("DISPLAY")) {
+      xvfb = std::make_unique<testing_support::Xvfb>();
+      if (!xvfb->available()) {
+        std::fprintf(stderr, "no DISPLAY and no Xvfb: cannot open a window\n");
+        return false;
+      }
+      setenv("DISPLAY", xvfb->display().c_str(), 1);
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto dataDir = std::filesystem::temp_directory_path() / ("huebound-bench-" + std::to_string(::getpid()));
+    engine::Application::SetPersistentDataPath(dataDir.string());
+    engine::Debug::SetEcho(engine::Debug::Echo::WarningsAndErrors);
+
+    platform = std::make_unique<engine::sdl::SdlPlatform>();
+    engine::PlatformOptions o;
+    o.windowWidth = engine::sdl::SdlPlatform::kDefaultWidth;
+    o.windowHeight = engine::sdl::SdlPlatform::kDefaultHeight;
+    o.vsync = false;  // the cost of a frame, not the wait for the display
+    o.forceSoftwareRenderer = software;
+    if (!platform->Init(o)) return false;
+
+    content::RegisterScenes();
+    if (const char* s = std::getenv("HUEBOUND_BENCH_SCENE")) scene = std::atoi(s);
+    else
+      for (int c : kSceneCandidates)
+        if (engine::SceneManager::HasScene(c)) {
+          scene = c;
+          break;
+        }
+    if (!engine::SceneManager::HasScene(scene)) {
+      std::fprintf(stderr, "no scene %d\n", scene);
+      return false;
+    }
+    content::options().autoplay = content::options().autostart = true;
+    engine::Random::InitState(7);
+    engine::SceneManager::RunAllLoadTasks();
+    engine::SceneManager::LoadScene(scene);
+    engine::Engine& e = engine::Engine::Get();
+    for (int f = 0; f < kWarmFrames; ++f) {
+      platform->PollEvents();
+      e.Frame(kFrame);
+      if (f % 60 == 0) platform->Render();  // uploads textures as they first show
+    }
+    if (engine::Camera* cam = engine::Camera::main()) {
+      const engine::Vector2 c = cam->transform()->position();
+      const float h = cam->orthographicSize, w = cam->halfWidth();
+      for (int i = 0; i < kExplosions; ++i) {
+        engine::Vector3 at{c.x + w * (-0.6f + 0.24f * i), c.y + h * (i % 2 ? 0.3f : -0.2f), 0};
+        engine::Instantiate(content::Assets::Get().wallExplosion, at, engine::Quaternion::identity());
+      }
+    }
+    for (int f = 0; f < kExplosionFrames; ++f) e.Frame(kFrame);
+    platform->Render();
+    for (auto* r : engine::FindAll<engine::Renderer>()) {
+      ++renderers;
+      if (auto* ps = dynamic_cast<engine::ParticleSystem*>(r)) particles += ps->particles().size();
+    }
+    texts = engine::FindAll<engine::Text>().size();
+    return true;
+  }
+
+  std::string Describe() const {
+    return "scene " + std::to_string(scene) + ": " + std::to_string(renderers) + " world renderers, " +
+           std::to_string(particles) + " particles, " + std::to_string(texts) + " texts, window " +
+           std::to_string(engine::sdl::SdlPlatform::kDefaultWidth) + "x" +
+           std::to_string(engine::sdl::SdlPlatform::kDefaultHeight);
+  }
+
+  ~BusyScene() {
+    engine::Engine::Reset();
+    if (platform) platform->Shutdown();
+    if (xvfb) unsetenv("DISPLAY");  // the server goes with this object
+  }
+};
+
+}  // namespace bench
