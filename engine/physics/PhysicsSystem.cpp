@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -182,6 +183,7 @@ class World : public b2ContactListener {
     colliders_.clear();
     bodies_.clear();
     begins_.clear();
+    touching_.clear();
     pending_ = true;
     world_ = std::make_unique<b2World>(ToB2(kDefaultGravity));
     world_->SetContactListener(this);
@@ -376,15 +378,30 @@ class World : public b2ContactListener {
         add(s);
       }
     } else if (auto* edge = dynamic_cast<EdgeCollider2D*>(col)) {
-      // Separate two-sided segments: Box2D's chains are one-sided.
-      const auto& p = edge->points();
-      size_t segments = p.size() < 2 ? 0 : (edge->loop() && p.size() > 2 ? p.size() : p.size() - 1);
+      // Box2D smooths the joints of one-sided edges only (bare two-sided segments make a
+      // sliding ball hop on every joint), so each segment is two one-sided edges back to
+      // back, each knowing its neighbours. At an open end the neighbour folds back onto
+      // the segment, which leaves the end point solid.
+      std::vector<b2Vec2> p;
+      for (Vector2 v : edge->points()) {
+        b2Vec2 m = frame.Map(off + v);
+        if (!m.IsValid()) continue;
+        if (p.empty() || b2DistanceSquared(m, p.back()) > b2_linearSlop * b2_linearSlop) p.push_back(m);
+      }
+      bool loop = edge->loop() && p.size() > 2;
+      if (loop && b2DistanceSquared(p.front(), p.back()) <= b2_linearSlop * b2_linearSlop) p.pop_back();
+      loop = loop && p.size() > 2;
+      size_t n = p.size();
+      size_t segments = n < 2 ? 0 : (loop ? n : n - 1);
       for (size_t i = 0; i < segments; ++i) {
-        b2Vec2 a = frame.Map(off + p[i]), b = frame.Map(off + p[(i + 1) % p.size()]);
-        if (!a.IsValid() || !b.IsValid() || b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
-        b2EdgeShape s;
-        s.SetTwoSided(a, b);
-        add(s);
+        b2Vec2 a = p[i], b = p[(i + 1) % n];
+        b2Vec2 before = (loop || i > 0) ? p[(i + n - 1) % n] : b;
+        b2Vec2 after = (loop || i + 2 < n) ? p[(i + 2) % n] : a;
+        b2EdgeShape front, back;
+        front.SetOneSided(before, a, b, after);
+        back.SetOneSided(after, b, a, before);
+        add(front);
+        add(back);
       }
     }
     if (c->attachedTo) ApplyMass(c->attachedTo);
@@ -392,9 +409,10 @@ class World : public b2ContactListener {
   }
 
   void Rebuild(Collider2D::Impl* c) {
-    if (c->body) WakeTouching(c->body);
-    if (c->body)
+    if (c->body) {
+      WakeTouching(c->body);
       for (b2Fixture* f : c->fixtures) c->body->DestroyFixture(f);
+    }
     c->fixtures.clear();
     Build(c);
   }
@@ -535,7 +553,23 @@ class World : public b2ContactListener {
 
   // ---- contacts
 
+  // Touches are counted per pair of colliders: a collider made of several fixtures (an
+  // edge chain's segments) is touched once, however many of its parts a body crosses.
+  // Box2D ends every touching contact it destroys, so the counts stay true when fixtures go.
+  using Pair = std::pair<const Collider2D*, const Collider2D*>;
+  static Pair PairOf(b2Contact* contact) {
+    auto* a = reinterpret_cast<const Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
+    auto* b = reinterpret_cast<const Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
+    return a < b ? Pair{a, b} : Pair{b, a};
+  }
+
+  void EndContact(b2Contact* contact) override {
+    auto it = touching_.find(PairOf(contact));
+    if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+  }
+
   void BeginContact(b2Contact* contact) override {
+    if (++touching_[PairOf(contact)] > 1) return;  // already touching through another part
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     Begin e;
@@ -623,6 +657,7 @@ class World : public b2ContactListener {
   std::vector<Rigidbody2D::Impl*> bodies_;      // weak, in the order they went live
   std::vector<Collider2D::Impl*> colliders_;    // weak, in the order they went live
   std::vector<Begin> begins_;
+  std::map<Pair, int> touching_;  // touching contacts per pair of colliders
   uint64_t syncedChanges_ = 0;  // Transform::changeCount() when the world was last in step
   bool pending_ = true;
 };

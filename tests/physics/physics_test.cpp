@@ -467,6 +467,17 @@ TEST_F(PhysicsTest, EdgeChainIsSolidFromBothSides) {
   EXPECT_EQ(Rec(below)->collisions, 1);
 }
 
+TEST_F(PhysicsTest, RollingAcrossTheSegmentsOfOneEdgeChainIsOneTouch) {
+  GameObject* ground = CreateGameObject("ground");
+  ground->AddComponent<EdgeCollider2D>()->SetPoints({{-4, 0}, {-2, 0}, {0, 0}, {2, 0}, {4, 0}});
+  GameObject* ball = Ball("ball", {-3, 0.3f});
+  ball->GetComponent<CircleCollider2D>()->SetFriction(0);
+  Body(ball)->SetVelocity({2.5f, 0});
+  Step(120);  // over three joints between segments
+  EXPECT_GT(ball->transform()->position().x, 1.5f);
+  EXPECT_EQ(Rec(ball)->collisions, 1);
+}
+
 // ---------------------------------------------------------------------------------------
 // Determinism
 
