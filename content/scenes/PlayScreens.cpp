@@ -132,7 +132,10 @@ void ShowTapToStart(const TapToStartControl& c, const std::string& text) {
 }
 
 GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, std::function<void()> onPause) {
-  GameObject* header = MakePanel(canvas, "Header", {0, kHeaderHiddenY}, kHeaderSize, ui::kPanel);
+  // Opaque, so the walls scrolling beneath never show through the score.
+  engine::Color plate = ui::kPanel;
+  plate.a = 1;
+  GameObject* header = MakePanel(canvas, "Header", {0, kHeaderHiddenY}, kHeaderSize, plate);
   engine::Transform* h = header->transform();
   MakeIconButton(h, "Pause", assets.pause, {-kHeaderSize.x / 2 + 110, 0}, 140, std::move(onPause));
 
@@ -145,7 +148,7 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, std::fu
   fill->GetComponent<engine::UIImage>()->fillAmount = 0;
   auto* slider = bar->AddComponent<engine::Slider>();
   slider->fillRect = fill;
-  MakeText(bar->transform(), "Percent", "0%", {350, 0}, 44, ui::kText, Text::Align::Left, {140, 60});
+  MakeText(bar->transform(), "Percent", "0%", {385, 0}, 44, ui::kText, Text::Align::Left, {140, 60});
   bar->AddComponent<inGameSlider>();
   return header;
 }
@@ -205,7 +208,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   MakeText(offer->transform(), "Multiplier", "X2", {-220, 0}, 76, ui::kAccent, Text::Align::Center, {180, 110})
       ->bold = true;
   MakeImage(offer->transform(), "Icon", assets.video, {-70, 0}, {100, 100});
-  MakeText(offer->transform(), "Caption", "Watch video", {140, 0}, 52, ui::kText, Text::Align::Center, {320, 100});
+  MakeText(offer->transform(), "Caption", "Watch video", {130, 0}, 44, ui::kText, Text::Align::Center, {300, 100});
   ResultRow(p, "Score", "Score", 250);
   ResultRow(p, "Coins", "Coins earned", 130);
   ResultRow(p, "Total", "Coin total", 10);
