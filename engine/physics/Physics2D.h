@@ -38,6 +38,8 @@ class Rigidbody2D : public Component {
 
   RigidbodyType2D bodyType() const { return bodyType_; }
   void SetBodyType(RigidbodyType2D type);
+  // m/s, at the step point. A body resting on something reads half a step of gravity
+  // downwards (0.08 m/s at scale 1) until it falls asleep.
   Vector2 velocity() const;
   void SetVelocity(Vector2 v);
   float angularVelocity() const;  // degrees per second, counter-clockwise

@@ -214,6 +214,27 @@ TEST_F(PhysicsTest, HandlerMayTurnTheBallIntoATriggerAndLaunchIt) {
   EXPECT_GT(ball->transform()->position().y, 5.0f);
 }
 
+TEST_F(PhysicsTest, HandlerMayChangeBodyTypes) {
+  // At its first touch the ball freezes as a static body; made dynamic again later, it
+  // falls once the floor under it is gone.
+  GameObject* ball = Ball("ball", {0, 1});
+  GameObject* floor = Box("floor", {0, 0}, {4, 0.5f});
+  Rec(ball)->onCollision = [](Recorder& r, const Collision2D&) {
+    r.GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+  };
+  Step(30);
+  Vector2 stuck = ball->transform()->position();
+  EXPECT_GT(stuck.y, 0.45f);
+  Step(30);
+  EXPECT_EQ(Vector2(ball->transform()->position()), stuck);
+  EXPECT_EQ(Body(ball)->velocity(), Vector2(0, 0));
+
+  Body(ball)->SetBodyType(RigidbodyType2D::Dynamic);
+  floor->SetActive(false);
+  Step(30);
+  EXPECT_LT(ball->transform()->position().y, 0.0f);
+}
+
 TEST_F(PhysicsTest, DestroyingAndDeactivatingInsideAHandlerIsSafe) {
   // The ball lands on two walls in the same step; its handler deactivates and destroys
   // both at the first contact, and destroys itself.
