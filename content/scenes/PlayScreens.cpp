@@ -137,7 +137,8 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, std::fu
   plate.a = 1;
   GameObject* header = MakePanel(canvas, "Header", {0, kHeaderHiddenY}, kHeaderSize, plate);
   engine::Transform* h = header->transform();
-  MakeIconButton(h, "Pause", assets.pause, {-kHeaderSize.x / 2 + 110, 0}, 140, std::move(onPause));
+  MakeIconButton(h, "Pause", assets.pause, {-kHeaderSize.x / 2 + 110, 0}, 140, std::move(onPause))->keys = {
+      engine::KeyCode::P};
 
   Text* score = MakeText(h, "Score", "0", {0, 36}, 84, ui::kText, Text::Align::Center, {600, 110});
   score->bold = true;
