@@ -89,6 +89,23 @@ TEST_F(ScreenFlowTest, PlayWaitsForTheTapToStart) {
   EXPECT_FALSE(TapToStartShown());
 }
 
+TEST_F(ScreenFlowTest, PauseFreezesPlayUntilTheTapToContinue) {
+  Load(kLevel1);
+  content::Tap(FindButton("Pause"));
+  EXPECT_EQ(Time::timeScale, 0.0f) << "before the tap to start there is nothing to pause";
+  TapToStart();
+  Game::started = true;  // as the ball's start-up leaves it
+  content::Tap(FindButton("Pause"));
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  ASSERT_TRUE(TapToStartShown());
+  TapToStart();
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  Game::started = false;  // a loss is being judged: no pause over the continue offer
+  content::Tap(FindButton("Pause"));
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_FALSE(TapToStartShown());
+}
+
 TEST_F(ScreenFlowTest, AutostartPressesTheTapToStartControlOnItsFrame) {
   content::options().autostart = true;
   Load(kLevel1);
