@@ -1,0 +1,287 @@
+// The play scenes (endless 5 to 8, numbered levels 9 to 92), built from their level files:
+// the persistent objects, the shared screens, the Level with the file's settings, the ball
+// with its mode controller, the walls with frame and aim points, the colour buttons riding
+// on the camera, the outer frame, the kill zones and the backdrop.
+#include <string>
+
+#include "content/Assets.h"
+#include "content/Options.h"
+#include "content/levels/LevelData.h"
+#include "content/scenes/Common.h"
+#include "content/scenes/PlayScene.h"
+#include "content/scenes/PlayScreens.h"
+#include "content/scenes/Scenes.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "modes/JumpingBall.h"
+#include "playfield/Ball.h"
+#include "playfield/ColorButton.h"
+#include "playfield/Level.h"
+#include "playfield/Wall.h"
+#include "state/Game.h"
+#include "state/Mode.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+// Sizes of the play-field art (metres): the ball, and the wall art at scale 1.
+constexpr float kBallRadius = 0.5f;
+constexpr Vector2 kWallSize{1.0f, 0.3f};
+
+// Drawing order in the world: backdrop, walls, their frames, the trail and ball (the face
+// draws above it), the colour buttons over everything.
+namespace order {
+constexpr int backdrop = -100, wall = 2, frame = 3, trail = 4, ball = 5, button = 20;
+}
+
+// The colour buttons: primary codes, their keys (three letter keys a common keyboard holds
+// at once), their size in metres and where they sit relative to the view's bottom centre.
+struct ButtonSpec {
+  int code;
+  engine::KeyCode key;
+  float x;  // metres from the view's centre line
+};
+constexpr ButtonSpec kButtons[] = {
+    {0, engine::KeyCode::J, -1.7f},
+    {1, engine::KeyCode::K, 0.0f},
+    {2, engine::KeyCode::L, 1.7f},
+};
+constexpr float kButtonScale = 1.4f;         // the button art is 1 m across
+constexpr float kButtonRise = 1.3f;          // centre above the view's bottom edge, metres
+
+// What the command line asked for this run, applied once the surviving Game has loaded
+// progress: after the Game's start-up, before the Ball's.
+class RunOptions : public engine::Component {
+ public:
+  static constexpr int kExecutionOrder = -900;
+  int levelNumber = 0;  // numbered levels: the level this scene plays
+  int executionOrder() const override { return kExecutionOrder; }
+  void Start() override {
+    Game* game = engine::FindFirst<Game>();
+    if (game && options().autoplay) game->autoPlay = true;
+    // A scene opened directly (--scene N) records its stars as its level button would.
+    if (levelNumber > 0 && Game::currentLevel() != levelNumber) Game::currentLevel(levelNumber);
+  }
+};
+
+engine::RigidbodyType2D BodyType(WallData::Body b) {
+  switch (b) {
+    case WallData::Body::Kinematic: return engine::RigidbodyType2D::Kinematic;
+    case WallData::Body::Dynamic: return engine::RigidbodyType2D::Dynamic;
+    case WallData::Body::Static: break;
+  }
+  return engine::RigidbodyType2D::Static;
+}
+
+GameObject* BuildCamera(const LevelData& d) {
+  GameObject* cam = engine::CreateGameObject("Main Camera");
+  cam->transform()->SetPosition(Vector3(d.ballStart + d.cameraOffset));
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographicSize = d.cameraSize;
+  auto* follow = cam->AddComponent<engine::FollowCamera>();
+  follow->offset = d.cameraOffset;
+  follow->damping = d.cameraDamping;
+
+  // The backdrop rides on the camera, stretched over the whole view.
+  GameObject* back = engine::CreateGameObject("Background", cam->transform());
+  back->transform()->SetLocalScale({2 * camera->halfWidth() * 1.1f, 2 * d.cameraSize * 1.1f, 1});
+  auto* sr = back->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = Assets::Get().background;
+  sr->sortingOrder = order::backdrop;
+  return cam;
+}
+
+Ball* BuildBall(const LevelData& d) {
+  const Assets& assets = Assets::Get();
+  GameObject* go = engine::CreateGameObject("Ball");
+  go->transform()->SetPosition(Vector3(d.ballStart));
+  auto* sr = go->AddComponent<engine::SpriteRenderer>();
+  sr->sortingOrder = order::ball;
+  if (!assets.ballSprites.empty()) sr->sprite = assets.ballSprites.back();
+  auto* trail = go->AddComponent<engine::TrailRenderer>();
+  trail->sortingOrder = order::trail;
+  trail->startWidth = 2 * kBallRadius * 0.8f;
+  auto* body = go->AddComponent<engine::Rigidbody2D>();
+  body->SetBodyType(engine::RigidbodyType2D::Dynamic);
+  body->SetFreezeRotation(true);  // the face stays upright
+  auto* collider = go->AddComponent<engine::CircleCollider2D>();
+  collider->SetRadius(kBallRadius);
+  collider->SetBounciness(0);
+
+  auto* ball = go->AddComponent<Ball>();
+  ball->ballSprites = assets.ballSprites;
+  ball->faceTemplates = assets.faceTemplates;
+  ball->explosionTemplate = assets.ballExplosion;
+
+  // The mode controller starts disabled; the Ball enables the one the level asks for.
+  if (d.gameMode == MyFunctions::Mode::jump) {
+    auto* jumping = go->AddComponent<JumpingBall>();
+    jumping->hits = d.jump.hits;
+    jumping->upFactor = d.jump.upFactor;
+    jumping->maxX = d.jump.maxX;
+    jumping->maxY = d.jump.maxY;
+    jumping->checkUpperWall = d.jump.checkUpperWall;
+    jumping->ballToWallOffset = d.jump.ballToWallOffset;
+    jumping->SetEnabled(false);
+  }
+  return ball;
+}
+
+void BuildWall(const WallData& w, int index) {
+  const Assets& assets = Assets::Get();
+  GameObject* go = engine::CreateGameObject("Wall " + std::to_string(index));
+  go->transform()->SetPosition(Vector3(w.position));
+  go->transform()->SetRotation(engine::Quaternion::Euler(w.rotation));
+  go->transform()->SetLocalScale({w.scale.x, w.scale.y, 1});
+  auto* sr = go->AddComponent<engine::SpriteRenderer>();
+  sr->sortingOrder = order::wall;
+  if (!assets.wallSprites.empty()) sr->sprite = assets.wallSprites.front();
+  go->AddComponent<engine::Rigidbody2D>()->SetBodyType(BodyType(w.body));
+  auto* box = go->AddComponent<engine::BoxCollider2D>();
+  box->SetSize(kWallSize);
+  box->SetBounciness(0);
+
+  // Child 0: the frame.
+  GameObject* frame = engine::CreateGameObject("Frame", go->transform());
+  auto* fsr = frame->AddComponent<engine::SpriteRenderer>();
+  fsr->sprite = assets.wallFrame;
+  fsr->sortingOrder = order::frame;
+  frame->SetActive(w.hasFrame);
+
+  // Children 1..n: the aim points, in local space before the wall's scale. The default
+  // puts the ball's centre a radius above the middle of the top face.
+  std::vector<Vector2> aims = w.aimPoints;
+  if (aims.empty()) aims.push_back({0, kWallSize.y / 2 + kBallRadius / w.scale.y});
+  for (size_t i = 0; i < aims.size(); ++i) {
+    GameObject* aim = engine::CreateGameObject("Aim point " + std::to_string(i + 1), go->transform());
+    aim->transform()->SetLocalPosition(Vector3(aims[i]));
+  }
+
+  auto* wall = go->AddComponent<Wall>();
+  wall->wallSprites = assets.wallSprites;
+  wall->hasFrame = w.hasFrame;
+  wall->explosionTemplate = assets.wallExplosion;
+  go->AddComponent<WallFrame>();
+  if (w.corner) {
+    auto* corner = go->AddComponent<CornerWall>();
+    corner->isRandomTarget = w.isRandomTarget;
+    corner->mainTarget = w.mainTarget;
+  }
+}
+
+void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
+  const Assets& assets = Assets::Get();
+  std::vector<engine::Ref<ColorButton>> all;
+  std::vector<engine::Button*> buttons;
+  for (const ButtonSpec& spec : kButtons) {
+    GameObject* go = engine::CreateGameObject("Color button " + std::to_string(spec.code), cam->transform());
+    go->transform()->SetLocalPosition({spec.x, -d.cameraSize + kButtonRise, 0});
+    go->transform()->SetLocalScale({kButtonScale, kButtonScale, 1});
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->sortingOrder = order::button;
+    auto* button = go->AddComponent<engine::Button>();
+    button->keys = {spec.key};
+    button->circleRadius = kButtonScale / 2;
+    auto* cb = go->AddComponent<ColorButton>();
+    cb->Code = spec.code;
+    cb->buttonSprites = assets.buttonSprites;
+    all.emplace_back(cb);
+    buttons.push_back(button);
+  }
+  engine::Ref<Ball> ballRef(ball);
+  std::vector<engine::Ref<engine::Button>> buttonRefs(buttons.begin(), buttons.end());
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    engine::Ref<ColorButton> self = all[i];
+    buttons[i]->onPress.push_back([self] {
+      if (self) self->ChangeBallSprite();
+    });
+    // Let go of everything only when no colour button is still held, so a finger that
+    // stays down keeps mixing with the next one.
+    buttons[i]->onRelease.push_back([self, ballRef, buttonRefs, i] {
+      if (self) self->ReleaseOneButton();
+      for (size_t k = 0; k < buttonRefs.size(); ++k)
+        if (k != i && buttonRefs[k] && buttonRefs[k]->isHeld()) return;
+      if (ballRef) ballRef->ReleaseAllColorButtons();
+    });
+  }
+}
+
+void BuildOuterFrame(const LevelData& d) {
+  GameObject* go = engine::CreateGameObject("Outer frame");
+  auto* edge = go->AddComponent<engine::EdgeCollider2D>();
+  edge->SetLoop(true);
+  edge->SetPoints({{d.outerMin.x, d.outerMin.y},
+                   {d.outerMax.x, d.outerMin.y},
+                   {d.outerMax.x, d.outerMax.y},
+                   {d.outerMin.x, d.outerMax.y}});
+  go->AddComponent<OuterFrame>();
+}
+
+void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
+  GameObject* go = engine::CreateGameObject("Kill zone " + std::to_string(index),
+                                            k.followCamera ? cam->transform() : nullptr);
+  if (k.followCamera) go->transform()->SetLocalPosition(Vector3(k.position));
+  else go->transform()->SetPosition(Vector3(k.position));
+  go->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+  auto* box = go->AddComponent<engine::BoxCollider2D>();
+  box->SetSize(k.size);
+  box->SetIsTrigger(true);
+  go->AddComponent<DestroyColliderJump>();
+}
+
+}  // namespace
+
+bool HasPlayScene(int buildIndex) {
+  const std::string path = LevelPath(buildIndex);
+  return !path.empty() && engine::Application::ReadAllBytes(path).has_value();
+}
+
+void BuildPlayScene(engine::Scene& scene) {
+  const int buildIndex = scene.buildIndex();
+  const LevelData* found = nullptr;
+  try {
+    found = FindLevelData(buildIndex);
+  } catch (const LevelDataError& e) {
+    engine::Debug::LogError(e.what());
+  }
+  if (!found) {
+    if (!LevelPath(buildIndex).empty()) engine::Debug::LogError("No level data for scene " + std::to_string(buildIndex));
+    return;
+  }
+  BuildPlayScene(scene, *found);
+}
+
+void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
+  const int buildIndex = scene.buildIndex();
+  AddPersistentObjects();
+  BuildPlayScreens(scene);
+
+  GameObject* levelObject = engine::CreateGameObject("Level");
+  auto* level = levelObject->AddComponent<Level>();
+  level->speed = d.speed;
+  level->speedIncrease = d.speedIncrease;
+  level->gameMode = d.gameMode;
+  level->isEndless = d.isEndless;
+  level->randomTargetFactor = d.randomTargetFactor;
+  level->noOfHits = d.noOfHits;
+  level->maxNoOfWalls = d.maxNoOfWalls;
+  level->wallSelect = d.wallSelect;
+  auto* run = levelObject->AddComponent<RunOptions>();
+  if (!d.isEndless) run->levelNumber = buildIndex - Game::startNoramlSceneNo;
+
+  GameObject* cam = BuildCamera(d);
+  Ball* ball = BuildBall(d);
+  for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
+  BuildColorButtons(cam, d, ball);
+  if (d.hasOuterFrame) BuildOuterFrame(d);
+  for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam);
+}
+
+}  // namespace content
