@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the rendering benchmarks: a window on a private X server (when there is no
-// DISPLAY), the busiest play scene that exists played for a while by the game's own
-// auto-play, with wall explosions in flight, then frozen so every frame draws the same state.
-// HUEBOUND_BENCH_SCENE=N picks another scene.
+// DISPLAY), the busiest play scene that exists (the most world renderers two seconds into
+// play) played by the game's own auto-play, with wall explosions in flight, then frozen so
+// every frame draws the same state. HUEBOUND_BENCH_SCENE=N picks another scene.
 #include <SDL.h>
 
 #include <cstdio>
@@ -24,10 +24,8 @@
 
 namespace bench {
 
-// Candidates, busiest first: the endless fall scene generates rows of walls without end,
-// then a late numbered level, then the engine's demo scene when no level data exists.
-constexpr int kSceneCandidates[] = {8, 92, 60, 30, 9, 5, content::kEngineDemoScene};
-constexpr int kWarmFrames = 900;       // 15 s of play before the state is frozen
+constexpr int kFirstPlayScene = 5, kLastPlayScene = 92;
+constexpr int kWarmFrames = 120;       // 2 s of play before the state is frozen
 constexpr int kExplosions = 6;         // bursts in flight in the measured frame
 constexpr int kExplosionFrames = 12;   // frames the bursts spread for (0.2 s)
 constexpr float kFrame = 1.0f / 60.0f;
@@ -63,27 +61,24 @@ struct BusyScene {
     if (!platform->Init(o)) return false;
 
     content::RegisterScenes();
-    if (const char* s = std::getenv("HUEBOUND_BENCH_SCENE")) scene = std::atoi(s);
-    else
-      for (int c : kSceneCandidates)
-        if (engine::SceneManager::HasScene(c)) {
+    content::options().autoplay = content::options().autostart = true;
+    engine::SceneManager::RunAllLoadTasks();
+    if (const char* s = std::getenv("HUEBOUND_BENCH_SCENE")) {
+      scene = std::atoi(s);
+    } else {
+      size_t most = 0;
+      for (int c = kFirstPlayScene; c <= kLastPlayScene; ++c)
+        if (engine::SceneManager::HasScene(c) && Play(c, false) > most) {
+          most = renderers;
           scene = c;
-          break;
         }
+      if (scene < 0) scene = content::kEngineDemoScene;  // no level data at all
+    }
     if (!engine::SceneManager::HasScene(scene)) {
       std::fprintf(stderr, "no scene %d\n", scene);
       return false;
     }
-    content::options().autoplay = content::options().autostart = true;
-    engine::Random::InitState(7);
-    engine::SceneManager::RunAllLoadTasks();
-    engine::SceneManager::LoadScene(scene);
-    engine::Engine& e = engine::Engine::Get();
-    for (int f = 0; f < kWarmFrames; ++f) {
-      platform->PollEvents();
-      e.Frame(kFrame);
-      if (f % 60 == 0) platform->Render();  // uploads textures as they first show
-    }
+    Play(scene, true);
     if (engine::Camera* cam = engine::Camera::main()) {
       const engine::Vector2 c = cam->transform()->position();
       const float h = cam->orthographicSize, w = cam->halfWidth();
@@ -92,14 +87,34 @@ struct BusyScene {
         engine::Instantiate(content::Assets::Get().wallExplosion, at, engine::Quaternion::identity());
       }
     }
-    for (int f = 0; f < kExplosionFrames; ++f) e.Frame(kFrame);
+    for (int f = 0; f < kExplosionFrames; ++f) engine::Engine::Get().Frame(kFrame);
     platform->Render();
+    Count();
+    return true;
+  }
+
+  // Loads a scene and plays it for the warm-up; returns the world renderers then live.
+  size_t Play(int buildIndex, bool render) {
+    engine::Engine::Reset();
+    engine::Random::InitState(7);
+    engine::SceneManager::LoadScene(buildIndex);
+    engine::Engine& e = engine::Engine::Get();
+    for (int f = 0; f < kWarmFrames; ++f) {
+      platform->PollEvents();
+      e.Frame(kFrame);
+      if (render && f % 30 == 0) platform->Render();  // textures upload as they first show
+    }
+    Count();
+    return renderers;
+  }
+
+  void Count() {
+    renderers = particles = 0;
     for (auto* r : engine::FindAll<engine::Renderer>()) {
       ++renderers;
       if (auto* ps = dynamic_cast<engine::ParticleSystem*>(r)) particles += ps->particles().size();
     }
     texts = engine::FindAll<engine::Text>().size();
-    return true;
   }
 
   std::string Describe() const {

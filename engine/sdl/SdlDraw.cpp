@@ -140,6 +140,7 @@ void Submit(SDL_Renderer* r, const DrawList& list) {
         SDL_RenderFillRectF(r, &c.dst);
         break;
       case DrawCmd::Kind::Copy:
+        SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
         if (c.angle == 0 && c.flip == SDL_FLIP_NONE)  // the software renderer's fast path
@@ -149,6 +150,7 @@ void Submit(SDL_Renderer* r, const DrawList& list) {
         break;
       case DrawCmd::Kind::Geometry:
         if (c.texture) {
+          SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
           SDL_SetTextureColorMod(c.texture, 255, 255, 255);
           SDL_SetTextureAlphaMod(c.texture, 255);
         }
@@ -168,19 +170,31 @@ TextureCache::~TextureCache() {
     if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image) {
+int TextureCache::Halvings(int w, int h, float pixelsWide, float pixelsHigh) {
+  const float needW = std::max(1.0f, pixelsWide), needH = std::max(1.0f, pixelsHigh);
+  int k = 0;
+  while (k < kMaxHalvings && (w >> (k + 1)) >= needW && (h >> (k + 1)) >= needH) ++k;
+  return k;
+}
+
+SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return nullptr;
   int w = image.width, h = image.height;
   std::vector<uint8_t> px(image.rgba.begin(), image.rgba.begin() + static_cast<size_t>(w) * h * 4);
+  if (opaque) {
+    *opaque = true;
+    for (size_t i = 3; i < px.size() && *opaque; i += 4) *opaque = px[i] == 255;
+  }
+  BleedIntoClear(px, w, h);
+  for (int i = 0; i < halvings && w > 1 && h > 1; ++i) px = Shrink(px, w, h);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
     while ((info.max_texture_width > 0 && w > info.max_texture_width) ||
            (info.max_texture_height > 0 && h > info.max_texture_height))
       px = Shrink(px, w, h);
   }
-  BleedIntoClear(px, w, h);
   SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!tex) return nullptr;
   SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
@@ -189,20 +203,41 @@ SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& i
   return tex;
 }
 
-SDL_Texture* TextureCache::Get(const Sprite& sprite) {
+void TextureCache::Drop(Entry& e) {
+  if (e.texture) SDL_DestroyTexture(e.texture);
+  bytes_ -= e.bytes;
+  e = Entry{};
+}
+
+SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pixelsHigh, bool* opaque) {
   if (!sprite.image) return nullptr;
+  const int want = Halvings(sprite.image->width, sprite.image->height, pixelsWide, pixelsHigh);
   auto it = entries_.find(sprite.id);
   if (it != entries_.end()) {
-    if (it->second.image == sprite.image.get() && !it->second.alive.expired()) return it->second.texture;
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    Entry& e = it->second;
+    bool same = e.image == sprite.image.get() && !e.alive.expired();
+    if (same && (e.halvings <= want || !e.texture)) {  // fine enough, or failed before
+      if (opaque) *opaque = e.opaque;
+      return e.texture;
+    }
+    Drop(e);
     entries_.erase(it);
   }
   Entry e;
   e.image = sprite.image.get();
   e.alive = sprite.image;
-  e.texture = Upload(renderer_, *sprite.image);
-  if (!e.texture)
+  e.halvings = want;
+  e.texture = Upload(renderer_, *sprite.image, want, &e.opaque);
+  if (opaque) *opaque = e.opaque;
+  if (e.texture && e.opaque && software_) SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
+  if (e.texture) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(e.texture, nullptr, nullptr, &tw, &th);
+    e.bytes = static_cast<size_t>(tw) * th * 4;
+    bytes_ += e.bytes;
+  } else {
     Debug::LogError("cannot upload the sprite " + sprite.name + ": " + SDL_GetError());
+  }
   entries_[sprite.id] = e;  // a failed upload is remembered, so it is reported once
   return e.texture;
 }
@@ -210,7 +245,7 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite) {
 void TextureCache::Sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.alive.expired()) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      Drop(it->second);
       it = entries_.erase(it);
     } else {
       ++it;
@@ -327,7 +362,8 @@ struct SceneDrawer::View {
   }
 };
 
-SceneDrawer::SceneDrawer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), texts_(renderer) {}
+SceneDrawer::SceneDrawer(SDL_Renderer* renderer, bool software)
+    : renderer_(renderer), rotateParticles_(!software), textures_(renderer, software), texts_(renderer) {}
 
 SceneDrawer::~SceneDrawer() {
   if (dot_) SDL_DestroyTexture(dot_);
@@ -400,7 +436,7 @@ void SceneDrawer::Build(const Letterbox& box, bool pauseOverlay, DrawList& out) 
 
 void SceneDrawer::EndFrame() {
   texts_.EndFrame();
-  if (Time::frameCount % 600 == 0) textures_.Sweep();
+  if (++frames_ % kSweepFrames == 0) textures_.Sweep();
 }
 
 void SceneDrawer::World(const View& v, DrawList& out) {
@@ -422,10 +458,8 @@ void SceneDrawer::DrawSprite(const View& v, const SpriteRenderer& sr, DrawList& 
   if (!sr.sprite || !sr.sprite->image) return;
   Color c = Mul(sr.color, sr.material().color);
   if (c.a <= 0) return;
-  SDL_Texture* tex = textures_.Get(*sr.sprite);
-  if (!tex) return;
   if (sr.tiled) {
-    DrawTiled(v, sr, tex, ToSdl(c), out);
+    DrawTiled(v, sr, ToSdl(c), out);
     return;
   }
   const Transform* t = sr.transform();
@@ -433,6 +467,9 @@ void SceneDrawer::DrawSprite(const View& v, const SpriteRenderer& sr, DrawList& 
   Vector3 s = t->lossyScale();
   float w = sp.width() * std::fabs(s.x) * v.ppm, h = sp.height() * std::fabs(s.y) * v.ppm;
   if (w < 0.01f || h < 0.01f) return;
+  bool opaque = false;
+  SDL_Texture* tex = textures_.Get(sp, w, h, &opaque);
+  if (!tex) return;
   bool mirrorX = sr.flipX != (s.x < 0), mirrorY = sr.flipY != (s.y < 0);
   float px = mirrorX ? 1.0f - sp.pivotX : sp.pivotX;
   float py = mirrorY ? 1.0f - sp.pivotY : sp.pivotY;
@@ -446,15 +483,18 @@ void SceneDrawer::DrawSprite(const View& v, const SpriteRenderer& sr, DrawList& 
   d.angle = -t->eulerZ();  // SDL turns clockwise on a y-down screen
   d.flip = static_cast<SDL_RendererFlip>((mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0));
   d.color = ToSdl(c);
+  d.blend = !(opaque && d.color.a == 255);
   out.cmds.push_back(d);
 }
 
-void SceneDrawer::DrawTiled(const View& v, const SpriteRenderer& sr, SDL_Texture* tex, SDL_Color color,
-                            DrawList& out) {
+void SceneDrawer::DrawTiled(const View& v, const SpriteRenderer& sr, SDL_Color color, DrawList& out) {
   const Sprite& sp = *sr.sprite;
   const Material& m = sr.material();
   if (m.mainTextureScale.x <= 0 || m.mainTextureScale.y <= 0) return;
   float tileW = sp.width() / m.mainTextureScale.x, tileH = sp.height() / m.mainTextureScale.y;
+  const Vector3 scale = sr.transform()->lossyScale();
+  SDL_Texture* tex = textures_.Get(sp, tileW * std::fabs(scale.x) * v.ppm, tileH * std::fabs(scale.y) * v.ppm);
+  if (!tex) return;
   // The area is centred on the object (local units), the texture scrolls by the offset.
   static thread_local std::vector<TileRun> xs, ys;
   TileRuns(sr.size.x, tileW, m.mainTextureOffset.x, xs);
@@ -529,7 +569,10 @@ void SceneDrawer::DrawTrail(const View& v, const TrailRenderer& tr, DrawList& ou
 void SceneDrawer::DrawParticles(const View& v, const ParticleSystem& ps, DrawList& out) {
   if (ps.particles().empty()) return;
   SDL_Texture* tex = nullptr;
-  if (ps.particleSprite && ps.particleSprite->image) tex = textures_.Get(*ps.particleSprite);
+  if (ps.particleSprite && ps.particleSprite->image) {
+    float largest = ps.main.startSizeMax * v.ppm;
+    tex = textures_.Get(*ps.particleSprite, largest, largest);
+  }
   if (!tex) tex = Dot();
   if (!tex) return;
   Color tint = ps.material().color;
@@ -548,7 +591,7 @@ void SceneDrawer::DrawParticles(const View& v, const ParticleSystem& ps, DrawLis
     d.texture = tex;
     d.dst = {at.x - size * 0.5f, at.y - size * 0.5f, size, size};
     d.center = {size * 0.5f, size * 0.5f};
-    d.angle = rotateParticles ? -p.rotation : 0.0;
+    d.angle = rotateParticles_ ? -p.rotation : 0.0;
     d.color = ToSdl(c);
     out.cmds.push_back(d);
   }
@@ -606,13 +649,13 @@ void SceneDrawer::DrawImage(const Letterbox& box, const UIImage& img, float alph
   if (w < 0.01f || h < 0.01f || c.a <= 0 || fill <= 0) return;
   Vector2 centre = t->position();
   float cx = box.CanvasToPixelX(centre.x), cy = box.CanvasToPixelY(centre.y);
-  SDL_Texture* tex = img.sprite && img.sprite->image ? textures_.Get(*img.sprite) : nullptr;
-  if (img.sprite && !tex) return;
-  if (tex && img.preserveAspect && img.sprite->height() > 0) {
+  if (img.sprite && img.preserveAspect && img.sprite->height() > 0) {
     float aspect = img.sprite->width() / img.sprite->height();
     if (w / h > aspect) w = h * aspect;
     else h = w / aspect;
   }
+  SDL_Texture* tex = img.sprite && img.sprite->image ? textures_.Get(*img.sprite, w, h) : nullptr;
+  if (img.sprite && !tex) return;
   SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w * fill, h};
   DrawCmd d;
   d.color = ToSdl(c);

@@ -36,6 +36,7 @@ struct DrawCmd {
   SDL_FPoint center{};             // Copy: pixels from dst's top-left
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_Color color{255, 255, 255, 255};
+  bool blend = true;                   // Copy: false for an opaque picture drawn at full alpha
   int firstIndex = 0, indexCount = 0;  // Geometry: a range of DrawList::indices
 };
 
@@ -55,29 +56,49 @@ void Submit(SDL_Renderer* renderer, const DrawList& list);
 
 // Sprite textures by Sprite::id, uploaded on first use with linear filtering. Transparent
 // texels take the colour of their opaque neighbours first, so filtering never pulls a dark
-// fringe into a scaled edge.
+// fringe into a scaled edge. A texture keeps only the resolution the screen asks of it: the
+// art is painted for large screens, so on a small window a picture is halved (box filter)
+// while it still has a texel for every pixel it covers, and uploaded again, finer, if it is
+// later drawn larger. Most drivers keep a copy of every texture; this keeps those small.
 class TextureCache {
  public:
-  explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  static constexpr int kMaxHalvings = 4;
+
+  // software: SDL's software renderer, where opaque pictures (backdrops) are scaled by the
+  // nearest texel, many times faster and alike to the eye on the soft gradients they hold.
+  TextureCache(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // Null when the sprite has no image or the upload failed (logged once per sprite).
-  SDL_Texture* Get(const Sprite& sprite);
+  // A texture with at least the given texels across and up (the pixels the sprite covers),
+  // as far as the picture has them. Null when the sprite has no image or the upload failed
+  // (logged once per sprite).
+  SDL_Texture* Get(const Sprite& sprite, float pixelsWide, float pixelsHigh, bool* opaque = nullptr);
   // Frees the textures of sprites whose images no longer exist.
   void Sweep();
   size_t size() const { return entries_.size(); }
-  static SDL_Texture* Upload(SDL_Renderer* renderer, const engine::Image& image);
+  size_t bytes() const { return bytes_; }  // texels uploaded and alive, 4 bytes each
+
+  // How often a w x h picture can be halved and still have the texels asked for.
+  static int Halvings(int w, int h, float pixelsWide, float pixelsHigh);
+  static SDL_Texture* Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings = 0,
+                             bool* opaque = nullptr);
 
  private:
   struct Entry {
     SDL_Texture* texture = nullptr;
     const engine::Image* image = nullptr;  // to notice a sprite whose picture was swapped
     std::weak_ptr<const engine::Image> alive;
+    int halvings = 0;
+    size_t bytes = 0;
+    bool opaque = false;
   };
+  void Drop(Entry& e);
   SDL_Renderer* renderer_;  // weak: the platform owns it
+  bool software_;
   std::unordered_map<uint64_t, Entry> entries_;
+  size_t bytes_ = 0;
 };
 
 // Text through SDL2_ttf with DejaVu Sans (regular and bold). Each text is rendered once in
@@ -129,16 +150,12 @@ class TextCache {
 // Builds a frame's draw list from the loaded scenes.
 class SceneDrawer {
  public:
-  explicit SceneDrawer(SDL_Renderer* renderer);
+  SceneDrawer(SDL_Renderer* renderer, bool software);
   ~SceneDrawer();
 
   void Build(const Letterbox& box, bool pauseOverlay, DrawList& out);
   // Evicts idle text and dead sprite textures; once per presented frame.
   void EndFrame();
-
-  // Particles turn as they fly. The software renderer rotates by building a new surface
-  // per draw, too dear for a burst of small dots that look the same turned.
-  bool rotateParticles = true;
 
   TextureCache& textures() { return textures_; }
   TextCache& texts() { return texts_; }
@@ -149,7 +166,7 @@ class SceneDrawer {
   struct View;
   void World(const View& v, DrawList& out);
   void DrawSprite(const View& v, const SpriteRenderer& sr, DrawList& out);
-  void DrawTiled(const View& v, const SpriteRenderer& sr, SDL_Texture* tex, SDL_Color color, DrawList& out);
+  void DrawTiled(const View& v, const SpriteRenderer& sr, SDL_Color color, DrawList& out);
   void DrawTrail(const View& v, const TrailRenderer& tr, DrawList& out);
   void DrawParticles(const View& v, const ParticleSystem& ps, DrawList& out);
   void Canvases(const Letterbox& box, DrawList& out);
@@ -161,9 +178,14 @@ class SceneDrawer {
   SDL_Texture* Dot();
 
   SDL_Renderer* renderer_;  // weak
+  // Particles turn as they fly, except on the software renderer, which rotates by building
+  // a new surface per draw: too dear for a burst of small dots that look the same turned.
+  bool rotateParticles_;
   TextureCache textures_;
   TextCache texts_;
   SDL_Texture* dot_ = nullptr;  // the soft particle of systems without a sprite
+  static constexpr uint64_t kSweepFrames = 600;  // how often dead sprites' textures are freed
+  uint64_t frames_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -101,6 +101,8 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   if (!renderer_) {
     if (!options.forceSoftwareRenderer)
       Debug::LogWarning(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "), using software");
+    // Drawn on the CPU, the frame goes straight to the window: no GL texture in between.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     software_ = true;
   }
@@ -119,8 +121,7 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   else Debug::LogError(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
   if (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) imgStarted_ = true;
 
-  drawer_ = std::make_unique<SceneDrawer>(renderer_);
-  drawer_->rotateParticles = !software_;
+  drawer_ = std::make_unique<SceneDrawer>(renderer_, software_);
   // The opening loader warms the fonts as one of its tasks; without one they open on first use.
   SceneDrawer* drawer = drawer_.get();
   Fonts::warmUp = [drawer] { drawer->texts().WarmUp(); };
