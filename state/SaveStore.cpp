@@ -1,5 +1,7 @@
 #include "state/SaveStore.h"
 
+#include "engine/app/Application.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,9 +32,14 @@ constexpr std::size_t maxFileBytes = 1 << 20;
 // The password takes this many characters of the device identifier.
 constexpr std::size_t deviceIdPasswordChars = 10;
 
-std::string& DataDir() {
-  static std::string dir = ".";
+// Empty: the application's persistent data directory, as it stands at each call.
+std::string& DataDirSetting() {
+  static std::string dir;
   return dir;
+}
+std::string DataDir() {
+  const std::string& set = DataDirSetting();
+  return set.empty() ? engine::Application::persistentDataPath() : set;
 }
 
 SaveStore::LogSink& Sink() {
@@ -190,10 +197,10 @@ bool IsBoolArray(const json& v) {
 }  // namespace
 
 void SaveStore::SetDataDirectory(std::string path) {
-  DataDir() = path.empty() ? std::string(".") : std::move(path);
+  DataDirSetting() = std::move(path);
 }
 
-const std::string& SaveStore::DataDirectory() { return DataDir(); }
+std::string SaveStore::DataDirectory() { return DataDir(); }
 
 std::string SaveStore::PathFor(const std::string& key) {
   if (!key.empty() && key.front() == '/') return key;

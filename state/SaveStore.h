@@ -26,10 +26,10 @@ class SaveStore {
   // Stands in until the Game composes the real one; no build of the game saves under it.
   static inline std::string password = "huebound-store-default-password";
 
-  // Where the files live; set by the application at start. Empty means the current
+  // Where the files live. Empty (the default) follows the application's persistent data
   // directory.
   static void SetDataDirectory(std::string path);
-  static const std::string& DataDirectory();
+  static std::string DataDirectory();
   // Data directory + "/" + key; a key that is an absolute path is used as it stands.
   static std::string PathFor(const std::string& key);
 
