@@ -1,0 +1,100 @@
+// The shipped jump levels, played end to end in real headless scenes: with auto-play every
+// numbered level is won and every arc lands on the wall it was aimed at; the endless jump
+// run keeps going; without input the white ball's first contact opens the continue offer.
+#include <cstdio>
+#include <tuple>
+
+#include "engine/core/Random.h"
+
+#include "playfield/play_fixture.h"
+
+namespace {
+
+using play_test::PlayTest;
+
+// Frames of 1/60 s a level may take before the test calls it stuck.
+constexpr int kLevelFrameLimit = 30000;
+
+class ShippedJumpLevel : public PlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedJumpLevel, AutoPlayWinsWithEveryArcLandingOnItsTarget) {
+  const int scene = GetParam();
+  LoadShipped(scene);
+  ASSERT_NE(TheLevel(), nullptr);
+  ASSERT_EQ(TheLevel()->gameMode, 1);
+  SetAutoPlay(true);
+  StartPlay();
+  const int frames = StepUntil([] { return WinShown() || LoseShown() || ContinueOffered(); }, kLevelFrameLimit);
+  ASSERT_GE(frames, 0) << "scene " << scene << " did not finish";
+  EXPECT_TRUE(WinShown()) << "scene " << scene;
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_GE(recorder->hops.size(), 3u);
+  for (size_t i = 0; i < recorder->hops.size(); ++i)
+    EXPECT_TRUE(recorder->hops[i].landedOnTarget)
+        << "scene " << scene << " hop " << i << ": aimed at " << recorder->hops[i].targetName << ", landed on "
+        << recorder->hops[i].landedName;
+  std::string seq;
+  for (auto& c : recorder->contacts) seq += c.substr(5) + " ";
+  std::printf("scene %d: won in %d frames, %zu contacts, score %d: %s\n", scene, frames, recorder->contacts.size(),
+              Game::score, seq.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels1To12, ShippedJumpLevel, ::testing::Range(9, 21));
+
+}  // namespace
+
+namespace {
+
+class ShippedJumpLevelSeeds : public PlayTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+// The random target choice differs with the seed; every choice must land.
+TEST_P(ShippedJumpLevelSeeds, ArcsLandWhateverTheTargetDraws) {
+  const auto [scene, seed] = GetParam();
+  engine::Random::InitState(static_cast<uint64_t>(seed));
+  LoadShipped(scene);
+  SetAutoPlay(true);
+  StartPlay();
+  ASSERT_GE(StepUntil([] { return WinShown() || LoseShown() || ContinueOffered(); }, kLevelFrameLimit), 0);
+  EXPECT_TRUE(WinShown());
+  for (const auto& hop : recorder->hops)
+    EXPECT_TRUE(hop.landedOnTarget) << "scene " << scene << ": aimed at " << hop.targetName << ", landed on "
+                                    << hop.landedName;
+}
+
+// The levels that draw among several walls.
+INSTANTIATE_TEST_SUITE_P(RandomTargets, ShippedJumpLevelSeeds,
+                         ::testing::Combine(::testing::Values(12, 13, 15, 16, 17, 18, 19, 20),
+                                            ::testing::Values(7, 2024, 31337)));
+
+TEST_F(PlayTest, EndlessJumpRunsPastOneHundredTwentyContacts) {
+  LoadShipped(5);
+  SetAutoPlay(true);
+  StartPlay();
+  const int frames = StepUntil([&] { return recorder->contacts.size() >= 120 || LoseShown() || ContinueOffered(); },
+                               60 * 60 * 5);
+  ASSERT_GE(frames, 0);
+  EXPECT_GE(recorder->contacts.size(), 120u);
+  EXPECT_FALSE(LoseShown());
+  EXPECT_TRUE(Game::started);
+  EXPECT_EQ(Game::colorMode, 4);  // past the 100th contact: six colours, swapping
+  EXPECT_EQ(TheLevel()->walls.size(), 7u);
+  size_t landed = 0;
+  for (const auto& hop : recorder->hops) landed += hop.landedOnTarget;
+  EXPECT_EQ(landed, recorder->hops.size());
+  std::printf("endless jump: %zu contacts in %d frames, score %d, speed %.2f\n", recorder->contacts.size(), frames,
+              Game::score, Ball::speed);
+}
+
+TEST_F(PlayTest, WithoutInputTheWhiteBallsFirstContactOffersTheContinue) {
+  for (int scene : {5, 9, 14, 20}) {
+    LoadShipped(scene);
+    StartPlay();
+    ASSERT_GE(StepUntil([] { return ContinueOffered() || LoseShown() || WinShown(); }, 1200), 0) << scene;
+    EXPECT_TRUE(ContinueOffered()) << scene;
+    EXPECT_EQ(recorder->contacts.size(), 1u) << scene;
+    EXPECT_EQ(Game::score, 0) << scene;
+    EXPECT_EQ(TheBall()->code(), Ball::kWhite);
+  }
+}
+
+}  // namespace
