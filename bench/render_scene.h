@@ -2,7 +2,8 @@
 // Shared by the rendering benchmarks: a window on a private X server (when there is no
 // DISPLAY), the busiest play scene that exists (the most world renderers two seconds into
 // play) played by the game's own auto-play, with wall explosions in flight, then frozen so
-// every frame draws the same state. HUEBOUND_BENCH_SCENE=N picks another scene.
+// every frame draws the same state. HUEBOUND_BENCH_SCENE=N picks another scene;
+// HUEBOUND_BENCH_SHOT=FILE.png saves the measured frame.
 #include <SDL.h>
 
 #include <cstdio>
@@ -90,6 +91,7 @@ struct BusyScene {
     for (int f = 0; f < kExplosionFrames; ++f) engine::Engine::Get().Frame(kFrame);
     platform->Render();
     Count();
+    if (const char* shot = std::getenv("HUEBOUND_BENCH_SHOT")) platform->SaveScreenshot(shot);
     return true;
   }
 

@@ -22,7 +22,7 @@ constexpr const char* kBoldFont = HUEBOUND_FONT_DIR "/DejaVuSans-Bold.ttf";
 
 constexpr Color kNoCameraBackground = Color::FromBytes(20, 24, 40);
 constexpr Color kPauseShade = Color(0, 0, 0, 0.62f);
-constexpr float kPauseFontSize = 72;        // canvas units
+constexpr float kPauseFontSize = 64;        // canvas units
 constexpr float kShadowOffset = 0.06f;      // of the font size, down and to the right
 constexpr float kShadowAlpha = 0.45f;
 constexpr int kBleedPasses = 2;             // texels of colour spread into clear borders

@@ -9,8 +9,10 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/sdl/EventMapping.h"
 #include "engine/sdl/PngFile.h"
+#include "engine/sdl/SdlPlatform.h"
 #include "Xvfb.h"
 
 namespace {
@@ -139,6 +141,42 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
   EXPECT_NE(run.err.find("audio: no device, running silent: "), std::string::npos) << run.err;
   ASSERT_TRUE(run.shot);
   ExpectOpeningScene(*run.shot);
+}
+
+// In this process: the window reports the size it opened at and keeps it as its windowed
+// size while full screen, for the desktop settings to remember at exit.
+TEST_F(WindowTest, WindowReportsItsWindowedSizeAndModeToRemember) {
+  setenv("DISPLAY", server->display().c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct Case {
+    bool fullscreen;
+  };
+  for (Case c : {Case{false}, Case{true}}) {
+    SCOPED_TRACE(c.fullscreen ? "full screen" : "windowed");
+    auto platform = engine::MakeSdlPlatform();
+    engine::PlatformOptions o;
+    o.windowWidth = 600;
+    o.windowHeight = 1066;
+    o.fullscreen = c.fullscreen;
+    ASSERT_TRUE(platform->Init(o));
+    EXPECT_FALSE(platform->headless());
+    platform->PollEvents();
+    engine::Engine::Get().Frame(1.0f / 60.0f);
+    platform->Render();
+    auto state = platform->windowState();
+    EXPECT_EQ(state.width, 600);
+    EXPECT_EQ(state.height, 1066);
+    EXPECT_EQ(state.fullscreen, c.fullscreen);
+    fs::path png = dir / "inprocess.png";
+    ASSERT_TRUE(platform->SaveScreenshot(png.string()));
+    auto shot = engine::sdl::ReadPng(png.string());
+    ASSERT_TRUE(shot);
+    if (!c.fullscreen) {
+      EXPECT_EQ(shot->width, 600);
+    }
+    platform->Shutdown();
+  }
+  engine::Engine::Reset();
 }
 
 }  // namespace
