@@ -245,12 +245,14 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
 
   if (doc.contains("camera")) {
     const json& c = r.Object(doc, "camera", "camera");
-    r.Known(c, "camera.", {"size", "offset", "damping"});
+    r.Known(c, "camera.", {"size", "offset", "damping", "followX", "x"});
     r.Opt(c, "size", "camera.", d.cameraSize, num);
     if (d.cameraSize <= 0) r.Fail("camera.size", "must be positive");
     r.Opt(c, "offset", "camera.", d.cameraOffset, vec2);
     r.Opt(c, "damping", "camera.", d.cameraDamping, num);
     if (d.cameraDamping < 0) r.Fail("camera.damping", "must not be negative");
+    r.Opt(c, "followX", "camera.", d.cameraFollowX, boolean);
+    if (auto it = c.find("x"); it != c.end()) d.cameraX = r.Number(*it, "camera.x");
   }
   return d;
 }

@@ -70,6 +70,10 @@ struct LevelData {
   float cameraSize = 8;             // half the view height, metres
   engine::Vector2 cameraOffset{0, 3};
   float cameraDamping = 4;
+  // Whether the camera follows the ball sideways; when not, it stays centred on cameraX
+  // (metres), so a level that spreads its walls wide keeps every candidate in view.
+  bool cameraFollowX = true;
+  std::optional<float> cameraX;
 };
 
 // One line: "<file>: <field>: <what is wrong>".

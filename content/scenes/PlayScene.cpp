@@ -55,6 +55,9 @@ constexpr ButtonSpec kButtons[] = {
 };
 constexpr float kButtonScale = 1.4f;         // the button art is 1 m across
 constexpr float kButtonRise = 1.3f;          // centre above the view's bottom edge, metres
+// The sizes above are for a view this many metres high (half); the buttons grow with the
+// view so they take the same share of the screen.
+constexpr float kButtonViewSize = 8.0f;
 
 // What the command line asked for this run, applied once the surviving Game has loaded
 // progress: after the Game's start-up, before the Ball's.
@@ -82,12 +85,15 @@ engine::RigidbodyType2D BodyType(WallData::Body b) {
 
 GameObject* BuildCamera(const LevelData& d) {
   GameObject* cam = engine::CreateGameObject("Main Camera");
-  cam->transform()->SetPosition(Vector3(d.ballStart + d.cameraOffset));
+  Vector2 start = d.ballStart + d.cameraOffset;
+  if (d.cameraX) start.x = *d.cameraX;
+  cam->transform()->SetPosition(Vector3(start));
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->orthographicSize = d.cameraSize;
   auto* follow = cam->AddComponent<engine::FollowCamera>();
   follow->offset = d.cameraOffset;
   follow->damping = d.cameraDamping;
+  follow->followX = d.cameraFollowX;
 
   // The backdrop rides on the camera, stretched over the whole view.
   GameObject* back = engine::CreateGameObject("Background", cam->transform());
@@ -180,15 +186,16 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
   const Assets& assets = Assets::Get();
   std::vector<engine::Ref<ColorButton>> all;
   std::vector<engine::Button*> buttons;
+  const float k = d.cameraSize / kButtonViewSize;
   for (const ButtonSpec& spec : kButtons) {
     GameObject* go = engine::CreateGameObject("Color button " + std::to_string(spec.code), cam->transform());
-    go->transform()->SetLocalPosition({spec.x, -d.cameraSize + kButtonRise, 0});
-    go->transform()->SetLocalScale({kButtonScale, kButtonScale, 1});
+    go->transform()->SetLocalPosition({spec.x * k, -d.cameraSize + kButtonRise * k, 0});
+    go->transform()->SetLocalScale({kButtonScale * k, kButtonScale * k, 1});
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->sortingOrder = order::button;
     auto* button = go->AddComponent<engine::Button>();
     button->keys = {spec.key};
-    button->circleRadius = kButtonScale / 2;
+    button->circleRadius = kButtonScale * k / 2;
     auto* cb = go->AddComponent<ColorButton>();
     cb->Code = spec.code;
     cb->buttonSprites = assets.buttonSprites;
