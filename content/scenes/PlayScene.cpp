@@ -35,6 +35,12 @@ using engine::Vector3;
 constexpr float kBallRadius = 0.5f;
 constexpr Vector2 kWallSize{1.0f, 0.3f};
 
+// The backdrop overhangs the view by this factor, so the lagging follow camera never shows
+// its edge.
+constexpr float kBackdropOverscan = 1.1f;
+// The trail starts a little narrower than the ball.
+constexpr float kTrailWidthOfBall = 0.8f;
+
 // Drawing order in the world: backdrop, walls, their frames, the trail and ball (the face
 // draws above it), the colour buttons over everything.
 namespace order {
@@ -97,7 +103,8 @@ GameObject* BuildCamera(const LevelData& d) {
 
   // The backdrop rides on the camera, stretched over the whole view.
   GameObject* back = engine::CreateGameObject("Background", cam->transform());
-  back->transform()->SetLocalScale({2 * camera->halfWidth() * 1.1f, 2 * d.cameraSize * 1.1f, 1});
+  back->transform()->SetLocalScale(
+      {2 * camera->halfWidth() * kBackdropOverscan, 2 * d.cameraSize * kBackdropOverscan, 1});
   auto* sr = back->AddComponent<engine::SpriteRenderer>();
   sr->sprite = Assets::Get().background;
   sr->sortingOrder = order::backdrop;
@@ -113,7 +120,7 @@ Ball* BuildBall(const LevelData& d) {
   if (!assets.ballSprites.empty()) sr->sprite = assets.ballSprites.back();
   auto* trail = go->AddComponent<engine::TrailRenderer>();
   trail->sortingOrder = order::trail;
-  trail->startWidth = 2 * kBallRadius * 0.8f;
+  trail->startWidth = 2 * kBallRadius * kTrailWidthOfBall;
   auto* body = go->AddComponent<engine::Rigidbody2D>();
   body->SetBodyType(engine::RigidbodyType2D::Dynamic);
   body->SetFreezeRotation(true);  // the face stays upright

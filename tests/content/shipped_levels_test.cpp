@@ -98,3 +98,39 @@ TEST_F(PlayTest, WithoutInputTheWhiteBallsFirstContactOffersTheContinue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Same seed, same run from a fresh start: the contacts, the frame of the win, the score and where the ball
+// ends up all repeat.
+TEST_F(PlayTest, AJumpRunRepeatsExactlyUnderTheSameSeed) {
+  struct Run {
+    std::vector<std::string> contacts;
+    int frames = 0, score = 0;
+    engine::Vector3 ball;
+  };
+  auto play = [this] {
+    // A fresh start each time, as a new process would make it.
+    engine::Engine::Reset();
+    ResetStatics();
+    engine::Random::InitState(4242);
+    LoadShipped(20);
+    SetAutoPlay(true);
+    StartPlay();
+    Run r;
+    r.frames = StepUntil([] { return WinShown(); }, kLevelFrameLimit);
+    r.contacts = recorder->contacts;
+    r.score = Game::score;
+    r.ball = TheBall()->transform()->position();
+    return r;
+  };
+  const Run first = play();
+  const Run second = play();
+  EXPECT_GT(first.frames, 0);
+  EXPECT_EQ(first.contacts, second.contacts);
+  EXPECT_EQ(first.frames, second.frames);
+  EXPECT_EQ(first.score, second.score);
+  EXPECT_EQ(first.ball, second.ball);
+}
+
+}  // namespace
