@@ -97,11 +97,14 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
 
   Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = options.forceSoftwareRenderer || (driver && SDL_strcasecmp(driver, "software") == 0);
+  // Drawn on the CPU, the frame goes straight to the window: no GL texture in between.
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!options.forceSoftwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
   if (!renderer_) {
     if (!options.forceSoftwareRenderer)
       Debug::LogWarning(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "), using software");
-    // Drawn on the CPU, the frame goes straight to the window: no GL texture in between.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     software_ = true;
@@ -114,6 +117,9 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   software_ = software_ || (info.flags & SDL_RENDERER_SOFTWARE);
+  // Without a display-synced present (the software renderer's is not, whatever it reports),
+  // frames are paced to the display rate instead of spinning a core.
+  paceFrames_ = options.vsync && (software_ || !(info.flags & SDL_RENDERER_PRESENTVSYNC));
   Debug::Log(std::string("renderer: ") + (info.name ? info.name : "?") +
              (software_ ? " (software)" : " (accelerated)"));
 
@@ -287,6 +293,11 @@ void SdlPlatform::Render() {
   Submit(renderer_, frame_);
   SDL_RenderPresent(renderer_);
   drawer_->EndFrame();
+  if (paceFrames_) {
+    double next = lastPresent_ + kPacedFrameSeconds, now = NowSeconds();
+    if (now < next) SDL_Delay(static_cast<Uint32>((next - now) * 1000.0));
+    lastPresent_ = std::max(next, NowSeconds() - kPacedFrameSeconds);
+  }
 }
 
 bool SdlPlatform::SaveScreenshot(const std::string& path) {

@@ -24,6 +24,8 @@ class SdlPlatform : public Platform {
   // Without a remembered size the window opens at half the design resolution.
   static constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
   static constexpr int kMinWidth = 180, kMinHeight = 320;
+  // Frames are paced to this when the renderer cannot wait for the display (60 Hz).
+  static constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 
   SdlPlatform() = default;
   ~SdlPlatform() override;
@@ -65,6 +67,8 @@ class SdlPlatform : public Platform {
   bool audioOpen_ = false, software_ = false;
   bool closeRequested_ = false;
   bool fullscreen_ = false;
+  bool paceFrames_ = false;
+  double lastPresent_ = 0;  // NowSeconds of the last paced present
   int windowedWidth_ = kDefaultWidth, windowedHeight_ = kDefaultHeight;  // points
   Uint64 clockStart_ = 0;
 };
