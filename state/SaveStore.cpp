@@ -1,7 +1,5 @@
 #include "state/SaveStore.h"
 
-#include "engine/app/Application.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +37,7 @@ std::string& DataDirSetting() {
 }
 std::string DataDir() {
   const std::string& set = DataDirSetting();
-  return set.empty() ? engine::Application::persistentDataPath() : set;
+  return set.empty() ? SaveStore::DefaultDataDirectory() : set;
 }
 
 SaveStore::LogSink& Sink() {

@@ -74,4 +74,6 @@ class SaveStore {
   using LogSink = std::function<void(engine::LogLevel, const std::string&)>;
   static void SetLogSink(LogSink sink);
   static LogSink DefaultLogSink();
+  // The application's persistent data directory (defined beside DefaultLogSink).
+  static std::string DefaultDataDirectory();
 };

@@ -1,7 +1,9 @@
 #include "state/SaveStore.h"
 
-// Kept apart from the store so that a build of the store alone (the fuzzer) can route its
-// log elsewhere.
+#include "engine/app/Application.h"
+
+// The store's two links to the application, kept apart from the store so that a build of
+// the store alone (the fuzzer) can supply its own.
 SaveStore::LogSink SaveStore::DefaultLogSink() {
   return [](engine::LogLevel level, const std::string& message) {
     switch (level) {
@@ -11,3 +13,5 @@ SaveStore::LogSink SaveStore::DefaultLogSink() {
     }
   };
 }
+
+std::string SaveStore::DefaultDataDirectory() { return engine::Application::persistentDataPath(); }

@@ -16,6 +16,7 @@
 SaveStore::LogSink SaveStore::DefaultLogSink() {
   return [](engine::LogLevel, const std::string&) {};
 }
+std::string SaveStore::DefaultDataDirectory() { return "."; }
 
 namespace {
 std::string dirPath;
