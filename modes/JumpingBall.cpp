@@ -37,9 +37,13 @@ constexpr EndlessStep kEndlessSteps[] = {
 };
 constexpr float kBoundsGrowth = 0.01f;  // metres per contact, maxX and maxY each
 
+Wall* Present(const std::vector<engine::Ref<Wall>>& walls, int index) {
+  if (index < 0 || index >= static_cast<int>(walls.size())) return nullptr;
+  return walls[index].get();
+}
+
 bool Usable(const std::vector<engine::Ref<Wall>>& walls, int index) {
-  if (index < 0 || index >= static_cast<int>(walls.size())) return false;
-  Wall* w = walls[index].get();
+  Wall* w = Present(walls, index);
   return w && w->isActiveAndEnabled();
 }
 
@@ -98,8 +102,9 @@ void JumpingBall::StartEndless() {
 
 void JumpingBall::Update() {
   if (!Game::started || !level) return;
-  if (!Usable(level->walls, level->wallSelect)) return;
-  if (level->walls[level->wallSelect]->GetDistanceToBall() > kCameraReleaseDistance) {
+  Wall* target = Present(level->walls, level->wallSelect);
+  if (!target) return;
+  if (target->GetDistanceToBall() > kCameraReleaseDistance) {
     if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(nullptr);
   }
 }
@@ -255,7 +260,7 @@ void JumpingBall::SetMoveVelocity() {
 
   const int target = level->wallSelect;
   const int count = static_cast<int>(walls.size());
-  if (checkUpperWall && target + 1 < count && Usable(walls, target + 1)) {
+  if (checkUpperWall && target + 1 < count && Present(walls, target + 1)) {
     // Lower the apex until the hop passes under the next wall up.
     while (upFactor >= 0 && upFactor > walls[target + 1]->GetVerDistanceToBall() - walls[target]->GetVerDistanceToBall())
       upFactor -= kUpFactorStep;
