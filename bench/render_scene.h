@@ -121,7 +121,8 @@ struct BusyScene {
 
   std::string Describe() const {
     return "scene " + std::to_string(scene) + ": " + std::to_string(renderers) + " world renderers, " +
-           std::to_string(particles) + " particles, " + std::to_string(texts) + " texts, window " +
+           std::to_string(particles) + " particles, " + std::to_string(texts) + " texts, " +
+           std::to_string(platform->drawer().textures().bytes() / 1024) + " KiB of sprite textures, window " +
            std::to_string(engine::sdl::SdlPlatform::kDefaultWidth) + "x" +
            std::to_string(engine::sdl::SdlPlatform::kDefaultHeight);
   }
