@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/DesktopSettings.h"
 #include "content/Options.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
@@ -166,6 +167,9 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   else if (o.headless) engine::Random::InitState(1);
   else engine::Random::InitState(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+  // The desktop settings (window size, colour keys, colour-blind marks) apply to windowed
+  // and headless runs alike; flags given on the command line win over them.
+  DesktopSettings::ApplyAtStartup(args.platform);
   std::unique_ptr<engine::Platform> platform = o.headless ? engine::MakeHeadlessPlatform() : windowed();
   engine::Debug::SetEcho(engine::Debug::Echo::WarningsAndErrors);
   if (!platform->Init(args.platform)) return Fail("cannot open the window", 1);
@@ -197,6 +201,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   }
   std::string outcome = DescribeOutcome();
   if (!outcome.empty()) std::cout << outcome << "\n";
+  if (!platform->headless()) DesktopSettings::RememberWindow(platform->windowState());
   platform->Shutdown();
   return exitCode;
 }
