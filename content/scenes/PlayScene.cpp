@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/DesktopSettings.h"
 #include "content/Options.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
@@ -47,23 +48,30 @@ namespace order {
 constexpr int backdrop = -100, wall = 2, frame = 3, trail = 4, ball = 5, button = 20;
 }
 
-// The colour buttons: primary codes, their keys (three letter keys a common keyboard holds
-// at once), their size in metres and where they sit relative to the view's bottom centre.
+// The colour buttons: primary codes (which also pick each button's key from the desktop
+// settings), their size in metres and where they sit relative to the view's bottom centre.
 struct ButtonSpec {
   int code;
-  engine::KeyCode key;
   float x;  // metres from the view's centre line
 };
 constexpr ButtonSpec kButtons[] = {
-    {0, engine::KeyCode::J, -1.7f},
-    {1, engine::KeyCode::K, 0.0f},
-    {2, engine::KeyCode::L, 1.7f},
+    {0, -1.7f},
+    {1, 0.0f},
+    {2, 1.7f},
 };
 constexpr float kButtonScale = 1.4f;         // the button art is 1 m across
 constexpr float kButtonRise = 1.3f;          // centre above the view's bottom edge, metres
 // The sizes above are for a view this many metres high (half); the buttons grow with the
 // view so they take the same share of the screen.
 constexpr float kButtonViewSize = 8.0f;
+
+// The key labels under the colour buttons (desktop): canvas units of the 1080x1920 design,
+// small enough to fit the strip between the buttons and the screen's bottom edge.
+constexpr float kKeyLabelFontSize = 44;
+constexpr engine::Vector2 kKeyLabelSize{240, 60};
+constexpr float kKeyLabelGap = 8;  // between the button's rim and the label's top
+// Above the world, below the header, the continue offer and the result screens.
+constexpr int kKeyLabelCanvasOrder = kInGameCanvasOrder - 5;
 
 // What the command line asked for this run, applied once the surviving Game has loaded
 // progress: after the Game's start-up, before the Ball's.
@@ -189,6 +197,24 @@ void BuildWall(const WallData& w, int index) {
   }
 }
 
+// Desktop players press the colour buttons with keys; each button says which under itself.
+void BuildKeyLabels(GameObject* cam, const std::vector<engine::Button*>& buttons) {
+  auto* camera = cam->GetComponent<engine::Camera>();
+  GameObject* canvas = MakeCanvas("Colour keys", kKeyLabelCanvasOrder);
+  for (engine::Button* button : buttons) {
+    engine::Text* text = MakeText(canvas->transform(), "Key " + button->gameObject()->name, "", {0, 0},
+                                  kKeyLabelFontSize, ui::kMuted, engine::Text::Align::Center, kKeyLabelSize);
+    text->bold = true;
+    auto* label = text->gameObject()->AddComponent<ColourKeyLabel>();
+    label->button = button;
+    label->camera = camera;
+    // The button's radius in canvas units: its world radius over the view's height.
+    const float radius = button->circleRadius / (2 * camera->orthographicSize) * engine::Canvas::kHeight;
+    label->belowButton = radius + kKeyLabelGap + kKeyLabelSize.y / 2;
+    label->LateUpdate();  // in place from the first drawn frame
+  }
+}
+
 void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
   const Assets& assets = Assets::Get();
   std::vector<engine::Ref<ColorButton>> all;
@@ -201,7 +227,8 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->sortingOrder = order::button;
     auto* button = go->AddComponent<engine::Button>();
-    button->keys = {spec.key};
+    // The key stays with this button object when the swapping colour mode deals it another code.
+    button->keys = {DesktopSettings::Get().colourKeys[spec.code]};
     button->circleRadius = kButtonScale * k / 2;
     auto* cb = go->AddComponent<ColorButton>();
     cb->Code = spec.code;
@@ -225,6 +252,7 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
       if (ballRef) ballRef->ReleaseAllColorButtons();
     });
   }
+  if (engine::Application::isDesktop()) BuildKeyLabels(cam, buttons);
 }
 
 void BuildOuterFrame(const LevelData& d) {
@@ -251,6 +279,23 @@ void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
 }
 
 }  // namespace
+
+std::string ColourKeyLabel::LabelFor(const engine::Button& button) {
+  return button.keys.empty() ? std::string() : engine::KeyName(button.keys.front());
+}
+
+void ColourKeyLabel::LateUpdate() {
+  auto* text = GetComponent<engine::Text>();
+  if (!text || !camera) return;
+  const bool shown = button && button->gameObject()->activeInHierarchy();
+  text->SetEnabled(shown);
+  if (!shown) return;
+  if (std::string name = LabelFor(*button); text->text != name) text->text = name;
+  // The camera carries the buttons, so this place changes only if a button is moved.
+  const Vector2 at = camera->WorldToCanvas(Vector2(button->transform()->position()));
+  const Vector2 centre{engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2};
+  transform()->SetLocalPosition({at.x - centre.x, at.y - centre.y - belowButton, 0});
+}
 
 bool HasPlayScene(int buildIndex) {
   const std::string path = LevelPath(buildIndex);

@@ -1,11 +1,32 @@
 #pragma once
 // The play-scene builder over given level data, for tools and tests that build a scene from
-// a level written on the spot; BuildPlayScene (Scenes.h) reads the scene's own file.
+// a level written on the spot; BuildPlayScene (Scenes.h) reads the scene's own file. Also
+// the label that shows a colour button's key on desktop.
+#include <string>
+
 #include "content/levels/LevelData.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 
 namespace content {
 
 void BuildPlayScene(engine::Scene& scene, const LevelData& data);
+
+// A colour button's key, shown just under the button: on a canvas object with a Text, it
+// follows its button object (whatever colour code the swapping colour mode has dealt it)
+// and hides while the button is hidden. Needs the camera that shows the button.
+class ColourKeyLabel : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+  engine::Ref<engine::Camera> camera;
+  float belowButton = 0;  // canvas units from the button's centre down to the label's centre
+
+  void LateUpdate() override;
+  // The text for a button's keys: the first key's name, "" when it has none.
+  static std::string LabelFor(const engine::Button& button);
+};
 
 }  // namespace content

@@ -1,11 +1,15 @@
 // Colour buttons on a real jump scene, pressed through their Button controls as the keys
-// and fingers would: mixing, counting a held press once, releasing, press feedback and
-// the shuffle.
+// and fingers would: mixing, counting a held press once, releasing, press feedback, the
+// shuffle, the keys the desktop settings give the buttons and the labels that show them.
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "content/DesktopSettings.h"
 #include "engine/core/Random.h"
 #include "playfield/Arrange.h"
 #include "playfield/play_fixture.h"
+#include "state/Mode.h"
 
 namespace {
 
@@ -117,6 +121,84 @@ TEST_F(ColorButtons, ShuffleLeavesAPermutationWithMatchingSprites) {
     seen[codes]++;
   }
   EXPECT_EQ(seen.size(), 6u);  // every arrangement turns up
+}
+
+// The desktop settings choose the keys; each button takes the key of its starting colour.
+TEST_F(PlayTest, ColourButtonsTakeTheirKeysFromTheDesktopSettings) {
+  content::DesktopSettings::Reload();
+  content::DesktopSettings::Get().colourKeys = {engine::KeyCode::A, engine::KeyCode::S, engine::KeyCode::D};
+  LoadJson(9, JumpLevel());
+  content::DesktopSettings::Reload();  // later tests get the defaults again
+  const std::map<int, engine::KeyCode> expected = {
+      {0, engine::KeyCode::A}, {1, engine::KeyCode::S}, {2, engine::KeyCode::D}};
+  ASSERT_EQ(Buttons().size(), 3u);
+  for (ColorButton* b : Buttons()) EXPECT_EQ(ButtonOf(b)->keys, std::vector<engine::KeyCode>{expected.at(b->code())});
+
+  engine::Input::Queue({engine::InputEventType::KeyDown, engine::KeyCode::A});
+  engine::Input::Queue({engine::InputEventType::KeyDown, engine::KeyCode::D});
+  Step();
+  EXPECT_EQ(TheBall()->code(), 4) << "A and D held: red and blue give purple";
+  engine::Input::Queue({engine::InputEventType::KeyUp, engine::KeyCode::A});
+  engine::Input::Queue({engine::InputEventType::KeyUp, engine::KeyCode::D});
+  engine::Input::Queue({engine::InputEventType::KeyDown, engine::KeyCode::J});
+  Step();
+  EXPECT_EQ(TheBall()->code(), 4) << "the default key J no longer presses anything";
+}
+
+// In the swapping colour mode the codes move between the buttons; each key label stays under
+// its own button and keeps showing that button's key.
+TEST_F(ColorButtons, KeyLabelsStayWithTheirButtonsThroughShuffles) {
+  struct Seen {
+    engine::Button* button;
+    std::string text;
+    engine::Vector3 at;
+  };
+  std::vector<content::ColourKeyLabel*> labels = engine::FindAll<content::ColourKeyLabel>();
+  ASSERT_EQ(labels.size(), 3u);
+  const engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  std::vector<Seen> before;
+  for (content::ColourKeyLabel* l : labels) {
+    ASSERT_TRUE(l->button);
+    auto* text = l->GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, engine::KeyName(l->button->keys.front()));
+    // Under its button: the same column, below the button's rim.
+    const engine::Vector2 button = camera->WorldToCanvas(engine::Vector2(l->button->transform()->position()));
+    const engine::Vector2 label = engine::Vector2(l->transform()->position());
+    EXPECT_NEAR(label.x, button.x, 0.5f);
+    const float radius = l->button->circleRadius / (2 * camera->orthographicSize) * engine::Canvas::kHeight;
+    EXPECT_LT(label.y, button.y - radius);
+    before.push_back({l->button.get(), text->text, l->transform()->position()});
+  }
+  EXPECT_EQ(before[0].text, "J");
+  EXPECT_EQ(before[1].text, "K");
+  EXPECT_EQ(before[2].text, "L");
+
+  Game::colorMode = MyFunctions::Mode::colors6Swap;
+  std::set<std::vector<int>> arrangements;
+  StartPlay();
+  for (int i = 0; i < 40; ++i) {
+    TheLevel()->ChangeButtonsColors();
+    Step();
+    std::vector<int> codes;
+    for (size_t k = 0; k < labels.size(); ++k) {
+      EXPECT_EQ(labels[k]->button.get(), before[k].button);
+      EXPECT_EQ(labels[k]->GetComponent<engine::Text>()->text, before[k].text);
+      // The camera moves with the ball and carries the buttons: the labels stay put on screen.
+      EXPECT_NEAR(labels[k]->transform()->position().x, before[k].at.x, 0.01f);
+      EXPECT_NEAR(labels[k]->transform()->position().y, before[k].at.y, 0.01f);
+      codes.push_back(before[k].button->GetComponent<ColorButton>()->code());
+    }
+    arrangements.insert(codes);
+  }
+  EXPECT_GT(arrangements.size(), 1u) << "the codes did move between the buttons";
+
+  // A hidden button hides its label.
+  before[1].button->gameObject()->SetActive(false);
+  Step();
+  EXPECT_FALSE(labels[1]->GetComponent<engine::Text>()->enabled());
+  EXPECT_TRUE(labels[0]->GetComponent<engine::Text>()->enabled());
 }
 
 }  // namespace
