@@ -83,6 +83,7 @@ void Fill(Assets& a) {
   a.particleDot = art.ParticleDot();
   a.particleShard = art.ParticleShard();
   a.star = art.StarBlank();
+  a.starGold = art.Star();
   a.coin = art.IconSprite(art::Icon::coin);
   a.video = art.IconSprite(art::Icon::video);
   a.close = art.IconSprite(art::Icon::close);

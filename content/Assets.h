@@ -24,6 +24,7 @@ struct Assets {
   engine::SpritePtr levelPlayable, levelLocked, levelSelected;
   engine::SpritePtr facePlayable, faceLocked, faceSelected;
   engine::SpritePtr panel, buttonWide;  // a rounded panel and a wide button plate (9-slice-free)
+  engine::SpritePtr starGold;  // an earned star, gold (star is the white one, for tinting)
   // Templates.
   std::vector<engine::PrefabPtr> faceTemplates;  // 27, by face number; eyes are children
   engine::PrefabPtr wallExplosion;  // a one-shot burst that removes its own object

@@ -1,10 +1,15 @@
 #include "content/scenes/Common.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "ads/AdManager.h"
 #include "content/Assets.h"
 #include "content/Options.h"
+#include "content/art/ArtLibrary.h"
 #include "engine/ads/Advertisement.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
@@ -17,8 +22,109 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-// The no-internet notice: above the game's screens, below the ad service's own cards.
+// The no-internet notice: above the game's screens, below the ad service's own cards, in
+// the upper part of the screen so the controls of the panel that asked for a video stay
+// in view while it shows.
 constexpr int kNoticeSortingOrder = 800;
+constexpr Vector2 kNoticeCentre{0, 560};
+constexpr Vector2 kNoticeSize{860, 250};
+
+// How the art's sprites are cut to their plates: a pixel this opaque or more belongs to
+// the plate itself; the art's soft drop shadows stay below kShadowAlpha, and what is left
+// of them inside the cut fades out, so the cut's edge never shows.
+constexpr float kPlateAlpha = 0.6f;
+constexpr float kShadowAlpha = 0.4f;
+// A card's corners and rim: this share of the art panel's shorter side is kept unstretched
+// (a little more than its corner radius), the rest of its gradient is stretched to fit.
+constexpr float kCardCornerShare = 0.11f;
+// A button label keeps this share of the plate's height clear at each rounded end.
+constexpr float kLabelInset = 0.3f;
+
+engine::Image Cut(const engine::Image& src) {
+  const int opaque = static_cast<int>(std::lround(kPlateAlpha * 255));
+  int x0 = src.width, y0 = src.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < src.height; ++y)
+    for (int x = 0; x < src.width; ++x)
+      if (src.at(x, y)[3] >= opaque) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < x0) return src;  // nothing solid: leave it whole
+  engine::Image out(x1 - x0 + 1, y1 - y0 + 1);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const uint8_t* p = src.at(x0 + x, y0 + y);
+      uint8_t* q = out.at(x, y);
+      q[0] = p[0], q[1] = p[1], q[2] = p[2];
+      const float a = (p[3] / 255.0f - kShadowAlpha) / (1 - kShadowAlpha);
+      q[3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+    }
+  return out;
+}
+
+// Where output pixel t of an axis `to` pixels long samples a source axis `from` long: the
+// `border` pixels at each end are copied at scale k (less when they would not fit), the
+// middle is stretched or squeezed between them.
+int Sample(int t, int to, int from, float border, float k) {
+  const float edge = border * k;
+  float s;
+  if (t + 0.5f < edge) s = (t + 0.5f) / k;
+  else if (t + 0.5f > to - edge) s = from - (to - t - 0.5f) / k;
+  else s = border + (t + 0.5f - edge) * (from - 2 * border) / std::max(1.0f, to - 2 * edge);
+  return std::clamp(static_cast<int>(s), 0, from - 1);
+}
+
+engine::Image Slice(const engine::Image& src, int width, int height, float borderX, float borderY, float k) {
+  engine::Image out(std::max(1, width), std::max(1, height));
+  // One scale for both axes, so corners stay round; smaller when the borders would not fit.
+  k = std::min({k, out.width / (2 * borderX), out.height / (2 * borderY)});
+  std::vector<int> columns(out.width);
+  for (int x = 0; x < out.width; ++x) columns[x] = Sample(x, out.width, src.width, borderX, k);
+  for (int y = 0; y < out.height; ++y) {
+    const int sy = Sample(y, out.height, src.height, borderY, k);
+    for (int x = 0; x < out.width; ++x) std::copy_n(src.at(columns[x], sy), 4, out.at(x, y));
+  }
+  return out;
+}
+
+// The cut of an art sprite, made once.
+const engine::SpritePtr& CutOf(const engine::SpritePtr& art) {
+  static std::map<uint64_t, engine::SpritePtr> cuts;
+  engine::SpritePtr& cut = cuts[art->id];
+  if (!cut) cut = engine::MakeSprite(art->name + "/cut", Cut(*art->image), art->pixelsPerUnit);
+  return cut;
+}
+
+enum class Fit { pill, card };
+
+// A plate of the given size in canvas units. A pill keeps the art's height in pixels and
+// its round ends whole, so only its straight middle grows; a card keeps its corners at the
+// art's scale.
+engine::SpritePtr Fitted(const engine::SpritePtr& art, Vector2 size, Fit fit) {
+  if (!art || !art->image || size.x <= 0 || size.y <= 0) return art;
+  using Key = std::tuple<uint64_t, int, int>;
+  static std::map<Key, engine::SpritePtr> plates;
+  engine::SpritePtr& plate = plates[Key{art->id, static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))}];
+  if (plate) return plate;
+  const engine::Sprite& cut = *CutOf(art);
+  const engine::Image& src = *cut.image;
+  engine::Image image;
+  if (fit == Fit::pill) {
+    const int height = src.height;
+    const int width = static_cast<int>(std::lround(height * size.x / size.y));
+    image = Slice(src, width, height, src.height / 2.0f, src.height / 2.0f, 1.0f);
+  } else {
+    const int width = static_cast<int>(std::lround(size.x * cut.pixelsPerUnit));
+    const int height = static_cast<int>(std::lround(size.y * cut.pixelsPerUnit));
+    const float border = std::min(src.width, src.height) * kCardCornerShare;
+    image = Slice(src, width, height, border, border, 1.0f);
+  }
+  const float ppu = image.width / size.x;
+  plate = engine::MakeSprite(art->name + "/" + std::to_string(static_cast<int>(size.x)) + "x" +
+                                 std::to_string(static_cast<int>(size.y)),
+                             std::move(image), ppu);
+  return plate;
+}
 
 GameObject* Widget(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size) {
   GameObject* go = engine::CreateGameObject(name, parent);
@@ -47,9 +153,13 @@ void ApplyAdOptions() {
 
 GameObject* BuildNoInternetNotice(engine::Transform* parent) {
   GameObject* notice = MakeCanvas("No internet", kNoticeSortingOrder, parent);
-  GameObject* card = MakePanel(notice->transform(), "Card", {0, -420}, {860, 300}, ui::kPanel, Assets::Get().panel);
-  MakeText(card->transform(), "Title", "No internet connection", {0, 50}, 58, ui::kAccent)->bold = true;
-  MakeText(card->transform(), "Hint", "Connect to watch a video", {0, -50}, 44, ui::kMuted);
+  // Its parent is no widget: the notice sits on the screen's centre, wherever that is.
+  notice->transform()->SetPosition({engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2, 0});
+  GameObject* card = MakeCard(notice->transform(), "Card", kNoticeCentre, kNoticeSize);
+  MakeText(card->transform(), "Title", "No internet connection", {0, 45}, 58, ui::kAccent, engine::Text::Align::Center,
+           {780, 90})->bold = true;
+  MakeText(card->transform(), "Hint", "Connect to watch a video", {0, -50}, 44, ui::kMuted, engine::Text::Align::Center,
+           {780, 70});
   notice->SetActive(false);
   return notice;
 }
@@ -112,27 +222,49 @@ engine::UIImage* MakeImage(engine::Transform* parent, const std::string& name, e
   return image;
 }
 
-engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label,
-                           Vector2 centre, Vector2 size, std::function<void()> onClick, engine::Color color,
-                           engine::SpritePtr sprite) {
+engine::SpritePtr PillPlate(art::Tone tone, Vector2 size) { return Fitted(art::Art().PillButton(tone), size, Fit::pill); }
+engine::SpritePtr RoundPlate(art::Tone tone) { return Trimmed(art::Art().RoundButton(tone)); }
+engine::SpritePtr CardPlate(Vector2 size) { return Fitted(art::Art().Panel(), size, Fit::card); }
+engine::SpritePtr BarPlate(bool fill, Vector2 size) {
+  return Fitted(fill ? art::Art().BarFill() : art::Art().BarTrack(), size, Fit::pill);
+}
+
+engine::SpritePtr Trimmed(const engine::SpritePtr& art) {
+  if (!art || !art->image) return art;
+  return CutOf(art);
+}
+
+GameObject* MakeCard(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size) {
+  return MakePanel(parent, name, centre, size, engine::Color::white(), CardPlate(size));
+}
+
+engine::Button* MakeSpriteButton(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size,
+                                 std::function<void()> onClick, engine::SpritePtr plate) {
   GameObject* go = Widget(parent, name, centre, size);
-  auto* plate = go->AddComponent<engine::UIImage>();
-  plate->sprite = std::move(sprite);
-  plate->color = color;
-  plate->preserveAspect = false;
+  auto* image = go->AddComponent<engine::UIImage>();
+  image->sprite = std::move(plate);
+  image->preserveAspect = false;
   auto* button = go->AddComponent<engine::Button>();
   if (onClick) button->onClick.push_back(std::move(onClick));
-  if (!label.empty())
-    MakeText(go->transform(), "Label", label, {0, 0}, std::min(64.0f, size.y * 0.42f), ui::kText,
-             engine::Text::Align::Center, size)->bold = true;
+  return button;
+}
+
+engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label,
+                           Vector2 centre, Vector2 size, std::function<void()> onClick, art::Tone tone) {
+  engine::Button* button = MakeSpriteButton(parent, name, centre, size, std::move(onClick), PillPlate(tone, size));
+  if (!label.empty()) {
+    const Vector2 area{std::max(size.x * 0.5f, size.x - 2 * kLabelInset * size.y), size.y};
+    MakeText(button->transform(), "Label", label, {0, 0}, std::min(64.0f, size.y * 0.42f), ui::kText,
+             engine::Text::Align::Center, area)->bold = true;
+  }
   return button;
 }
 
 engine::Button* MakeIconButton(engine::Transform* parent, const std::string& name, engine::SpritePtr icon,
-                               Vector2 centre, float diameter, std::function<void()> onClick) {
-  engine::Button* button = MakeButton(parent, name, "", centre, {diameter, diameter}, std::move(onClick),
-                                      ui::kButton);
-  MakeImage(button->transform(), "Icon", std::move(icon), {0, 0}, {diameter * 0.6f, diameter * 0.6f});
+                               Vector2 centre, float diameter, std::function<void()> onClick, art::Tone tone) {
+  engine::Button* button =
+      MakeSpriteButton(parent, name, centre, {diameter, diameter}, std::move(onClick), RoundPlate(tone));
+  MakeImage(button->transform(), "Icon", std::move(icon), {0, 0}, {diameter * 0.55f, diameter * 0.55f});
   return button;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "content/art/Interface.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -24,11 +25,26 @@ void AddPersistentObjects();
 namespace ui {
 constexpr engine::Color kPanel = engine::Color::FromBytes(34, 40, 64, 240);
 constexpr engine::Color kShade = engine::Color(0, 0, 0, 0.6f);
-constexpr engine::Color kButton = engine::Color::FromBytes(38, 110, 246);
 constexpr engine::Color kAccent = engine::Color::FromBytes(255, 211, 0);
 constexpr engine::Color kText = engine::Color::white();
 constexpr engine::Color kMuted = engine::Color::FromBytes(170, 178, 204);
+// Button tones, one meaning each on every screen.
+constexpr art::Tone kMain = art::Tone::green;     // the screen's main action
+constexpr art::Tone kNavigate = art::Tone::blue;  // to another screen, pause, page turns
+constexpr art::Tone kDecline = art::Tone::grey;   // decline, quit
+constexpr art::Tone kOffer = art::Tone::orange;   // a bonus for watching a video
+constexpr art::Tone kSetting = art::Tone::violet; // switches that change a setting
 }  // namespace ui
+
+// Plates: the art's sprites cut to the shape they draw (their soft drop shadow left out)
+// and fitted to a size, so a widget's rectangle, and so a button's hit area, is exactly
+// the plate the player sees. Rounded ends and corners keep their shape at any size; each
+// plate is made once per tone and size.
+engine::SpritePtr PillPlate(art::Tone tone, engine::Vector2 size);
+engine::SpritePtr RoundPlate(art::Tone tone);
+engine::SpritePtr CardPlate(engine::Vector2 size);                // the art's panel
+engine::SpritePtr BarPlate(bool fill, engine::Vector2 size);      // progress track or fill
+engine::SpritePtr Trimmed(const engine::SpritePtr& art);          // cut only (tiles, stars)
 
 // A screen-space canvas object, centred on the screen, full size.
 engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine::Transform* parent = nullptr);
@@ -36,6 +52,9 @@ engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine
 engine::GameObject* MakePanel(engine::Transform* parent, const std::string& name, engine::Vector2 centre,
                               engine::Vector2 size, engine::Color color = ui::kPanel,
                               engine::SpritePtr sprite = nullptr);
+// A card on the art's panel plate, fitted to its size.
+engine::GameObject* MakeCard(engine::Transform* parent, const std::string& name, engine::Vector2 centre,
+                             engine::Vector2 size);
 engine::Text* MakeText(engine::Transform* parent, const std::string& name, const std::string& text,
                        engine::Vector2 centre, float fontSize = 56, engine::Color color = ui::kText,
                        engine::Text::Align align = engine::Text::Align::Center,
@@ -43,14 +62,19 @@ engine::Text* MakeText(engine::Transform* parent, const std::string& name, const
 engine::UIImage* MakeImage(engine::Transform* parent, const std::string& name, engine::SpritePtr sprite,
                          engine::Vector2 centre, engine::Vector2 size,
                          engine::Color color = engine::Color::white());
-// A button with a plate and, when label is not empty, a centred label as child 0. onClick
-// runs when the press is released over the button.
+// A button on a pill plate of the tone and, when label is not empty, a centred label as
+// child 0 (kept clear of the rounded ends). onClick runs when the press is released over
+// the button.
 engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label,
                            engine::Vector2 centre, engine::Vector2 size, std::function<void()> onClick,
-                           engine::Color color = ui::kButton, engine::SpritePtr sprite = nullptr);
-// A square icon button (sound, back, pause): the sprite centred on a plate.
+                           art::Tone tone = ui::kNavigate);
+// A round icon button (sound, back, pause): the icon, child 0, centred on a round plate.
 engine::Button* MakeIconButton(engine::Transform* parent, const std::string& name, engine::SpritePtr icon,
-                               engine::Vector2 centre, float diameter, std::function<void()> onClick);
+                               engine::Vector2 centre, float diameter, std::function<void()> onClick,
+                               art::Tone tone = ui::kNavigate);
+// A button whose plate is the given sprite, drawn to its size (level tiles); no children.
+engine::Button* MakeSpriteButton(engine::Transform* parent, const std::string& name, engine::Vector2 centre,
+                                 engine::Vector2 size, std::function<void()> onClick, engine::SpritePtr plate);
 
 // Presses a button the way a finger would (press, then release over it).
 void Tap(engine::Button* button);

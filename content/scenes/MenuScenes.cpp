@@ -30,14 +30,30 @@ using engine::Vector2;
 
 constexpr int kHome = 1, kStore = 2, kNormalSelect = 3, kEndlessSelect = 4;
 constexpr int kMenuCanvasOrder = 0;
+// Every menu: the title near the top, round controls in its two upper corners.
 constexpr float kTitleY = 700;
-constexpr Vector2 kWideButton{640, 170};
+constexpr float kSubtitleY = 570;
+constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
+constexpr float kCornerDiameter = 130;
+constexpr Vector2 kWideButton{640, 160};
 
-// The level grid: columns, rows per page, tile size and spacing (canvas units).
+// The level grid: columns, rows per page, tile size and spacing (canvas units), and the
+// colour-mode switch above it. Twelve tiles a page, as the level buttons page by twelve.
 constexpr int kGridColumns = 4;
-constexpr int kGridRows = 5;
-constexpr float kTile = 200;
-constexpr float kTileGap = 40;
+constexpr int kGridRows = 3;
+constexpr float kTile = 220;
+constexpr float kTileGap = 36;
+constexpr float kGridCentreY = 50;
+constexpr float kColourModeY = 545;
+constexpr Vector2 kColourModeSize{640, 120};
+constexpr float kPageSwitchY = -460;
+// A tile's three stars, under its number.
+constexpr float kTileStarY = -60, kTileStarPitch = 52, kTileStarSize = 48;
+
+// Endless entries: one wide button per game mode, top down.
+constexpr float kFirstEntryY = 360;
+constexpr float kEntryPitch = 230;
+constexpr Vector2 kEntrySize{760, 190};
 
 // Shows the coin balance as it stands (it changes when a reward is paid in this scene).
 class CoinBalance : public engine::Component {
@@ -66,21 +82,22 @@ UiManager* BuildUiManager() {
 GameObject* BuildCanvas() { return MakeCanvas("MenuCanvas", kMenuCanvasOrder); }
 
 void Title(engine::Transform* canvas, const std::string& text, const std::string& subtitle = "") {
-  MakeText(canvas, "Title", text, {0, kTitleY}, 130, ui::kAccent, Text::Align::Center, {1000, 170})->bold = true;
-  if (!subtitle.empty()) MakeText(canvas, "Subtitle", subtitle, {0, kTitleY - 130}, 48, ui::kMuted);
+  MakeText(canvas, "Title", text, {0, kTitleY}, 130, ui::kAccent, Text::Align::Center, {680, 170})->bold = true;
+  if (!subtitle.empty())
+    MakeText(canvas, "Subtitle", subtitle, {0, kSubtitleY}, 48, ui::kMuted, Text::Align::Center, {1000, 80});
 }
 
 void BackButton(engine::Transform* canvas, Ref<UiManager> ui) {
-  MakeIconButton(canvas, "Back", Assets::Get().back, {-400, kTitleY + 130}, 140, [ui] {
+  MakeIconButton(canvas, "Back", Assets::Get().back, kCornerLeft, kCornerDiameter, [ui] {
     if (ui) ui->LoadHomeScene();
-  });
+  }, ui::kNavigate);
 }
 
 // A placeholder sound switch: pauses the listener, which every source plays through.
 void SoundToggle(engine::Transform* canvas) {
   const Assets& assets = Assets::Get();
   engine::Button* button = MakeIconButton(canvas, "Sound", engine::AudioListener::pause() ? assets.soundOff : assets.soundOn,
-                                          {400, kTitleY + 130}, 140, nullptr);
+                                          kCornerRight, kCornerDiameter, nullptr, ui::kSetting);
   Ref<engine::UIImage> icon(button->transform()->GetChild(0)->gameObject()->GetComponent<engine::UIImage>());
   button->onClick.push_back([icon] {
     bool paused = !engine::AudioListener::pause();
@@ -92,38 +109,40 @@ void SoundToggle(engine::Transform* canvas) {
 void BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   Title(canvas, "Huebound", "Match the colour of every wall");
   const Assets& assets = Assets::Get();
-  MakeImage(canvas, "Ball", assets.ballSprites.empty() ? nullptr : assets.ballSprites[2], {0, 300}, {260, 260});
-  MakeButton(canvas, "Play levels", "Play levels", {0, 0}, kWideButton, [ui] {
+  MakeImage(canvas, "Ball", assets.ballSprites.empty() ? nullptr : assets.ballSprites[2], {0, 330}, {240, 240});
+  MakeButton(canvas, "Play levels", "Play levels", {0, 50}, kWideButton, [ui] {
     if (ui) ui->LoadNormalLevelsScene();
-  });
-  MakeButton(canvas, "Endless", "Endless", {0, -220}, kWideButton, [ui] {
+  }, ui::kMain);
+  MakeButton(canvas, "Endless", "Endless", {0, -150}, kWideButton, [ui] {
     if (ui) ui->LoadEndlessLevelsScene();
-  });
-  MakeButton(canvas, "Store", "Store", {0, -440}, kWideButton, [ui] {
+  }, ui::kNavigate);
+  MakeButton(canvas, "Store", "Store", {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
-  }, Color::FromBytes(228, 41, 242));
-  MakeButton(canvas, "Quit", "Quit", {0, -630}, {360, 120}, [ui] {
+  }, ui::kNavigate);
+  MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
     if (ui) ui->QuitGame();
-  }, Color::FromBytes(90, 96, 120));
+  }, ui::kDecline);
   SoundToggle(canvas);
 }
 
 void BuildStore(Ref<UiManager> ui, engine::Transform* canvas) {
   Title(canvas, "Store", "New faces for your ball are on their way");
   const Assets& assets = Assets::Get();
-  GameObject* purse = MakePanel(canvas, "Purse", {0, 200}, {700, 220}, ui::kPanel, assets.panel);
+  GameObject* purse = MakeCard(canvas, "Purse", {0, 260}, {700, 220});
   MakeImage(purse->transform(), "Coin", assets.coin, {-230, 0}, {130, 130});
   Text* balance = MakeText(purse->transform(), "Balance", "0", {70, 0}, 96, ui::kText, Text::Align::Center, {460, 130});
   balance->bold = true;
   balance->gameObject()->AddComponent<CoinBalance>();
-  MakeText(canvas, "Hint", "Coins come with every run you finish", {0, 0}, 44, ui::kMuted);
+  MakeText(canvas, "Hint", "Coins come with every run you finish", {0, 60}, 44, ui::kMuted);
   BackButton(canvas, ui);
 }
 
-std::string StarsText(int count) {
-  std::string s;
-  for (int i = 0; i < Game::noOfStars; ++i) s += i < count ? "\u2605" : "\u2606";
-  return s;
+// The tint of each of a tile's three stars by the level's record: grey when not won, white
+// for each colour mode won (gold on the art), red when won with swapping.
+Color TileStarColor(int record, int star) {
+  if (record >= MyFunctions::Mode::colors6Swap) return Color::red();
+  if (record > star) return Color::white();
+  return Color(0.2f, 0.2f, 0.2f, 0.5f);
 }
 
 std::string ColorModeText(int mode) {
@@ -142,7 +161,7 @@ void BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas) {
 
   // The colour mode the levels are played in, kept between runs.
   engine::Button* modeButton = MakeButton(canvas, "Colour mode", ColorModeText(Game::sliderColorMode()),
-                                          {0, kTitleY - 150}, {700, 120}, nullptr, Color::FromBytes(90, 96, 120));
+                                          {0, kColourModeY}, kColourModeSize, nullptr, ui::kSetting);
   Ref<Text> modeLabel(modeButton->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
   modeButton->onClick.push_back([modeLabel] {
     int next = Game::sliderColorMode() % MyFunctions::Mode::colors6Swap + 1;
@@ -165,20 +184,22 @@ void BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas) {
   const Assets& assets = Assets::Get();
   for (int p = 0; p < pages; ++p) {
     GameObject* page = engine::CreateGameObject("Page " + std::to_string(p + 1), canvas);
-    page->transform()->SetLocalPosition({0, 80, 0});
+    page->transform()->SetLocalPosition({0, kGridCentreY, 0});
     for (int k = 0; k < perPage && p * perPage + k < static_cast<int>(levels.size()); ++k) {
       const int n = levels[p * perPage + k];
       if (n == Game::currentLevel()) startPage = p;
       const int col = k % kGridColumns, row = k / kGridColumns;
       Vector2 at{(col - (kGridColumns - 1) / 2.0f) * (kTile + kTileGap), ((kGridRows - 1) / 2.0f - row) * (kTile + kTileGap)};
-      engine::Button* b = MakeButton(page->transform(), "Level " + NumberFormat::D2(n), "", at, {kTile, kTile}, [n] {
+      engine::Button* b = MakeSpriteButton(page->transform(), "Level " + NumberFormat::D2(n), at, {kTile, kTile}, [n] {
         Game::currentLevel(n);
         Game::colorMode = Game::sliderColorMode();
         engine::SceneManager::LoadScene(n + Game::startNoramlSceneNo);
-      }, Color::white(), n == Game::currentLevel() ? assets.levelSelected : assets.levelPlayable);
-      MakeText(b->transform(), "Number", NumberFormat::D2(n), {0, 18}, 72, ui::kText, Text::Align::Center, {kTile, 90})->bold = true;
-      int stars = n < static_cast<int>(Game::stars.size()) ? Game::stars[n] : 0;
-      MakeText(b->transform(), "Stars", StarsText(stars), {0, -55}, 36, ui::kAccent, Text::Align::Center, {kTile, 50});
+      }, Trimmed(n == Game::currentLevel() ? assets.levelSelected : assets.levelPlayable));
+      MakeText(b->transform(), "Number", NumberFormat::D2(n), {0, 24}, 80, ui::kText, Text::Align::Center, {kTile, 100})->bold = true;
+      const int record = n < static_cast<int>(Game::stars.size()) ? Game::stars[n] : 0;
+      for (int i = 0; i < 3; ++i)
+        MakeImage(b->transform(), "Star " + std::to_string(i + 1), Trimmed(assets.starGold),
+                  {(i - 1) * kTileStarPitch, kTileStarY}, {kTileStarSize, kTileStarSize}, TileStarColor(record, i));
     }
     pageObjects.emplace_back(page);
   }
@@ -192,8 +213,8 @@ void BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas) {
     *current = next;
     if (pageObjects[next]) pageObjects[next]->SetActive(true);
   };
-  MakeIconButton(canvas, "Previous page", assets.previous, {-330, -620}, 140, [turn] { turn(-1); });
-  MakeIconButton(canvas, "Next page", assets.next, {330, -620}, 140, [turn] { turn(+1); });
+  MakeIconButton(canvas, "Previous page", assets.previous, {-330, kPageSwitchY}, kCornerDiameter, [turn] { turn(-1); });
+  MakeIconButton(canvas, "Next page", assets.next, {330, kPageSwitchY}, kCornerDiameter, [turn] { turn(+1); });
 }
 
 void BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas) {
@@ -211,18 +232,18 @@ void BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas) {
       {7, MyFunctions::Mode::cannon, "Cannon", &UiManager::LoadEndlessCannon},
       {8, MyFunctions::Mode::fall, "Fall", &UiManager::LoadEndlessFall},
   };
-  float y = 280;
+  float y = kFirstEntryY;
   int shown = 0;
   for (const Entry& e : kEntries) {
     if (!HasPlayScene(e.scene)) continue;
     auto load = e.load;
-    engine::Button* b = MakeButton(canvas, e.name, "", {0, y}, {760, 200}, [ui, load] {
+    engine::Button* b = MakeButton(canvas, e.name, "", {0, y}, kEntrySize, [ui, load] {
       if (ui) (ui.get()->*load)();
-    });
-    MakeText(b->transform(), "Name", e.name, {0, 30}, 68, ui::kText, Text::Align::Center, {700, 90})->bold = true;
-    Text* best = MakeText(b->transform(), "Best", "", {0, -50}, 40, ui::kAccent, Text::Align::Center, {700, 60});
+    }, ui::kMain);
+    MakeText(b->transform(), "Name", e.name, {0, 32}, 66, ui::kText, Text::Align::Center, {640, 90})->bold = true;
+    Text* best = MakeText(b->transform(), "Best", "", {0, -46}, 40, ui::kText, Text::Align::Center, {640, 60});
     best->gameObject()->AddComponent<HighestScore>()->gameMode = e.gameMode;
-    y -= 250;
+    y -= kEntryPitch;
     ++shown;
   }
   if (shown == 0) MakeText(canvas, "Empty", "No endless runs yet", {0, 100}, 56, ui::kMuted);

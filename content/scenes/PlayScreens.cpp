@@ -1,5 +1,6 @@
 #include "content/scenes/PlayScreens.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/Assets.h"
@@ -9,13 +10,16 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "flow/HighestScore.h"
 #include "flow/InGameCanvas.h"
 #include "flow/ScoreText.h"
 #include "flow/UiManager.h"
 #include "flow/WinLosePanel.h"
 #include "flow/inGameSlider.h"
 #include "flow/inWinStar.h"
+#include "playfield/Ball.h"
 #include "state/Game.h"
 
 namespace content {
@@ -38,9 +42,38 @@ constexpr Vector2 kHeaderSize{engine::Canvas::kWidth, 230};
 constexpr float kHeaderShownY = kHalfHeight - kHeaderSize.y / 2;
 constexpr float kHeaderHiddenY = kHalfHeight + kHeaderSize.y / 2 + 20;
 constexpr float kHeaderSlideSeconds = 0.35f;
+// Header contents, relative to its centre: pause at the left, the score above the progress
+// bar (or, in endless runs, the mode's record), the bar's percentage to its right.
+constexpr Vector2 kPauseAt{-430, 0};
+constexpr float kPauseDiameter = 130;
+constexpr Vector2 kScoreAt{0, 40};
+constexpr Vector2 kBarAt{0, -58};
+constexpr Vector2 kBarSize{600, 40};
+constexpr float kPercentGap = 20;
+constexpr Vector2 kPercentSize{140, 60};
 // The continue panel rises from below the screen to its centre.
 constexpr float kContinueHiddenY = -engine::Canvas::kHeight;
 constexpr float kContinueSlideSeconds = 0.3f;
+constexpr Vector2 kContinueCardSize{860, 760};
+
+// The tap-to-start prompt: a soft band across the screen, at the first of these heights
+// (band centres, canvas units from the screen's centre) that keeps clear of the ball:
+// about 60% up, under the header, above the colour buttons.
+constexpr float kPromptSpots[] = {190, 500, -330};
+constexpr Vector2 kPromptBandSize{engine::Canvas::kWidth, 250};
+constexpr float kPromptBallClearance = 110;  // canvas units kept between band and ball centre
+constexpr float kPromptVeilAlpha = 0.12f;    // the whole screen dims a little while it waits
+constexpr float kPromptBandAlpha = 0.5f;
+
+// The result screens, in canvas units from the screen's centre.
+constexpr float kResultTitleY = 730;
+constexpr float kStarsY = 545;
+constexpr float kStarSize = 180;
+constexpr float kStarSlotGrow = 26;  // a faint star behind each, so a black one still reads
+constexpr Vector2 kResultPanelAt{0, 0};
+constexpr Vector2 kResultPanelSize{860, 660};
+constexpr float kResultButtonsY = -520;
+constexpr Vector2 kResultButtonSize{420, 150};
 
 constexpr int kFirstNumberedScene = 9;
 // The endless scenes by game mode.
@@ -103,18 +136,47 @@ void BuildAnimator(engine::Animator* animator, Ref<InGameCanvas> canvas, std::fu
 struct TapToStartControl {
   GameObject* root = nullptr;
   Text* label = nullptr;
+  Text* hint = nullptr;
+};
+
+// Keeps the prompt's band off the ball while the prompt shows: the ball waits where play
+// stopped (the start spot, or anywhere after a pause), and its face should stay in view.
+class PromptPlacement : public engine::Component {
+ public:
+  Ref<GameObject> band;
+
+  void LateUpdate() override {
+    GameObject* b = band.get();
+    auto* ball = engine::FindFirst<Ball>();
+    engine::Camera* camera = engine::Camera::main();
+    if (!b || !ball || !camera) return;
+    const engine::Vector3 p = ball->transform()->position();
+    const float ballY = camera->WorldToCanvas({p.x, p.y}).y - kHalfHeight;
+    float spot = kPromptSpots[0];
+    for (float candidate : kPromptSpots)
+      if (std::fabs(ballY - candidate) > kPromptBandSize.y / 2 + kPromptBallClearance) {
+        spot = candidate;
+        break;
+      }
+    b->transform()->SetLocalPosition({0, spot, 0});
+  }
 };
 
 TapToStartControl BuildTapToStart(UiManager* ui) {
   TapToStartControl c;
   c.root = MakeCanvas("TapToStart", kTapToStartOrder);
   auto* veil = c.root->AddComponent<engine::UIImage>();
-  veil->color = Color(0, 0, 0, 0.25f);
+  veil->color = Color(0, 0, 0, kPromptVeilAlpha);
   auto* button = c.root->AddComponent<engine::Button>();
   button->keys = {engine::KeyCode::Space, engine::KeyCode::Return};
-  c.label = MakeText(c.root->transform(), "Label", "Tap to start", {0, -260}, 96, ui::kText);
+  GameObject* band = MakePanel(c.root->transform(), "Band", {0, kPromptSpots[0]}, kPromptBandSize,
+                               Color(0, 0, 0, kPromptBandAlpha));
+  c.label = MakeText(band->transform(), "Label", "Tap to start", {0, 38}, 92, ui::kText, Text::Align::Center,
+                     {1000, 120});
   c.label->bold = true;
-  MakeText(c.root->transform(), "Hint", "Match the ball to the wall it lands on", {0, -370}, 44, ui::kMuted);
+  c.hint = MakeText(band->transform(), "Hint", "Match the ball to the wall it lands on", {0, -62}, 44, ui::kMuted,
+                    Text::Align::Center, {1000, 70});
+  c.root->AddComponent<PromptPlacement>()->band = Ref<GameObject>(band);
   Ref<UiManager> uiRef(ui);
   Ref<GameObject> self(c.root);
   button->onClick.push_back([uiRef, self] {
@@ -125,31 +187,42 @@ TapToStartControl BuildTapToStart(UiManager* ui) {
   return c;
 }
 
-void ShowTapToStart(const TapToStartControl& c, const std::string& text) {
+void ShowTapToStart(const TapToStartControl& c, const std::string& text, const std::string& hint) {
   if (!c.root) return;
   c.label->text = text;
+  c.hint->text = hint;
   c.root->SetActive(true);
 }
 
-GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, std::function<void()> onPause) {
+GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, bool endless, int gameMode,
+                        std::function<void()> onPause) {
   // Opaque, so the walls scrolling beneath never show through the score.
   engine::Color plate = ui::kPanel;
   plate.a = 1;
   GameObject* header = MakePanel(canvas, "Header", {0, kHeaderHiddenY}, kHeaderSize, plate);
   engine::Transform* h = header->transform();
-  MakeIconButton(h, "Pause", assets.pause, {-kHeaderSize.x / 2 + 110, 0}, 140, std::move(onPause))->keys = {
+  MakePanel(h, "Edge", {0, -kHeaderSize.y / 2 + 2}, {kHeaderSize.x, 4}, Color(1, 1, 1, 0.12f));
+  MakeIconButton(h, "Pause", assets.pause, kPauseAt, kPauseDiameter, std::move(onPause))->keys = {
       engine::KeyCode::P};
 
-  Text* score = MakeText(h, "Score", "0", {0, 36}, 84, ui::kText, Text::Align::Center, {600, 110});
+  Text* score = MakeText(h, "Score", "0", kScoreAt, 84, ui::kText, Text::Align::Center, {560, 110});
   score->bold = true;
   score->gameObject()->AddComponent<ScoreText>();
 
-  GameObject* bar = MakePanel(h, "Progress", {-40, -62}, {560, 36}, Color(1, 1, 1, 0.18f));
-  GameObject* fill = MakePanel(bar->transform(), "Fill", {0, 0}, {560, 36}, ui::kAccent);
+  if (endless) {
+    // An endless run never runs out of walls, so a share of them means nothing: the
+    // record to beat instead.
+    Text* best = MakeText(h, "Best", "", kBarAt, 44, ui::kAccent, Text::Align::Center, {700, 60});
+    best->gameObject()->AddComponent<HighestScore>()->gameMode = gameMode;
+    return header;
+  }
+  GameObject* bar = MakePanel(h, "Progress", kBarAt, kBarSize, Color::white(), BarPlate(false, kBarSize));
+  GameObject* fill = MakePanel(bar->transform(), "Fill", {0, 0}, kBarSize, Color::white(), BarPlate(true, kBarSize));
   fill->GetComponent<engine::UIImage>()->fillAmount = 0;
   auto* slider = bar->AddComponent<engine::Slider>();
   slider->fillRect = fill;
-  MakeText(bar->transform(), "Percent", "0%", {385, 0}, 44, ui::kText, Text::Align::Left, {140, 60});
+  MakeText(bar->transform(), "Percent", "0%", {kBarSize.x / 2 + kPercentGap + kPercentSize.x / 2, 0}, 44, ui::kText,
+           Text::Align::Left, kPercentSize);
   bar->AddComponent<inGameSlider>();
   return header;
 }
@@ -157,29 +230,29 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, std::fu
 GameObject* BuildContinuePanel(engine::Transform* canvas, const Assets& assets, UiManager* ui) {
   GameObject* panel = MakePanel(canvas, "ContinuePanel", {0, kContinueHiddenY},
                                 {engine::Canvas::kWidth, engine::Canvas::kHeight}, ui::kShade);
-  GameObject* card = MakePanel(panel->transform(), "Card", {0, 0}, {880, 900}, ui::kPanel, assets.panel);
+  GameObject* card = MakeCard(panel->transform(), "Card", {0, 0}, kContinueCardSize);
   engine::Transform* c = card->transform();
-  MakeText(c, "Title", "Continue?", {0, 320}, 100, ui::kAccent)->bold = true;
-  MakeText(c, "Hint", "Watch a short video to play on from here", {0, 190}, 42, ui::kMuted, Text::Align::Center,
-           {820, 80});
+  MakeText(c, "Title", "Continue?", {0, 255}, 100, ui::kAccent, Text::Align::Center, {760, 130})->bold = true;
+  MakeText(c, "Hint", "Watch a short video to play on from here", {0, 150}, 42, ui::kMuted, Text::Align::Center,
+           {760, 70});
   Ref<UiManager> uiRef(ui);
-  engine::Button* watch = MakeButton(c, "Watch video", "", {0, -10}, {660, 180}, [uiRef] {
+  engine::Button* watch = MakeButton(c, "Watch video", "", {0, -20}, {640, 170}, [uiRef] {
     if (uiRef) uiRef->DispalyRewardAd();
-  }, Color::white(), assets.buttonWide);
-  MakeImage(watch->transform(), "Icon", assets.video, {-210, 0}, {110, 110});
-  MakeText(watch->transform(), "Label", "Watch video", {60, 0}, 64, ui::kText, Text::Align::Center, {420, 100})->bold = true;
-  MakeButton(c, "No thanks", "No thanks", {0, -260}, {480, 130}, [uiRef] {
+  }, ui::kMain);
+  MakeImage(watch->transform(), "Icon", assets.video, {-190, 0}, {100, 100});
+  MakeText(watch->transform(), "Label", "Watch video", {60, 0}, 62, ui::kText, Text::Align::Center, {400, 100})->bold = true;
+  MakeButton(c, "No thanks", "No thanks", {0, -240}, {440, 130}, [uiRef] {
     if (uiRef) uiRef->DeActiveContinueScreenNo();
-  }, Color::FromBytes(90, 96, 120));
+  }, ui::kDecline);
   return panel;
 }
 
 // One row of the result panel: the number on the object itself (right), its caption as a
 // child (left).
 void ResultRow(engine::Transform* panel, const std::string& name, const std::string& caption, float y) {
-  Text* value = MakeText(panel, name, "0", {0, y}, 64, ui::kText, Text::Align::Right, {740, 96});
+  Text* value = MakeText(panel, name, "0", {0, y}, 64, ui::kText, Text::Align::Right, {720, 96});
   value->bold = true;
-  MakeText(value->transform(), "Caption", caption, {0, 0}, 52, ui::kMuted, Text::Align::Left, {740, 96});
+  MakeText(value->transform(), "Caption", caption, {0, 0}, 52, ui::kMuted, Text::Align::Left, {720, 96});
 }
 
 // A result screen: [0] win (with stars) or [2] lose. The panel's children keep the order
@@ -189,30 +262,36 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   GameObject* screen = MakeCanvas(name, kResultCanvasOrder);
   engine::Transform* s = screen->transform();
   MakePanel(s, "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, ui::kShade);
-  Text* titleText = MakeText(s, "Title", title, {0, 720}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
+  Text* titleText =
+      MakeText(s, "Title", title, {0, kResultTitleY}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
   titleText->bold = true;
 
   if (withStars) {
-    const Vector2 spots[] = {{-240, 520}, {0, 560}, {240, 520}};
+    const Vector2 spots[] = {{-230, kStarsY - 25}, {0, kStarsY}, {230, kStarsY - 25}};
+    const engine::SpritePtr starArt = Trimmed(assets.starGold);
+    const engine::SpritePtr slotArt = Trimmed(assets.star);
     for (int i = 0; i < 3; ++i) {
-      engine::UIImage* star = MakeImage(s, "Star " + std::to_string(i + 1), assets.star, spots[i], {190, 190});
+      const Vector2 slot{kStarSize + kStarSlotGrow, kStarSize + kStarSlotGrow};
+      MakeImage(s, "Star slot " + std::to_string(i + 1), slotArt, spots[i], slot, Color(1, 1, 1, 0.3f));
+      engine::UIImage* star = MakeImage(s, "Star " + std::to_string(i + 1), starArt, spots[i], {kStarSize, kStarSize});
       star->gameObject()->AddComponent<inWinStar>()->starLevel = i + 1;
     }
   }
 
-  GameObject* panelObject = MakePanel(s, "ResultPanel", {0, 20}, {880, 760}, ui::kPanel, assets.panel);
+  GameObject* panelObject = MakeCard(s, "ResultPanel", kResultPanelAt, kResultPanelSize);
   engine::Transform* p = panelObject->transform();
   Ref<UiManager> uiRef(ui);
-  engine::Button* offer = MakeButton(p, "MultiplierOffer", "", {0, -250}, {680, 170}, [uiRef] {
+  engine::Button* offer = MakeButton(p, "MultiplierOffer", "", {0, -200}, {660, 160}, [uiRef] {
     if (uiRef) uiRef->DispalyRewardAd();
-  }, Color::white(), assets.buttonWide);
-  MakeText(offer->transform(), "Multiplier", "X2", {-220, 0}, 76, ui::kAccent, Text::Align::Center, {180, 110})
+  }, ui::kOffer);
+  MakeText(offer->transform(), "Multiplier", "X2", {-200, 0}, 76, ui::kText, Text::Align::Center, {160, 110})
       ->bold = true;
-  MakeImage(offer->transform(), "Icon", assets.video, {-70, 0}, {100, 100});
-  MakeText(offer->transform(), "Caption", "Watch video", {130, 0}, 44, ui::kText, Text::Align::Center, {300, 100});
-  ResultRow(p, "Score", "Score", 250);
-  ResultRow(p, "Coins", "Coins earned", 130);
-  ResultRow(p, "Total", "Coin total", 10);
+  MakeImage(offer->transform(), "Icon", assets.video, {-70, 0}, {90, 90});
+  MakeText(offer->transform(), "Caption", "Watch video", {130, 0}, 46, ui::kText, Text::Align::Center, {280, 100})
+      ->bold = true;
+  ResultRow(p, "Score", "Score", 210);
+  ResultRow(p, "Coins", "Coins earned", 95);
+  ResultRow(p, "Total", "Coin total", -20);
 
   auto* audio = panelObject->AddComponent<engine::AudioSource>();
   audio->playOnAwake = false;
@@ -220,12 +299,14 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   panel->coinSound = assets.coinSound;
   panel->loseText = titleText->gameObject();
 
-  MakeButton(s, "Select", endless ? "Endless" : "Levels", {-230, -600}, {420, 160}, [uiRef, endless] {
-    if (!uiRef) return;
-    if (endless) uiRef->LoadEndlessSceneWithAds();
-    else uiRef->LoadNormalLevelsSceneWithAds();
-  });
-  MakeButton(s, "Replay", "Play again", {230, -600}, {420, 160}, [uiRef, buildIndex] {
+  const float buttonX = kResultButtonSize.x / 2 + 20;
+  MakeButton(s, "Select", endless ? "Endless" : "Levels", {-buttonX, kResultButtonsY}, kResultButtonSize,
+             [uiRef, endless] {
+               if (!uiRef) return;
+               if (endless) uiRef->LoadEndlessSceneWithAds();
+               else uiRef->LoadNormalLevelsSceneWithAds();
+             }, ui::kNavigate);
+  MakeButton(s, "Replay", "Play again", {buttonX, kResultButtonsY}, kResultButtonSize, [uiRef, buildIndex] {
     if (!uiRef) return;
     switch (buildIndex) {
       case kEndlessJump: uiRef->LoadEndlessJump(); break;
@@ -234,7 +315,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       case kEndlessFall: uiRef->LoadEndlessFall(); break;
       default: engine::SceneManager::LoadScene(buildIndex); break;  // as its level button does
     }
-  }, ui::kButton);
+  }, ui::kMain);
 
   screen->SetActive(false);
   return screen;
@@ -276,17 +357,19 @@ PlayScreens BuildPlayScreens(engine::Scene& scene) {
   out.inGameCanvas = out.canvas->AddComponent<InGameCanvas>();
 
   Ref<UiManager> uiRef(ui);
-  BuildHeader(out.canvas->transform(), assets, [uiRef, tap] {
+  // The endless scenes follow the game modes in order, jump first.
+  const int gameMode = buildIndex - kEndlessJump + 1;
+  BuildHeader(out.canvas->transform(), assets, endless, gameMode, [uiRef, tap] {
     // Pausing only makes sense while the ball flies; the tap-to-start control resumes.
     if (!uiRef || engine::Time::timeScale <= 0 || !Game::started) return;
     uiRef->TimeScale(0);
-    ShowTapToStart(tap, "Paused - tap to continue");
+    ShowTapToStart(tap, "Paused", "Tap to continue");
   });
   BuildContinuePanel(out.canvas->transform(), assets, ui);
   BuildAnimator(animator, out.inGameCanvas, [tap] {
     // An accepted continue leaves play frozen with the run started again; a declined one
     // has ended the run.
-    if (Game::started) ShowTapToStart(tap, "Tap to continue");
+    if (Game::started) ShowTapToStart(tap, "Tap to continue", "The run goes on from here");
   });
 
   GameObject* win = BuildResultScreen("WinScreen", "Level complete", true, endless, buildIndex, ui, assets);
