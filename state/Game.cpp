@@ -18,6 +18,15 @@ constexpr const char* keyFirstTimeEndless = "saveFirstTimeEndless";
 
 // A repeat win pays this fraction (1 / n) of the level's coins.
 constexpr int repeatWinCoinDivisor = 4;
+
+// A stored array keeps the length it was saved with, but the game indexes every slot of its
+// own: a shorter one (a damaged or hand-made file) is filled up with the current entries,
+// so nothing reads or writes past its end and nothing stored is lost.
+template <class T>
+std::vector<T> AtLeastAsLong(std::vector<T> loaded, const std::vector<T>& current) {
+  for (std::size_t i = loaded.size(); i < current.size(); ++i) loaded.push_back(current[i]);
+  return loaded;
+}
 }  // namespace
 
 void Game::sliderColorMode(int value) {
@@ -63,12 +72,12 @@ void Game::Start() {
 }
 
 void Game::LoadAll() {
-  highestScore = SaveStore::Load(keyHighestScore, highestScore);
-  stars = SaveStore::Load(keyStars, stars);
+  highestScore = AtLeastAsLong(SaveStore::Load(keyHighestScore, highestScore), highestScore);
+  stars = AtLeastAsLong(SaveStore::Load(keyStars, stars), stars);
   sliderColorMode(SaveStore::Load(keySliderColorMode, SliderColorMode));
   currentLevel(SaveStore::Load(keyCurrentLevel, CurrentLevel));
   coins(SaveStore::Load(keyCoins, Coins));
-  faces = SaveStore::Load(keyFaces, faces);
+  faces = AtLeastAsLong(SaveStore::Load(keyFaces, faces), faces);
   currentFace(SaveStore::Load(keyCurrentFace, CurrentFace));
   isFirstTimeNormal = SaveStore::Load(keyFirstTimeNormal, isFirstTimeNormal);
   isFirstTimeEndless = SaveStore::Load(keyFirstTimeEndless, isFirstTimeEndless);

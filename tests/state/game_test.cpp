@@ -143,10 +143,30 @@ TEST_F(GameTest, StartLoadsStoredProgressWhole) {
   EXPECT_EQ(Game::sliderColorMode(), 3);
   EXPECT_EQ(Game::currentLevel(), 42);
   EXPECT_EQ(Game::coins(), 1500);
-  EXPECT_EQ(Game::faces, (Bools{true, true, true}));  // stored length, face 0 owned
+  Bools faces(27, false);  // the three stored, face 0 owned, the rest filled up
+  faces[0] = faces[1] = faces[2] = true;
+  EXPECT_EQ(Game::faces, faces);
   EXPECT_EQ(Game::currentFace(), 2);
   EXPECT_FALSE(Game::isFirstTimeNormal);
   EXPECT_FALSE(Game::isFirstTimeEndless);
+}
+
+TEST_F(GameTest, StoredArraysShorterThanTheGamesAreFilledUpAndLongerOnesKept) {
+  SaveAsGame("saveStars", Ints(90, 1));
+  SaveAsGame("saveFaces", Bools{});
+  SaveAsGame("saveHighestScore", Ints{0, 7});
+  StartGame();
+  Ints stars(90, 1);
+  stars[0] = 4;
+  EXPECT_EQ(Game::stars, stars) << "a longer array keeps its length";
+  Bools faces(27, false);
+  faces[0] = true;
+  EXPECT_EQ(Game::faces, faces);
+  EXPECT_EQ(Game::highestScore, (Ints{0, 7, 0, 0, 0}));
+  Game::gameMode = MyFunctions::Mode::fall;
+  Game::score = 9;
+  Game::SetHighestScore();
+  EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 7, 0, 0, 9}));
 }
 
 TEST_F(GameTest, ProgressFromAnotherDeviceIsIgnored) {
