@@ -29,11 +29,14 @@ engine::Text* ChildText(engine::Transform* parent, int index) {
 }
 
 // The integer part of the straight line from `from` to `to` at t (clamped to 0..1), in
-// single precision: the shown value never passes the target and ends exactly on it.
+// single precision. The end of the clock is the target itself: above 2^24 a float cannot
+// hold every whole number, and a phase whose target it rounds away would count forever.
 int Tally(int from, int to, float t) {
+  if (t >= 1.0f) return to;
   float s = std::clamp(t, 0.0f, 1.0f);
   float a = static_cast<float>(from), b = static_cast<float>(to);
-  return static_cast<int>(a + (b - a) * s);
+  const int reached = static_cast<int>(a + (b - a) * s);
+  return from <= to ? std::clamp(reached, from, to) : std::clamp(reached, to, from);
 }
 
 }  // namespace

@@ -104,6 +104,23 @@ TEST_F(ResultPanelTest, ARunWithNothingToCountStaysSilent) {
   EXPECT_EQ(Game::coins(), 50);
 }
 
+TEST_F(ResultPanelTest, TallyEndsOnTargetsASingleFloatCannotHold) {
+  Load(kLevel1);
+  Game::coins(20000000);  // above 2^24, where floats step by 2
+  Game::score = 5;
+  Finish(kLose);
+  WaitForHeader();
+  std::vector<Frame> frames = Record(kLose, 300);
+  for (const Frame& f : frames) {
+    EXPECT_GE(f.total, 20000000);
+    EXPECT_LE(f.total, 20000005);
+  }
+  EXPECT_EQ(PanelLabel(kLose, kTotal), "20,000,005");
+  const int sounds = CoinSounds();
+  Step(120);
+  EXPECT_EQ(CoinSounds(), sounds) << "the count has ended";
+}
+
 TEST_F(ResultPanelTest, CoinsAreSavedBeforeCountingSoLeavingMidCountLosesNothing) {
   Load(kLevel1);
   Game::currentLevel(1);  // a first win pays the whole prize
