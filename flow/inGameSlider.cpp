@@ -5,6 +5,11 @@
 #include "flow/NumberFormat.h"
 #include "playfield/Level.h"
 
+namespace {
+// The share is shown in percent, scaled in single precision like the share itself.
+constexpr float percent = 100.0f;
+}  // namespace
+
 void inGameSlider::Start() {
   level = engine::FindFirst<Level>();
   allHits = level ? level->remainingHits() : 0;
@@ -16,5 +21,5 @@ void inGameSlider::Update() {
   progress = allHits > 0 ? static_cast<float>(allHits - level->remainingHits()) / static_cast<float>(allHits) : 0.0f;
   if (auto* slider = GetComponent<engine::Slider>()) slider->SetValue(progress);
   if (auto* label = gameObject()->GetComponentInChildren<engine::Text>())
-    label->text = NumberFormat::N0(static_cast<double>(progress) * 100.0) + "%";
+    label->text = NumberFormat::N0(static_cast<double>(progress * percent)) + "%";
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flow/HighestScore.h"
+#include "flow/inGameSlider.h"
 #include "flow/scene_fixture.h"
 
 namespace flow_test {
@@ -242,6 +243,21 @@ TEST_F(ResultPanelTest, ProgressBarShowsTheShareOfHitsMade) {
     EXPECT_EQ(percent(), expected[made - 1]);
   }
   EXPECT_FLOAT_EQ(bar->GetComponent<engine::Slider>()->value(), 1.0f);
+}
+
+TEST_F(ResultPanelTest, ProgressPercentIsScaledInSinglePrecision) {
+  // One hit of 200: the share 0.005f times 100 is exactly 0.5f, which rounds up.
+  Load(kFallLevel);
+  TheLevel()->noOfHits = 200;
+  engine::GameObject* bar = engine::CreateGameObject("Long bar");
+  bar->AddComponent<engine::Slider>();
+  auto* label = bar->AddComponent<engine::Text>();
+  bar->AddComponent<inGameSlider>();
+  Step();
+  EXPECT_EQ(label->text, "0%");
+  TheLevel()->noOfHits = 199;
+  Step();
+  EXPECT_EQ(label->text, "1%");
 }
 
 TEST_F(ResultPanelTest, ProgressBarWithNothingToHitShowsNoProgress) {
