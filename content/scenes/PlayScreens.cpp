@@ -74,6 +74,8 @@ constexpr Vector2 kResultPanelAt{0, 0};
 constexpr Vector2 kResultPanelSize{860, 660};
 constexpr float kResultButtonsY = -520;
 constexpr Vector2 kResultButtonSize{420, 150};
+// A screen without stars draws its title lower and the rest higher, closing the gap.
+constexpr float kNoStarsShift = 90;
 
 constexpr int kFirstNumberedScene = 9;
 // The endless scenes by game mode.
@@ -262,8 +264,9 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   GameObject* screen = MakeCanvas(name, kResultCanvasOrder);
   engine::Transform* s = screen->transform();
   MakePanel(s, "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, ui::kShade);
+  const float shift = withStars ? 0 : kNoStarsShift;
   Text* titleText =
-      MakeText(s, "Title", title, {0, kResultTitleY}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
+      MakeText(s, "Title", title, {0, kResultTitleY - shift}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
   titleText->bold = true;
 
   if (withStars) {
@@ -278,7 +281,8 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
     }
   }
 
-  GameObject* panelObject = MakeCard(s, "ResultPanel", kResultPanelAt, kResultPanelSize);
+  GameObject* panelObject =
+      MakeCard(s, "ResultPanel", {kResultPanelAt.x, kResultPanelAt.y + shift}, kResultPanelSize);
   engine::Transform* p = panelObject->transform();
   Ref<UiManager> uiRef(ui);
   engine::Button* offer = MakeButton(p, "MultiplierOffer", "", {0, -200}, {660, 160}, [uiRef] {
@@ -300,13 +304,13 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   panel->loseText = titleText->gameObject();
 
   const float buttonX = kResultButtonSize.x / 2 + 20;
-  MakeButton(s, "Select", endless ? "Endless" : "Levels", {-buttonX, kResultButtonsY}, kResultButtonSize,
+  MakeButton(s, "Select", endless ? "Endless" : "Levels", {-buttonX, kResultButtonsY + shift}, kResultButtonSize,
              [uiRef, endless] {
                if (!uiRef) return;
                if (endless) uiRef->LoadEndlessSceneWithAds();
                else uiRef->LoadNormalLevelsSceneWithAds();
              }, ui::kNavigate);
-  MakeButton(s, "Replay", "Play again", {buttonX, kResultButtonsY}, kResultButtonSize, [uiRef, buildIndex] {
+  MakeButton(s, "Replay", "Play again", {buttonX, kResultButtonsY + shift}, kResultButtonSize, [uiRef, buildIndex] {
     if (!uiRef) return;
     switch (buildIndex) {
       case kEndlessJump: uiRef->LoadEndlessJump(); break;

@@ -1,0 +1,166 @@
+// What the player sees of the real screens, checked on their objects: every control lies
+// wholly on screen and clear of the others, its plate fills exactly the area that takes
+// the press, the tap-to-start band never hides the ball, and the endless header shows the
+// mode's record where a level shows its progress.
+#include <algorithm>
+#include <vector>
+
+#include "content/art/ArtLibrary.h"
+#include "engine/render/Render.h"
+#include "flow/scene_fixture.h"
+#include "playfield/Ball.h"
+
+namespace flow_test {
+namespace {
+
+struct Rect {
+  float x0, y0, x1, y1;
+  bool Overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+Rect CanvasRect(const engine::GameObject* go) {
+  const engine::Vector3 p = go->transform()->position();
+  const engine::Vector3 s = go->transform()->lossyScale();
+  const engine::Vector2 size = go->GetComponent<engine::UIRect>()->size;
+  const float hw = size.x * std::fabs(s.x) / 2, hh = size.y * std::fabs(s.y) / 2;
+  return {p.x - hw, p.y - hh, p.x + hw, p.y + hh};
+}
+
+// Controls that cover the whole screen on purpose (the tap-to-start control, the house
+// video card) are catchers, not buttons a player aims at.
+bool IsCatcher(const engine::GameObject* go) {
+  const engine::Vector2 size = go->GetComponent<engine::UIRect>()->size;
+  return size.x >= engine::Canvas::kWidth && size.y >= engine::Canvas::kHeight;
+}
+
+std::vector<engine::Button*> AimedControls() {
+  std::vector<engine::Button*> out;
+  for (engine::Button* b : engine::FindAll<engine::Button>())
+    if (b->isActiveAndEnabled() && b->GetComponent<engine::UIRect>() && !IsCatcher(b->gameObject()))
+      out.push_back(b);
+  return out;
+}
+
+// Every control in view is wholly on screen, no two overlap, and each plate's solid
+// pixels reach all four edges of its picture (so what is drawn is the area that is hit).
+void ExpectTidy(const std::string& screen) {
+  const Rect canvas{0, 0, engine::Canvas::kWidth, engine::Canvas::kHeight};
+  std::vector<std::pair<std::string, Rect>> seen;
+  for (engine::Button* b : AimedControls()) {
+    const Rect r = CanvasRect(b->gameObject());
+    if (!r.Overlaps(canvas)) continue;  // parked off screen (a header slid out)
+    const std::string& name = b->gameObject()->name;
+    EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= canvas.x1 && r.y1 <= canvas.y1)
+        << screen << ": " << name << " is cut off by the screen's edge";
+    for (const auto& [other, o] : seen) EXPECT_FALSE(r.Overlaps(o)) << screen << ": " << name << " overlaps " << other;
+    seen.emplace_back(name, r);
+
+    auto* plate = b->GetComponent<engine::UIImage>();
+    if (!plate || !plate->sprite || !plate->sprite->image) continue;
+    const engine::Image& img = *plate->sprite->image;
+    int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.at(x, y)[3] >= 153) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    EXPECT_TRUE(x0 <= 1 && y0 <= 1 && x1 >= img.width - 2 && y1 >= img.height - 2)
+        << screen << ": the plate of " << name << " (" << plate->sprite->name << ") leaves a margin around it";
+  }
+  EXPECT_FALSE(seen.empty()) << screen << " shows no control";
+}
+
+class ScreenLayoutTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    engine::SceneManager::ClearRegistry();
+    content::RegisterScenes();
+  }
+
+  // The ball's height on the canvas, and the band's extent.
+  static float BallCanvasY() {
+    const engine::Vector3 p = engine::FindFirst<Ball>()->transform()->position();
+    return engine::Camera::main()->WorldToCanvas({p.x, p.y}).y;
+  }
+  static Rect Band() { return CanvasRect(Find("Band")); }
+};
+
+TEST_F(ScreenLayoutTest, MenuControlsAreOnScreenApartAndDrawnWhereTheyAreHit) {
+  for (int scene : {kHome, kStore, kNormalSelect, kEndlessSelect}) {
+    Load(scene);
+    Step(5);
+    ExpectTidy("menu " + std::to_string(scene));
+  }
+}
+
+TEST_F(ScreenLayoutTest, PlayScreensAreOnScreenApartAndDrawnWhereTheyAreHit) {
+  for (int scene : {kEndlessJump, kLevel1}) {
+    if (!content::HasPlayScene(scene)) continue;
+    Load(scene);
+    Step(60);  // the header slides in
+    ExpectTidy("header of " + std::to_string(scene));
+    Ui()->ActiveContinueScreen();
+    Step(60);
+    ExpectTidy("continue panel of " + std::to_string(scene));
+    Ui()->DeActiveContinueScreenNo();  // the run ends: the lose screen
+    Step(60);
+    ASSERT_TRUE(Screen(2)->activeSelf());
+    ExpectTidy("lose screen of " + std::to_string(scene));
+  }
+  if (!content::HasPlayScene(kLevel1)) return;
+  Load(kLevel1);
+  Step(5);
+  Ui()->ActiveWinScreen();
+  Step(60);
+  ExpectTidy("win screen");
+}
+
+TEST_F(ScreenLayoutTest, TapToStartBandKeepsClearOfTheBall) {
+  if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  Load(kLevel1);
+  Step(2);
+  ASSERT_TRUE(TapToStartShown());
+  auto clear = [] {
+    const Rect band = Band();
+    const float y = BallCanvasY();
+    return y < band.y0 || y > band.y1;
+  };
+  EXPECT_TRUE(clear()) << "at the start spot";
+
+  // Wherever play stopped, the band moves off the ball: put the ball where the band is.
+  const Rect band = Band();
+  engine::Camera* camera = engine::Camera::main();
+  for (float at : {band.y0 + 10, (band.y0 + band.y1) / 2, band.y1 - 10}) {
+    const engine::Vector2 world = camera->CanvasToWorld({engine::Canvas::kWidth / 2, at});
+    engine::Transform* ball = engine::FindFirst<Ball>()->transform();
+    ball->SetPosition({world.x, world.y, ball->position().z});
+    Step();
+    EXPECT_TRUE(clear()) << "ball at canvas height " << at;
+  }
+}
+
+TEST_F(ScreenLayoutTest, EndlessHeaderShowsTheModesRecordInsteadOfProgress) {
+  if (!content::HasPlayScene(kEndlessJump)) GTEST_SKIP() << "endless jump has no data yet";
+  Game::highestScore[1] = 12345;
+  Load(kEndlessJump);
+  EXPECT_EQ(Find("Progress"), nullptr);
+  engine::GameObject* best = Find("Best");
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetComponent<engine::Text>()->text, "Highest Score: 12,345");
+
+  if (!content::HasPlayScene(kLevel1)) return;
+  Load(kLevel1);
+  EXPECT_NE(Find("Progress"), nullptr);
+  EXPECT_EQ(Find("Best"), nullptr);
+}
+
+TEST_F(ScreenLayoutTest, NoInternetNoticeIsOnScreen) {
+  Load(kHome);
+  engine::GameObject* notice = Ads()->noInternet.get();
+  ASSERT_NE(notice, nullptr);
+  notice->SetActive(true);
+  const Rect card = CanvasRect(notice->transform()->Find("Card")->gameObject());
+  EXPECT_TRUE(card.x0 >= 0 && card.y0 >= 0 && card.x1 <= engine::Canvas::kWidth && card.y1 <= engine::Canvas::kHeight);
+}
+
+}  // namespace
+}  // namespace flow_test
