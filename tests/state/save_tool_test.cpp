@@ -61,6 +61,8 @@ TEST_F(SaveToolTest, ListShowsEveryKeyWithItsValueOrUnreadable) {
   SaveStore::Save("saveHighestScore", std::vector<int>{0, 5, 0, 0, 9});
   WriteFile("saveIsMute", "garbage");
   WriteFile(".saveCoins.tmp", "left by a crash");
+  WriteFile("settings.json", "{}");  // the desktop settings live beside the saves
+  WriteFile("ads.conf", "game_id=1234567");
   ToolRun l = Tool("list " + Dir() + "--password pw");
   EXPECT_EQ(l.code, 0) << l.err;
   EXPECT_EQ(l.out, "saveCoins\t7\nsaveHighestScore\t[0,5,0,0,9]\nsaveIsMute\tunreadable\n");

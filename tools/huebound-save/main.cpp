@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> keys;
   for (fs::directory_iterator it(opts["--dir"], ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    // Dot files are the store's temporaries, not keys.
-    if (!name.empty() && name[0] != '.' && it->is_regular_file()) keys.push_back(name);
+    // Save keys all begin with "save"; the directory also holds the store's temporaries
+    // (dot files) and the desktop and ad settings, which are not keys.
+    if (name.rfind("save", 0) == 0 && it->is_regular_file()) keys.push_back(name);
   }
   if (ec) return Fail("cannot list " + opts["--dir"] + ": " + ec.message());
   std::sort(keys.begin(), keys.end());
