@@ -148,6 +148,22 @@ TEST_F(PlayTest, RetargetingGivesUpWhenNoCandidateIsActive) {
   EXPECT_EQ(body->velocity().y, 0.0f);
 }
 
+// An inactive wall keeps its slot among the candidates; the launch draws again until it
+// falls on the active one.
+TEST_F(PlayTest, RetargetingSettlesOnTheActiveCandidate) {
+  LoadJson(9, JumpLevel("\"randomTargetFactor\": 2"));
+  WallNamed("Wall 0")->gameObject()->SetActive(false);
+  TheBall()->transform()->SetPosition({0, -1, 0});  // all walls above: slots 0 and 1 are the candidates
+  auto* body = Jumping()->GetComponent<engine::Rigidbody2D>();
+  for (int i = 0; i < 20; ++i) {
+    body->SetVelocity({0, 0});
+    TheLevel()->wallSelect = 0;
+    Jumping()->SetMoveVelocity();
+    ASSERT_EQ(TheLevel()->walls[TheLevel()->wallSelect].get(), WallNamed("Wall 1")) << i;
+    ASSERT_GT(body->velocity().y, 0.0f) << i;
+  }
+}
+
 TEST_F(PlayTest, ContactWithSomethingElseIsIgnored) {
   LoadJson(9, JumpLevel());
   engine::GameObject* rock = engine::CreateGameObject("Rock");
@@ -181,6 +197,18 @@ TEST_F(PlayTest, CorrectHitScoresSpeedsUpClearsAndRelaunches) {
   EXPECT_NE(WallNamed("Wall 0"), nullptr);
   Step(70);
   EXPECT_EQ(WallNamed("Wall 0"), nullptr);
+}
+
+// A numbered level clears the list entry of the wall the ball touched, which need not be
+// the wall it was aimed at.
+TEST_F(PlayTest, ClearingRemovesTheTouchedWallNotTheTarget) {
+  LoadJson(9, JumpLevel());
+  TheBall()->transform()->SetPosition({0, 0.65f, 0});  // nothing counts as passed
+  TheLevel()->wallSelect = 0;
+  Wall* touched = WallNamed("Wall 3");
+  TheBall()->code(touched->code());
+  Jumping()->OnCollisionEnter2D(ContactWith(touched->gameObject()));
+  EXPECT_EQ(Names(TheLevel()->walls), (std::vector<std::string>{"Wall 0", "Wall 1", "Wall 2", "Wall 4"}));
 }
 
 TEST_F(PlayTest, ClearingTheLastChoosableWallsWins) {
@@ -353,6 +381,33 @@ TEST_F(PlayTest, EndlessRecordsTheHighestScore) {
   Game::score = 70;
   Jumping()->ContinueEndless();
   EXPECT_EQ(Game::highestScore[1], 70);
+}
+
+// The progression step follows every contact, right or wrong, and after that contact's
+// relaunch: the hop off the 20th contact still falls under the speed before its slowdown.
+TEST_F(PlayTest, EndlessProgressionFollowsEveryContactAfterItsRelaunch) {
+  LoadJson(5, JumpLevel(kEndless));
+  JumpingBall* j = Jumping();
+  auto* body = j->GetComponent<engine::Rigidbody2D>();
+  Wall* wall = WallNamed("Wall 0");
+  TheBall()->transform()->SetPosition(wall->aimPoint()->position());
+  TheBall()->code(wall->code());
+  j->hits = 19;
+  const float hopSpeed = Ball::speed + Ball::speedIncrease;
+  j->OnCollisionEnter2D(ContactWith(wall->gameObject()));
+  EXPECT_NEAR(body->gravityScale(), hopSpeed * 0.5f, 1e-6);
+  EXPECT_NEAR(Ball::speed, hopSpeed - 0.2f, 1e-6);
+  EXPECT_EQ(Game::colorMode, 2);
+  EXPECT_EQ(Game::scoreIncrement, 15);
+
+  j->hits = 39;
+  Wall* wrong = WallNamed("Wall 1");
+  TheBall()->code(wrong->code() == 0 ? 1 : 0);
+  j->OnCollisionEnter2D(ContactWith(wrong->gameObject()));
+  EXPECT_TRUE(ContinueOffered());
+  EXPECT_EQ(Game::colorMode, 3);
+  EXPECT_EQ(Game::scoreIncrement, (40 / 2) * 2 + 5);
+  EXPECT_NEAR(Ball::speed, hopSpeed - 0.4f, 1e-5);
 }
 
 TEST_F(PlayTest, ContinueInEndlessRecyclesTheWrongWall) {
