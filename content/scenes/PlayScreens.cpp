@@ -1,6 +1,7 @@
 #include "content/scenes/PlayScreens.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "content/Assets.h"
@@ -20,6 +21,8 @@
 #include "flow/inGameSlider.h"
 #include "flow/inWinStar.h"
 #include "playfield/Ball.h"
+#include "playfield/Level.h"
+#include "playfield/Wall.h"
 #include "state/Game.h"
 
 namespace content {
@@ -57,11 +60,12 @@ constexpr float kContinueSlideSeconds = 0.3f;
 constexpr Vector2 kContinueCardSize{860, 760};
 
 // The tap-to-start prompt: a soft band across the screen, at the first of these heights
-// (band centres, canvas units from the screen's centre) that keeps clear of the ball:
-// about 60% up, under the header, above the colour buttons.
+// (band centres, canvas units from the screen's centre) that keeps clear of the ball (and
+// of its target wall where one allows both): about 60% up, under the header, above the
+// colour buttons.
 constexpr float kPromptSpots[] = {190, 500, -330};
 constexpr Vector2 kPromptBandSize{engine::Canvas::kWidth, 250};
-constexpr float kPromptBallClearance = 110;  // canvas units kept between band and ball centre
+constexpr float kPromptBallClearance = 110;  // canvas units kept between the band and a centre
 constexpr float kPromptVeilAlpha = 0.12f;    // the whole screen dims a little while it waits
 constexpr float kPromptBandAlpha = 0.5f;
 
@@ -143,6 +147,7 @@ struct TapToStartControl {
 
 // Keeps the prompt's band off the ball while the prompt shows: the ball waits where play
 // stopped (the start spot, or anywhere after a pause), and its face should stay in view.
+// The wall it is aimed at stays in view too where a spot allows both.
 class PromptPlacement : public engine::Component {
  public:
   Ref<GameObject> band;
@@ -152,15 +157,26 @@ class PromptPlacement : public engine::Component {
     auto* ball = engine::FindFirst<Ball>();
     engine::Camera* camera = engine::Camera::main();
     if (!b || !ball || !camera) return;
-    const engine::Vector3 p = ball->transform()->position();
-    const float ballY = camera->WorldToCanvas({p.x, p.y}).y - kHalfHeight;
-    float spot = kPromptSpots[0];
+    auto canvasY = [camera](engine::Transform* t) {
+      const engine::Vector3 p = t->position();
+      return camera->WorldToCanvas({p.x, p.y}).y - kHalfHeight;
+    };
+    auto clear = [](float spot, float y) { return std::fabs(y - spot) > kPromptBandSize.y / 2 + kPromptBallClearance; };
+    const float ballY = canvasY(ball->transform());
+    std::optional<float> targetY;
+    if (auto* level = engine::FindFirst<Level>();
+        level && level->wallSelect >= 0 && level->wallSelect < static_cast<int>(level->walls.size()))
+      if (Wall* target = level->walls[level->wallSelect].get()) targetY = canvasY(target->transform());
+
+    std::optional<float> spot;
     for (float candidate : kPromptSpots)
-      if (std::fabs(ballY - candidate) > kPromptBandSize.y / 2 + kPromptBallClearance) {
+      if (clear(candidate, ballY) && (!targetY || clear(candidate, *targetY))) {
         spot = candidate;
         break;
       }
-    b->transform()->SetLocalPosition({0, spot, 0});
+    for (float candidate : kPromptSpots)
+      if (!spot && clear(candidate, ballY)) spot = candidate;
+    b->transform()->SetLocalPosition({0, spot.value_or(kPromptSpots[0]), 0});
   }
 };
 
