@@ -278,10 +278,13 @@ void JumpingBall::SetMoveVelocity() {
   const float u = upFactor;
   // The terms are clamped at 0 so the velocity stays finite when the apex lies below the
   // target (upFactor slightly negative after the upper-wall check, or a target far below
-  // the ball) and when there is no gravity to fall by.
+  // the ball) and when there is no gravity to fall by. A target more than upFactor below
+  // the ball is reached by dropping from where the ball is, so the fall is the larger of
+  // upFactor and that drop (always upFactor otherwise, evaluated exactly as before).
   const float rise = std::max(v + u, 0.0f);
   const float vy = std::sqrt(((g + g) * kGravity) * rise);
-  const float fall = a > 0 ? std::sqrt(std::max(u + u, 0.0f) / (g * kGravity)) : 0.0f;
+  const float drop = std::max(u, -v);
+  const float fall = a > 0 ? std::sqrt(std::max(drop + drop, 0.0f) / (g * kGravity)) : 0.0f;
   const float t = fall + (a > 0 ? vy / a : 0.0f);
   const float vx = t > 0 ? h / t : 0.0f;
   body->SetVelocity({vx, vy});

@@ -135,6 +135,26 @@ TEST_F(PlayTest, LaunchStaysFiniteInTheDegenerateCases) {
   }
 }
 
+// Endless play keeps passed walls, so a target can lie further below the ball than the apex
+// height; the hop then drops from the ball's height and still passes through the aim point.
+TEST_F(PlayTest, LaunchAtATargetFarBelowStillReachesItsAimPoint) {
+  LoadJson(5, JumpLevel(kEndless));
+  auto* body = Jumping()->GetComponent<engine::Rigidbody2D>();
+  Ball::speed = 2.0f;
+  Jumping()->upFactor = 2.0f;
+  TheBall()->transform()->SetPosition({0, 8.0f, 0});
+  Jumping()->TargetNearestWall();
+  Jumping()->SetMoveVelocity();
+  Wall* target = TheLevel()->walls[TheLevel()->wallSelect].get();
+  ASSERT_NE(target, nullptr);
+  const float v = target->GetVerDistanceToBall(), h = target->GetHorDistanceToBall();
+  ASSERT_LT(v + Jumping()->upFactor, 0.0f) << "the case needs a target more than upFactor below";
+  const float a = 9.8f * body->gravityScale();
+  const float t = std::sqrt(2 * -v / a);
+  EXPECT_NEAR(body->velocity().y, 0.0f, 1e-6);
+  EXPECT_NEAR(body->velocity().x * t, h, 1e-3);  // where the drop meets the aim point's height
+}
+
 TEST_F(PlayTest, RetargetingGivesUpWhenNoCandidateIsActive) {
   LoadJson(9, JumpLevel("\"randomTargetFactor\": 2"));
   WallNamed("Wall 0")->gameObject()->SetActive(false);
