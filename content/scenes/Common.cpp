@@ -38,7 +38,7 @@ constexpr float kShadowAlpha = 0.4f;
 // (a little more than its corner radius), the rest of its gradient is stretched to fit.
 constexpr float kCardCornerShare = 0.11f;
 // A button label keeps this share of the plate's height clear at each rounded end.
-constexpr float kLabelInset = 0.3f;
+constexpr float kLabelInset = 0.2f;
 
 engine::Image Cut(const engine::Image& src) {
   const int opaque = static_cast<int>(std::lround(kPlateAlpha * 255));
@@ -254,7 +254,7 @@ engine::Button* MakeButton(engine::Transform* parent, const std::string& name, c
   engine::Button* button = MakeSpriteButton(parent, name, centre, size, std::move(onClick), PillPlate(tone, size));
   if (!label.empty()) {
     const Vector2 area{std::max(size.x * 0.5f, size.x - 2 * kLabelInset * size.y), size.y};
-    MakeText(button->transform(), "Label", label, {0, 0}, std::min(64.0f, size.y * 0.42f), ui::kText,
+    MakeText(button->transform(), "Label", label, {0, 0}, std::min(60.0f, size.y * 0.4f), ui::kText,
              engine::Text::Align::Center, area)->bold = true;
   }
   return button;

@@ -77,7 +77,7 @@ constexpr float kStarSlotGrow = 26;  // a faint star behind each, so a black one
 constexpr Vector2 kResultPanelAt{0, 0};
 constexpr Vector2 kResultPanelSize{860, 660};
 constexpr float kResultButtonsY = -520;
-constexpr Vector2 kResultButtonSize{420, 150};
+constexpr Vector2 kResultButtonSize{440, 150};
 // A screen without stars draws its title lower and the rest higher, closing the gap.
 constexpr float kNoStarsShift = 90;
 
@@ -319,7 +319,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   panel->coinSound = assets.coinSound;
   panel->loseText = titleText->gameObject();
 
-  const float buttonX = kResultButtonSize.x / 2 + 20;
+  const float buttonX = kResultButtonSize.x / 2 + 10;
   MakeButton(s, "Select", endless ? "Endless" : "Levels", {-buttonX, kResultButtonsY + shift}, kResultButtonSize,
              [uiRef, endless] {
                if (!uiRef) return;
