@@ -245,7 +245,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
 
   if (doc.contains("camera")) {
     const json& c = r.Object(doc, "camera", "camera");
-    r.Known(c, "camera.", {"size", "offset", "damping", "followX", "x"});
+    r.Known(c, "camera.", {"size", "offset", "damping", "followX", "x", "lead"});
     r.Opt(c, "size", "camera.", d.cameraSize, num);
     if (d.cameraSize <= 0) r.Fail("camera.size", "must be positive");
     r.Opt(c, "offset", "camera.", d.cameraOffset, vec2);
@@ -253,6 +253,8 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     if (d.cameraDamping < 0) r.Fail("camera.damping", "must not be negative");
     r.Opt(c, "followX", "camera.", d.cameraFollowX, boolean);
     if (auto it = c.find("x"); it != c.end()) d.cameraX = r.Number(*it, "camera.x");
+    r.Opt(c, "lead", "camera.", d.cameraLead, num);
+    if (d.cameraLead < 0 || d.cameraLead > 1) r.Fail("camera.lead", "expected a number from 0 to 1");
   }
   return d;
 }

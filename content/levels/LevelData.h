@@ -74,6 +74,10 @@ struct LevelData {
   // (metres), so a level that spreads its walls wide keeps every candidate in view.
   bool cameraFollowX = true;
   std::optional<float> cameraX;
+  // Jump levels whose camera follows sideways: how far the view looks from the ball towards
+  // the wall it is flying to, 0 (centred on the ball) to 1 (on the target), so the target is
+  // in view as the ball sets off.
+  float cameraLead = 0;
 };
 
 // One line: "<file>: <field>: <what is wrong>".

@@ -2,10 +2,12 @@
 // the persistent objects, the shared screens, the Level with the file's settings, the ball
 // with its mode controller, the walls with frame and aim points, the colour buttons riding
 // on the camera, the outer frame, the kill zones and the backdrop.
+#include <algorithm>
 #include <string>
 
 #include "content/Assets.h"
 #include "content/DesktopSettings.h"
+#include "content/art/ArtLibrary.h"
 #include "content/Options.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
@@ -32,9 +34,6 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
-// Sizes of the play-field art (metres): the ball, and the wall art at scale 1.
-constexpr float kBallRadius = 0.5f;
-constexpr Vector2 kWallSize{1.0f, 0.3f};
 
 // The backdrop overhangs the view by this factor, so the lagging follow camera never shows
 // its edge.
@@ -45,7 +44,7 @@ constexpr float kTrailWidthOfBall = 0.8f;
 // Drawing order in the world: backdrop, walls, their frames, the trail and ball (the face
 // draws above it), the colour buttons over everything.
 namespace order {
-constexpr int backdrop = -100, wall = 2, frame = 3, trail = 4, ball = 5, button = 20;
+constexpr int backdrop = -100, wall = 2, frame = 3, trail = 4, ball = 5, tray = 15, button = 20;
 }
 
 // The colour buttons: primary codes (which also pick each button's key from the desktop
@@ -64,6 +63,11 @@ constexpr float kButtonRise = 1.3f;          // centre above the view's bottom e
 // The sizes above are for a view this many metres high (half); the buttons grow with the
 // view so they take the same share of the screen.
 constexpr float kButtonViewSize = 8.0f;
+
+// The tray the colour buttons sit on, across the view's bottom edge (metres high, for a view
+// of kButtonViewSize): opaque and of the header's colour, so walls that scroll out of play
+// go under it instead of showing between the buttons. It clears a pressed button's rim.
+constexpr float kTrayHeight = 2.25f;
 
 // The key labels under the colour buttons (desktop): canvas units of the 1080x1920 design,
 // small enough to fit the strip between the buttons and the screen's bottom edge.
@@ -88,6 +92,32 @@ class RunOptions : public engine::Component {
   }
 };
 
+// Jump mode's sideways look-ahead: while the camera follows the ball, it centres a share of
+// the way from the ball to the aim point of the wall the ball is flying to, so a wall far to
+// the side is in view as the ball sets off rather than when it is nearly there.
+class JumpCameraLead : public engine::Component {
+ public:
+  float lead = 0;  // 0 centres the ball, 1 the target
+  void Start() override {
+    follow = GetComponent<engine::FollowCamera>();
+    level = engine::FindFirst<Level>();
+  }
+  // Before the follow camera's LateUpdate, after the frame's contacts chose the target.
+  void Update() override {
+    if (!follow || !level) return;
+    engine::Transform* ball = follow->Follow();
+    const int select = level->wallSelect;
+    if (!ball || select < 0 || select >= static_cast<int>(level->walls.size()) || !level->walls[select]) return;
+    engine::Transform* wall = level->walls[select]->transform();
+    engine::Transform* aim = wall->childCount() > 1 ? wall->GetChild(1) : wall;
+    follow->offset.x = lead * (aim->position().x - ball->position().x);
+  }
+
+ private:
+  engine::Ref<engine::FollowCamera> follow;
+  engine::Ref<Level> level;
+};
+
 engine::RigidbodyType2D BodyType(WallData::Body b) {
   switch (b) {
     case WallData::Body::Kinematic: return engine::RigidbodyType2D::Kinematic;
@@ -108,6 +138,8 @@ GameObject* BuildCamera(const LevelData& d) {
   follow->offset = d.cameraOffset;
   follow->damping = d.cameraDamping;
   follow->followX = d.cameraFollowX;
+  if (d.gameMode == MyFunctions::Mode::jump && d.cameraFollowX && d.cameraLead > 0)
+    cam->AddComponent<JumpCameraLead>()->lead = d.cameraLead;
 
   // The backdrop rides on the camera, stretched over the whole view.
   GameObject* back = engine::CreateGameObject("Background", cam->transform());
@@ -161,9 +193,12 @@ void BuildWall(const WallData& w, int index) {
   go->transform()->SetPosition(Vector3(w.position));
   go->transform()->SetRotation(engine::Quaternion::Euler(w.rotation));
   go->transform()->SetLocalScale({w.scale.x, w.scale.y, 1});
+  // The walls are drawn to their play size rather than stretched from the prepared art, so
+  // the marks keep their shape.
+  const auto& sprites = art::Art().Walls(kWallSize.x, kWallSize.y, Assets::colourMarks());
   auto* sr = go->AddComponent<engine::SpriteRenderer>();
   sr->sortingOrder = order::wall;
-  if (!assets.wallSprites.empty()) sr->sprite = assets.wallSprites.front();
+  sr->sprite = sprites.front();
   go->AddComponent<engine::Rigidbody2D>()->SetBodyType(BodyType(w.body));
   auto* box = go->AddComponent<engine::BoxCollider2D>();
   box->SetSize(kWallSize);
@@ -172,7 +207,7 @@ void BuildWall(const WallData& w, int index) {
   // Child 0: the frame.
   GameObject* frame = engine::CreateGameObject("Frame", go->transform());
   auto* fsr = frame->AddComponent<engine::SpriteRenderer>();
-  fsr->sprite = assets.wallFrame;
+  fsr->sprite = art::Art().Frame(kWallSize.x, kWallSize.y);
   fsr->sortingOrder = order::frame;
   frame->SetActive(w.hasFrame);
 
@@ -186,7 +221,7 @@ void BuildWall(const WallData& w, int index) {
   }
 
   auto* wall = go->AddComponent<Wall>();
-  wall->wallSprites = assets.wallSprites;
+  wall->wallSprites.assign(sprites.begin(), sprites.end());
   wall->hasFrame = w.hasFrame;
   wall->explosionTemplate = assets.wallExplosion;
   go->AddComponent<WallFrame>();
@@ -195,6 +230,29 @@ void BuildWall(const WallData& w, int index) {
     corner->isRandomTarget = w.isRandomTarget;
     corner->mainTarget = w.mainTarget;
   }
+}
+
+// A plain white square of 1 m, tinted by its renderer.
+engine::SpritePtr FlatSprite() {
+  static const engine::SpritePtr sprite = [] {
+    engine::Image image(2, 2);
+    std::fill(image.rgba.begin(), image.rgba.end(), uint8_t{255});
+    return engine::MakeSprite("flat", std::move(image), 2.0f);
+  }();
+  return sprite;
+}
+
+void BuildButtonTray(GameObject* cam, const LevelData& d) {
+  const float k = d.cameraSize / kButtonViewSize;
+  const float width = 2 * cam->GetComponent<engine::Camera>()->halfWidth() * kBackdropOverscan;
+  GameObject* tray = engine::CreateGameObject("Button tray", cam->transform());
+  tray->transform()->SetLocalPosition({0, -d.cameraSize + kTrayHeight * k / 2, 0});
+  tray->transform()->SetLocalScale({width, kTrayHeight * k, 1});
+  auto* sr = tray->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = FlatSprite();
+  sr->color = ui::kPanel;
+  sr->color.a = 1;
+  sr->sortingOrder = order::tray;
 }
 
 // Desktop players press the colour buttons with keys; each button says which under itself.
@@ -338,6 +396,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
   GameObject* cam = BuildCamera(d);
   Ball* ball = BuildBall(d);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
+  BuildButtonTray(cam, d);
   BuildColorButtons(cam, d, ball);
   if (d.hasOuterFrame) BuildOuterFrame(d);
   for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam);

@@ -13,6 +13,12 @@
 
 namespace content {
 
+// The play field's sizes in metres: the ball, and a wall's collider and art at scale 1 (a
+// little bolder than the prepared wall art, so the walls and their marks read on a phone).
+// A wall's default aim point puts the ball's centre a radius above the middle of its top face.
+constexpr float kBallRadius = 0.5f;
+constexpr engine::Vector2 kWallSize{1.0f, 0.4f};
+
 void BuildPlayScene(engine::Scene& scene, const LevelData& data);
 
 // A colour button's key, shown just under the button: on a canvas object with a Text, it

@@ -34,7 +34,7 @@ TEST(LevelData, ReadsSettingsAndLayout) {
     ],
     "outerFrame": {"min": [-8, -6], "max": [8, 40]},
     "killZones": [{"position": [0, -13], "size": [30, 2], "followCamera": true}],
-    "camera": {"size": 7, "offset": [0, 2], "damping": 3}
+    "camera": {"size": 7, "offset": [0, 2], "damping": 3, "lead": 0.75}
   })", kFile);
   EXPECT_EQ(d.gameMode, 1);
   EXPECT_FLOAT_EQ(d.speed, 0.3f);
@@ -54,6 +54,7 @@ TEST(LevelData, ReadsSettingsAndLayout) {
   EXPECT_EQ(d.outerMax, (engine::Vector2{8, 40}));
   ASSERT_EQ(d.killZones.size(), 1u);
   EXPECT_FLOAT_EQ(d.cameraSize, 7.0f);
+  EXPECT_FLOAT_EQ(d.cameraLead, 0.75f);
 }
 
 TEST(LevelData, NullOuterFrameMeansNone) {
@@ -131,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{R"({"gameMode": 1, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 0]}],
                      "camera": {"size": 0}})",
                   "camera.size: must be positive"},
+        Malformed{R"({"gameMode": 1, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 0]}],
+                     "camera": {"lead": 1.5}})",
+                  "camera.lead: expected a number from 0 to 1"},
         Malformed{R"({"gameMode": 1, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 1e300]}]})",
                   "walls[0].position[1]: out of range"}));
 

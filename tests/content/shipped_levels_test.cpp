@@ -1,6 +1,8 @@
 // The shipped jump levels, played end to end in real headless scenes: with auto-play every
 // numbered level is won and every arc lands on the wall it was aimed at; the endless jump
-// run keeps going; without input the white ball's first contact opens the continue offer.
+// run keeps going; every wall the ball flies to is in full view, clear of the header and
+// the button tray; without input the white ball's first contact opens the continue offer.
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -40,6 +42,82 @@ TEST_P(ShippedJumpLevel, AutoPlayWinsWithEveryArcLandingOnItsTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels1To12, ShippedJumpLevel, ::testing::Range(9, 21));
+
+}  // namespace
+
+namespace {
+
+// The part of the view where play is seen: between the button tray and the header, side to
+// side, in world metres.
+struct Field {
+  float left, right, bottom, top;
+};
+
+Field PlayField() {
+  const engine::Camera* camera = engine::Camera::main();
+  float trayTop = -1e9f, headerBottom = engine::Canvas::kHeight;
+  for (engine::SpriteRenderer* sr : engine::FindAll<engine::SpriteRenderer>())
+    if (sr->gameObject()->name == "Button tray") trayTop = sr->boundsMax().y;
+  for (engine::UIRect* r : engine::FindAll<engine::UIRect>())
+    if (r->gameObject()->name == "Header") headerBottom = engine::Canvas::kHeight - r->size.y;  // as when shown
+  const engine::Vector2 centre(camera->transform()->position());
+  return {centre.x - camera->halfWidth(), centre.x + camera->halfWidth(), trayTop,
+          camera->CanvasToWorld({0, headerBottom}).y};
+}
+
+// A wall with its frame, when shown.
+bool InField(const Wall* wall, const Field& f) {
+  engine::Vector2 lo(1e9f, 1e9f), hi(-1e9f, -1e9f);
+  auto grow = [&](const engine::SpriteRenderer* sr) {
+    lo = {std::min(lo.x, sr->boundsMin().x), std::min(lo.y, sr->boundsMin().y)};
+    hi = {std::max(hi.x, sr->boundsMax().x), std::max(hi.y, sr->boundsMax().y)};
+  };
+  grow(wall->GetComponent<engine::SpriteRenderer>());
+  if (engine::Transform* frame = wall->transform()->GetChild(0); frame && frame->gameObject()->activeInHierarchy())
+    if (auto* sr = frame->gameObject()->GetComponent<engine::SpriteRenderer>()) grow(sr);
+  return lo.x >= f.left && hi.x <= f.right && lo.y >= f.bottom && hi.y <= f.top;
+}
+
+class ShippedJumpView : public PlayTest, public ::testing::WithParamInterface<int> {};
+
+// From a moment after each launch until it lands, the wall the ball flies to is wholly on
+// screen, neither cut by a side nor under the header or the button tray, and so is the ball.
+TEST_P(ShippedJumpView, EveryTargetIsInFullViewWhileTheBallFliesToIt) {
+  // Frames after a launch the camera may take to bring a far target fully in.
+  constexpr int kSettleFrames = 10;
+  constexpr size_t kEndlessContacts = 120;
+  const int scene = GetParam();
+  LoadShipped(scene);
+  SetAutoPlay(true);
+  StartPlay();
+  size_t contacts = 0;
+  int sinceLaunch = 0, checked = 0;
+  for (int frame = 0; frame < kLevelFrameLimit && !WinShown() && recorder->contacts.size() < kEndlessContacts; ++frame) {
+    ASSERT_FALSE(LoseShown() || ContinueOffered()) << "scene " << scene;
+    Step();
+    if (recorder->contacts.size() != contacts) {
+      contacts = recorder->contacts.size();
+      sinceLaunch = 0;
+    }
+    if (!Game::started || !recorder->aimed || ++sinceLaunch <= kSettleFrames) continue;
+    const Field field = PlayField();
+    ASSERT_TRUE(InField(recorder->aimed.get(), field))
+        << "scene " << scene << ": " << recorder->aimedName << " out of view " << sinceLaunch << " frames after hop "
+        << contacts;
+    const Ball* ball = TheBall();
+    const auto* sr = ball->GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(sr->boundsMin().x >= field.left && sr->boundsMax().x <= field.right &&
+                sr->boundsMin().y >= field.bottom && sr->boundsMax().y <= field.top)
+        << "scene " << scene << ": the ball out of view after hop " << contacts << " at (" << sr->boundsMin().x << ", "
+        << sr->boundsMin().y << ")-(" << sr->boundsMax().x << ", " << sr->boundsMax().y << ") in (" << field.left << ", "
+        << field.bottom << ")-(" << field.right << ", " << field.top << ")";
+    ++checked;
+  }
+  EXPECT_GT(checked, 100) << "scene " << scene;
+}
+
+INSTANTIATE_TEST_SUITE_P(EndlessAndLevels1To12, ShippedJumpView,
+                         ::testing::Values(5, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20));
 
 }  // namespace
 

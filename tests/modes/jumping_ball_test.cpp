@@ -22,6 +22,10 @@ engine::Collision2D ContactWith(engine::GameObject* other) {
   return c;
 }
 
+// Where a default aim point puts the ball's centre: a radius above the middle of a wall's
+// top face, so also where a ball resting on a wall sits.
+constexpr float kAim = content::kWallSize.y / 2 + content::kBallRadius;
+
 std::vector<std::string> Names(const std::vector<engine::Ref<Wall>>& walls) {
   std::vector<std::string> out;
   for (auto& w : walls) out.push_back(w ? w->gameObject()->name : "-");
@@ -55,8 +59,8 @@ TEST_F(PlayTest, PassedWallsLeaveTheListButStayInTheScene) {
   LoadJson(9, JumpLevel("\"jump\": {\"ballToWallOffset\": 1}", R"([
       {"position": [0, 0]}, {"position": [3, 0.5]}, {"position": [-3, 1.5]}, {"position": [0, 5]}
     ])"));
-  // Aim points sit 0.65 above each wall's centre: 0.65, 1.15, 2.15 and 5.65.
-  TheBall()->transform()->SetPosition({0, 2.15f + 0.5f, 0});  // 1.5 above wall 1's aim, 0.5 above wall 2's
+  // Aim points sit kAim above each wall's centre.
+  TheBall()->transform()->SetPosition({0, 1.5f + kAim + 0.5f, 0});  // 1.5 above wall 1's aim, 0.5 above wall 2's
   Jumping()->TargetNearestWall();
   EXPECT_EQ(Names(TheLevel()->walls), (std::vector<std::string>{"Wall 2", "Wall 3"}));
   EXPECT_NE(WallNamed("Wall 1"), nullptr);
@@ -72,7 +76,7 @@ TEST_F(PlayTest, EndlessKeepsWallsBelowTheBall) {
 
 TEST_F(PlayTest, TargetIsDrawnAmongTheLowestWalls) {
   LoadJson(9, JumpLevel("\"randomTargetFactor\": 3"));
-  TheBall()->transform()->SetPosition({0, 0.65f, 0});  // resting on wall 0
+  TheBall()->transform()->SetPosition({0, kAim, 0});  // resting on wall 0
   std::set<std::string> chosen;
   for (int i = 0; i < 200; ++i) {
     Jumping()->TargetNearestWall();
@@ -85,7 +89,7 @@ TEST_F(PlayTest, UpperWallCheckLowersTheApexForGoodUnderANearWall) {
   LoadJson(9, JumpLevel("\"jump\": {\"checkUpperWall\": true, \"upFactor\": 2}", R"([
       {"position": [0, 0]}, {"position": [2, 3]}, {"position": [-2, 4.25]}, {"position": [1, 9]}
     ])"));
-  TheBall()->transform()->SetPosition({0, 0.65f, 0});
+  TheBall()->transform()->SetPosition({0, kAim, 0});
   Ball::speed = 2;
   Jumping()->TargetNearestWall();
   TheLevel()->wallSelect = 1;  // wall 1; the next one up is 1.25 higher
@@ -99,10 +103,10 @@ TEST_F(PlayTest, UpperWallCheckLowersTheApexForGoodUnderANearWall) {
 
 TEST_F(PlayTest, LaunchFollowsTheBallisticFormula) {
   LoadJson(9, JumpLevel());
-  TheBall()->transform()->SetPosition({0, 0.65f, 0});
+  TheBall()->transform()->SetPosition({0, kAim, 0});
   Ball::speed = 1.6f;
   Jumping()->TargetNearestWall();
-  TheLevel()->wallSelect = 1;  // wall 1 at (2.5, 3): aim (2.5, 3.65)
+  TheLevel()->wallSelect = 1;  // wall 1 at (2.5, 3): aim (2.5, 3 + kAim)
   Jumping()->SetMoveVelocity();
   auto* body = Jumping()->GetComponent<engine::Rigidbody2D>();
   const float g = 0.8f, a = 9.8f * g, v = 3.0f, h = 2.5f, u = 2.0f;
@@ -200,7 +204,7 @@ TEST_F(PlayTest, CorrectHitScoresSpeedsUpClearsAndRelaunches) {
   LoadJson(9, JumpLevel());
   Wall* wall = WallNamed("Wall 0");
   TheBall()->code(wall->code());
-  TheBall()->transform()->SetPosition({0, 0.65f, 0});
+  TheBall()->transform()->SetPosition({0, kAim, 0});
   const float speed = Ball::speed;
   Jumping()->OnCollisionEnter2D(ContactWith(wall->gameObject()));
   EXPECT_EQ(Jumping()->hits, 1);
@@ -223,7 +227,7 @@ TEST_F(PlayTest, CorrectHitScoresSpeedsUpClearsAndRelaunches) {
 // the wall it was aimed at.
 TEST_F(PlayTest, ClearingRemovesTheTouchedWallNotTheTarget) {
   LoadJson(9, JumpLevel());
-  TheBall()->transform()->SetPosition({0, 0.65f, 0});  // nothing counts as passed
+  TheBall()->transform()->SetPosition({0, kAim, 0});  // nothing counts as passed
   TheLevel()->wallSelect = 0;
   Wall* touched = WallNamed("Wall 3");
   TheBall()->code(touched->code());
