@@ -25,10 +25,10 @@ bool& KeepFile() {
   return keep;
 }
 
-// Keys the program keeps for itself: the back key and the full-screen toggle.
+// Keys the program keeps for itself: the back key, the full-screen toggle and the pause key.
 bool Reserved(engine::KeyCode k) {
   return k == engine::KeyCode::None || k == engine::KeyCode::Escape || k == engine::KeyCode::Back ||
-         k == engine::KeyCode::F11;
+         k == engine::KeyCode::F11 || k == engine::KeyCode::P;
 }
 
 bool ReadSize(const json& j, const char* name, int& out) {

@@ -329,7 +329,11 @@ void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
                                             k.followCamera ? cam->transform() : nullptr);
   if (k.followCamera) go->transform()->SetLocalPosition(Vector3(k.position));
   else go->transform()->SetPosition(Vector3(k.position));
-  go->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+  // A weightless dynamic trigger: the physics pairs a kinematic body only with dynamic ones,
+  // so a kinematic zone would never meet the endless walls, which are static.
+  auto* body = go->AddComponent<engine::Rigidbody2D>();
+  body->SetGravityScale(0.0f);
+  body->SetFreezeRotation(true);
   auto* box = go->AddComponent<engine::BoxCollider2D>();
   box->SetSize(k.size);
   box->SetIsTrigger(true);

@@ -365,6 +365,23 @@ TEST_F(PlayTest, KillZoneSendsWhatTouchesItAboveTheTop) {
   }
 }
 
+// The endless walls are static bodies; a wall left behind that reaches the zone through the
+// physics (not a direct call) is sent to the top like anything else.
+TEST_F(PlayTest, KillZoneMeetsAStaticWallLeftBehind) {
+  LoadJson(5, JumpLevel(kEndless));
+  StartPlay();
+  Step();
+  Wall* wall = TheLevel()->walls.front().get();
+  ASSERT_NE(wall, nullptr);
+  auto* zone = engine::FindFirst<DestroyColliderJump>();
+  ASSERT_NE(zone, nullptr);
+  wall->transform()->SetPosition(zone->transform()->position());
+  Step(2);
+  const Vector3 top = TheLevel()->walls.back()->transform()->position();
+  EXPECT_GT(wall->transform()->position().y, zone->transform()->position().y + 5.0f);
+  EXPECT_GE(wall->transform()->position().y - top.y, -4.0f);
+}
+
 TEST_F(PlayTest, KillZoneStandsDownOutsideEndlessJump) {
   LoadJson(9, JumpLevel("\"killZones\": [{\"position\": [0, -13]}]"));
   EXPECT_EQ(engine::FindFirst<DestroyColliderJump>(), nullptr);  // deactivated itself

@@ -86,6 +86,7 @@ TEST_F(DesktopSettingsTest, BadFileOrFieldReadsAsDefaultsWithOneWarningAndIsLeft
       {R"({"colourMarks": "no"})", "colourMarks"},
       {R"({"colourKeys": ["J", "J", "L"]})", "colourKeys"},          // the same key twice
       {R"({"colourKeys": ["Escape", "K", "L"]})", "colourKeys"},     // the back key is taken
+      {R"({"colourKeys": ["J", "P", "L"]})", "colourKeys"},          // the pause key is taken
       {R"({"colourKeys": ["J", "K"]})", "colourKeys"},
       {R"({"colourKeys": ["J", "K", "Nope"]})", "colourKeys"},
       {R"({"windowWidth": 5, "windowHeight": 960})", "windowWidth"},
