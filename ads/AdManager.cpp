@@ -9,6 +9,7 @@
 #include "flow/WinLosePanel.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace {
 engine::ads::AdService& Service() { return engine::ads::Advertisement::service(); }
@@ -44,7 +45,7 @@ engine::Routine AdManager::ShowBannerWhenReady() {
   // Scaled time on purpose: a play scene frozen at time scale 0 keeps its banner decision
   // waiting until play runs.
   while (!Service().IsReady(banner_ID)) co_await engine::WaitForSeconds{bannerPollSeconds};
-  if (engine::SceneManager::activeBuildIndex() <= lastMenuScene) {
+  if (SceneIndex::IsMenu(engine::SceneManager::activeBuildIndex())) {
     engine::Time::timeScale = 1;
     Service().BannerShow(banner_ID);
   } else {

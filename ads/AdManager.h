@@ -31,7 +31,6 @@ class AdManager : public engine::Component, public engine::ads::Listener {
 
   static constexpr float bannerPollSeconds = 0.5f;     // scaled time between readiness checks
   static constexpr float noInternetSeconds = 2.0f;     // real time the notice stays up
-  static constexpr int lastMenuScene = 4;              // banner shown up to this build index
   // Interstitial pacing: after more than certainCount play starts always; after exactly
   // certainCount when a draw from 0 to drawRange - 1 reaches drawThreshold (one half).
   static constexpr int certainCount = 3;

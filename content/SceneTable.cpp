@@ -1,19 +1,23 @@
 #include "content/scenes/Scenes.h"
 
 #include "engine/core/Scene.h"
+#include "state/Game.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 
 void RegisterScenes() {
   using engine::SceneManager;
-  SceneManager::Register(0, "Opening", BuildOpeningScene);
+  SceneManager::Register(SceneIndex::opening, "Opening", BuildOpeningScene);
   static const char* kMenus[] = {"Home", "Store", "Normal levels", "Endless levels"};
-  for (int i = 1; i <= 4; ++i) SceneManager::Register(i, kMenus[i - 1], BuildMenuScene);
+  for (int i = SceneIndex::home; i <= SceneIndex::lastMenu; ++i)
+    SceneManager::Register(i, kMenus[i - SceneIndex::home], BuildMenuScene);
   static const char* kEndless[] = {"Endless jump", "Endless in-box", "Endless cannon", "Endless fall"};
-  for (int i = 5; i <= 8; ++i)
-    if (HasPlayScene(i)) SceneManager::Register(i, kEndless[i - 5], BuildPlayScene);
-  for (int i = 9; i <= 92; ++i)
-    if (HasPlayScene(i)) SceneManager::Register(i, "Level " + std::to_string(i - 8), BuildPlayScene);
+  for (int i = SceneIndex::endlessJump; i <= SceneIndex::endlessFall; ++i)
+    if (HasPlayScene(i)) SceneManager::Register(i, kEndless[i - SceneIndex::endlessJump], BuildPlayScene);
+  for (int i = SceneIndex::firstLevel; i <= SceneIndex::lastLevel; ++i)
+    if (HasPlayScene(i))
+      SceneManager::Register(i, "Level " + std::to_string(i - Game::startNoramlSceneNo), BuildPlayScene);
   SceneManager::Register(kEngineDemoScene, "Engine demo", BuildEngineDemoScene);
 }
 

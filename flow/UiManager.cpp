@@ -11,6 +11,7 @@
 #include "playfield/Level.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 // The store's canvas and free-coins offer belong to the menus; until they exist the buy
 // panels still open and close, without the store's animation or free coins.
@@ -22,14 +23,6 @@
 
 namespace {
 
-constexpr int homeScene = 1;
-constexpr int storeScene = 2;
-constexpr int normalSelectScene = 3;
-constexpr int endlessSelectScene = 4;
-constexpr int endlessJumpScene = 5;
-constexpr int endlessInBoxScene = 6;
-constexpr int endlessCannonScene = 7;
-constexpr int endlessFallScene = 8;
 constexpr int winScreen = 0;
 constexpr int loseScreen = 2;
 
@@ -70,10 +63,10 @@ void UiManager::Start() {
   Game::score = 0;
   Game::ResetLevelVariables();
 
-  if (sceneIndex < firstPlayScene) {
+  if (SceneIndex::IsMenu(sceneIndex)) {
     if (engine::AudioSource* music = menuMusic()) {
       music->SetEnabled(true);
-      music->SetVolume(sceneIndex == homeScene ? homeMusicVolume : menuMusicVolume);
+      music->SetVolume(sceneIndex == SceneIndex::home ? homeMusicVolume : menuMusicVolume);
     }
     return;
   }
@@ -87,11 +80,11 @@ void UiManager::Start() {
 
 void UiManager::Update() {
   if (!engine::Input::backKeyDown()) return;
-  if (sceneIndex == homeScene) {
+  if (sceneIndex == SceneIndex::home) {
     engine::Application::Quit();
-  } else if (sceneIndex >= storeScene && sceneIndex <= endlessSelectScene) {
+  } else if (sceneIndex >= SceneIndex::store && sceneIndex <= SceneIndex::endlessSelect) {
     engine::Time::timeScale = 1;
-    engine::SceneManager::LoadScene(homeScene);
+    engine::SceneManager::LoadScene(SceneIndex::home);
   }
 }
 
@@ -173,33 +166,33 @@ void UiManager::GetCoins() {
 
 void UiManager::LoadHomeScene() {
   engine::Time::timeScale = 1;
-  engine::SceneManager::LoadScene(homeScene);
+  engine::SceneManager::LoadScene(SceneIndex::home);
 }
 void UiManager::LoadStoreScene() {
   engine::Time::timeScale = 1;
-  engine::SceneManager::LoadScene(storeScene);
+  engine::SceneManager::LoadScene(SceneIndex::store);
 }
 void UiManager::LoadNormalLevelsScene() {
   engine::Time::timeScale = 1;
-  engine::SceneManager::LoadScene(normalSelectScene);
+  engine::SceneManager::LoadScene(SceneIndex::normalSelect);
 }
 void UiManager::LoadEndlessLevelsScene() {
   engine::Time::timeScale = 1;
-  engine::SceneManager::LoadScene(endlessSelectScene);
+  engine::SceneManager::LoadScene(SceneIndex::endlessSelect);
 }
-void UiManager::LoadEndlessJump() { engine::SceneManager::LoadScene(endlessJumpScene); }
-void UiManager::LoadEndlessInBox() { engine::SceneManager::LoadScene(endlessInBoxScene); }
-void UiManager::LoadEndlessCannon() { engine::SceneManager::LoadScene(endlessCannonScene); }
-void UiManager::LoadEndlessFall() { engine::SceneManager::LoadScene(endlessFallScene); }
+void UiManager::LoadEndlessJump() { engine::SceneManager::LoadScene(SceneIndex::endlessJump); }
+void UiManager::LoadEndlessInBox() { engine::SceneManager::LoadScene(SceneIndex::endlessInBox); }
+void UiManager::LoadEndlessCannon() { engine::SceneManager::LoadScene(SceneIndex::endlessCannon); }
+void UiManager::LoadEndlessFall() { engine::SceneManager::LoadScene(SceneIndex::endlessFall); }
 
 void UiManager::LoadNormalLevelsSceneWithAds() {
-  Game::sceneNoToLoad = normalSelectScene;
+  Game::sceneNoToLoad = SceneIndex::normalSelect;
   if (auto* ads = engine::FindFirst<AdManager>()) ads->DisplayInterstitialAdWithCounter();
   else engine::SceneManager::LoadScene(Game::sceneNoToLoad);  // never strand the player
 }
 
 void UiManager::LoadEndlessSceneWithAds() {
-  Game::sceneNoToLoad = endlessSelectScene;
+  Game::sceneNoToLoad = SceneIndex::endlessSelect;
   Game::colorMode = MyFunctions::Mode::colors3;
   if (auto* ads = engine::FindFirst<AdManager>()) ads->DisplayInterstitialAdWithCounter();
   else engine::SceneManager::LoadScene(Game::sceneNoToLoad);

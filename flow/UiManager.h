@@ -17,8 +17,6 @@ class Game;
 
 class UiManager : public engine::Component {
  public:
-  // Menu scenes are the build indices below this one; play scenes start here.
-  static constexpr int firstPlayScene = 5;
   // Menu music volume: louder on the home screen than on the other menus.
   static constexpr float homeMusicVolume = 0.2f;
   static constexpr float menuMusicVolume = 0.1f;

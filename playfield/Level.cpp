@@ -94,32 +94,20 @@ void Level::VirtualCamera() {
     followCamera->SetFollow(nullptr);
 }
 
+// Hands an operation to the scene's controller of this level's game mode. Only the jump
+// controller exists so far; the in-box, cannon and fall controllers join here when built.
+template <class Op>
+void Level::ForModeController(Op op) {
+  if (gameMode == Mode::jump)
+    if (auto* c = engine::FindFirst<JumpingBall>()) op(*c);
+}
+
 void Level::DontLose() {
-  switch (gameMode) {
-    case Mode::jump:
-      if (auto* c = engine::FindFirst<JumpingBall>()) c->DontLose();
-      break;
-    // The in-box, cannon and fall controllers are not built yet: nothing to hand over.
-    case Mode::inBox:
-    case Mode::cannon:
-    case Mode::fall:
-    default:
-      break;
-  }
+  ForModeController([](auto& controller) { controller.DontLose(); });
 }
 
 void Level::FinalLose() {
-  switch (gameMode) {
-    case Mode::jump:
-      if (auto* c = engine::FindFirst<JumpingBall>()) c->FinalLose();
-      break;
-    // The in-box, cannon and fall controllers are not built yet: nothing to hand over.
-    case Mode::inBox:
-    case Mode::cannon:
-    case Mode::fall:
-    default:
-      break;
-  }
+  ForModeController([](auto& controller) { controller.FinalLose(); });
 }
 
 int Level::remainingHits() {

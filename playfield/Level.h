@@ -58,4 +58,8 @@ class Level : public engine::Component {
   void FinalLose();
   // What the progress bar shows: hits still needed (fall) or walls left (other modes).
   int remainingHits();
+
+ private:
+  template <class Op>
+  void ForModeController(Op op);
 };

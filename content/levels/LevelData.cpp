@@ -12,6 +12,7 @@
 
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 
@@ -20,7 +21,6 @@ namespace {
 using nlohmann::json;
 
 // Build indices of the endless scenes, by game mode, and their files.
-constexpr int kFirstEndlessScene = 5;
 const char* const kEndlessFiles[] = {"endless-jump.json", "endless-inbox.json", "endless-cannon.json",
                                      "endless-fall.json"};
 
@@ -136,8 +136,7 @@ std::string LevelDirectory() {
 }
 
 std::string LevelFileName(int buildIndex) {
-  if (buildIndex >= kFirstEndlessScene && buildIndex < kFirstEndlessScene + Game::noOfModes)
-    return kEndlessFiles[buildIndex - kFirstEndlessScene];
+  if (SceneIndex::IsEndless(buildIndex)) return kEndlessFiles[buildIndex - SceneIndex::endlessJump];
   const int level = buildIndex - Game::startNoramlSceneNo;
   if (level >= 1 && level <= Game::noOfLevels) {
     char name[32];

@@ -18,6 +18,7 @@
 #include "flow/UiManager.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 namespace {
@@ -28,7 +29,6 @@ using engine::Ref;
 using engine::Text;
 using engine::Vector2;
 
-constexpr int kHome = 1, kStore = 2, kNormalSelect = 3, kEndlessSelect = 4;
 constexpr int kMenuCanvasOrder = 0;
 // Every menu: the title near the top, round controls in its two upper corners.
 constexpr float kTitleY = 700;
@@ -257,10 +257,10 @@ void BuildMenuScene(engine::Scene& scene) {
   Ref<UiManager> ui(BuildUiManager());
   engine::Transform* canvas = BuildCanvas()->transform();
   switch (scene.buildIndex()) {
-    case kHome: BuildHome(ui, canvas); break;
-    case kStore: BuildStore(ui, canvas); break;
-    case kNormalSelect: BuildNormalSelect(ui, canvas); break;
-    case kEndlessSelect: BuildEndlessSelect(ui, canvas); break;
+    case SceneIndex::home: BuildHome(ui, canvas); break;
+    case SceneIndex::store: BuildStore(ui, canvas); break;
+    case SceneIndex::normalSelect: BuildNormalSelect(ui, canvas); break;
+    case SceneIndex::endlessSelect: BuildEndlessSelect(ui, canvas); break;
     default: break;
   }
 }

@@ -14,6 +14,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/UI.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 
@@ -40,7 +41,6 @@ constexpr int kDiscTexels = 128;
 constexpr float kFontTaskWeight = 0.05f;
 
 // Where the loader goes: home, or while there is no home yet the first level.
-constexpr int kHomeScene = 1, kFirstLevelScene = 9;
 
 engine::SpritePtr Disc() {
   engine::Image img(kDiscTexels, kDiscTexels);
@@ -84,7 +84,7 @@ class OpeningLoader : public engine::Component {
       engine::SceneManager::AddLoadTask("fonts", [] { engine::Fonts::WarmUp(); }, kFontTaskWeight);
       Assets::RegisterLoadTasks();
     }
-    int next = engine::SceneManager::HasScene(kHomeScene) ? kHomeScene : kFirstLevelScene;
+    int next = engine::SceneManager::HasScene(SceneIndex::home) ? SceneIndex::home : SceneIndex::firstLevel;
     if (!engine::SceneManager::HasScene(next)) {
       engine::Debug::LogError("opening: there is no scene to load after the opening scene");
       return;

@@ -24,6 +24,7 @@
 #include "playfield/Level.h"
 #include "playfield/Wall.h"
 #include "state/Game.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 namespace {
@@ -81,7 +82,6 @@ constexpr Vector2 kResultButtonSize{440, 150};
 // A screen without stars draws its title lower and the rest higher, closing the gap.
 constexpr float kNoStarsShift = 90;
 
-constexpr int kFirstNumberedScene = 9;
 // The endless scenes by game mode.
 constexpr int kEndlessJump = 5, kEndlessInBox = 6, kEndlessCannon = 7, kEndlessFall = 8;
 
@@ -363,7 +363,7 @@ UiManager* BuildUiManager(const Assets& assets) {
 PlayScreens BuildPlayScreens(engine::Scene& scene) {
   const Assets& assets = Assets::Get();
   const int buildIndex = scene.buildIndex();
-  const bool endless = buildIndex < kFirstNumberedScene;
+  const bool endless = buildIndex < SceneIndex::firstLevel;
 
   PlayScreens out;
   UiManager* ui = BuildUiManager(assets);
@@ -400,7 +400,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene) {
 }
 
 std::string DescribeOutcome() {
-  if (engine::SceneManager::activeBuildIndex() < UiManager::firstPlayScene) return "";
+  if (SceneIndex::IsMenu(engine::SceneManager::activeBuildIndex())) return "";
   auto* ui = engine::FindFirst<UiManager>();
   if (!ui) return "";
   auto shown = [&](size_t i) { return i < ui->inGameScreens.size() && ui->inGameScreens[i] && ui->inGameScreens[i]->activeSelf(); };
