@@ -17,15 +17,8 @@ constexpr const char* failedWarning = "The ad did not finish due to an error.";
 constexpr const char* skippedWarning = "add skipped";
 }  // namespace
 
-void AdManager::Awake() {
-  if (engine::FindAll<AdManager>().size() < 2) {
-    engine::DontDestroyOnLoad(gameObject());
-  } else {
-    // The manager kept from an earlier scene stays; this copy never starts.
-    gameObject()->SetActive(false);
-    engine::Destroy(gameObject());
-  }
-}
+// The manager kept from an earlier scene stays; a later copy never starts.
+void AdManager::Awake() { engine::KeepFirstAcrossLoads(this); }
 
 void AdManager::Start() {
   engine::SceneManager::AddSceneLoaded(this, [this](engine::Scene& scene) { OnSceneLoaded(scene); });

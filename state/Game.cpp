@@ -49,18 +49,10 @@ void Game::currentFace(int value) {
   SaveStore::Save(keyCurrentFace, CurrentFace);
 }
 
-void Game::Awake() {
-  if (engine::FindAll<Game>().size() < 2) {
-    engine::DontDestroyOnLoad(gameObject());
-  } else {
-    // Only the first Game ever loads progress: this copy never starts.
-    gameObject()->SetActive(false);
-    engine::Destroy(gameObject());
-  }
-}
+// Only the first Game ever loads progress: a later copy never starts.
+void Game::Awake() { engine::KeepFirstAcrossLoads(this); }
 
 void Game::Start() {
-  SaveStore::SetDataDirectory(engine::Application::persistentDataPath());
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());

@@ -41,6 +41,12 @@ void Destroy(GameObject* object, float seconds);
 void Destroy(Component* component);
 void DontDestroyOnLoad(GameObject* object);
 
+// For a component meant to live once for the whole process, called at its wake-up: the
+// first of its type found in the loaded scenes survives scene loads; a later copy
+// deactivates and destroys its object, so it never starts. True for the survivor.
+template <class T>
+bool KeepFirstAcrossLoads(T* self);
+
 class Engine {
  public:
   static Engine& Get();
@@ -166,5 +172,16 @@ template <class T>
 T* FindFirst() { return Engine::Get().FindFirst<T>(); }
 template <class T>
 std::vector<T*> FindAll() { return Engine::Get().FindAll<T>(); }
+
+template <class T>
+bool KeepFirstAcrossLoads(T* self) {
+  if (FindAll<T>().size() < 2) {
+    DontDestroyOnLoad(self->gameObject());
+    return true;
+  }
+  self->gameObject()->SetActive(false);
+  Destroy(self->gameObject());
+  return false;
+}
 
 }  // namespace engine

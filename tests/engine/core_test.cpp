@@ -140,10 +140,7 @@ TEST_F(CoreTest, RepeatingCallKeepsItsPeriodInScaledTime) {
 namespace {
 struct Single : Component {
   static inline int starts = 0;
-  void Awake() override {
-    if (FindAll<Single>().size() < 2) DontDestroyOnLoad(gameObject());
-    else { gameObject()->SetActive(false); Destroy(gameObject()); }
-  }
+  void Awake() override { KeepFirstAcrossLoads(this); }
   void Start() override { ++starts; }
 };
 }  // namespace

@@ -13,14 +13,9 @@
 namespace {
 
 using engine::Vector3;
+using play_test::ContactWith;
 using play_test::JumpLevel;
 using play_test::PlayTest;
-
-engine::Collision2D ContactWith(engine::GameObject* other) {
-  engine::Collision2D c;
-  c.gameObject = other;
-  return c;
-}
 
 // Where a default aim point puts the ball's centre: a radius above the middle of a wall's
 // top face, so also where a ball resting on a wall sits.

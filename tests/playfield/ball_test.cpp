@@ -7,14 +7,9 @@
 
 namespace {
 
+using play_test::ContactWith;
 using play_test::JumpLevel;
 using play_test::PlayTest;
-
-engine::Collision2D ContactWith(engine::GameObject* other) {
-  engine::Collision2D c;
-  c.gameObject = other;
-  return c;
-}
 
 // Records which judging callback ran.
 struct Calls {

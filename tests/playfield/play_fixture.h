@@ -166,4 +166,11 @@ inline std::string JumpLevel(const std::string& extra = "", const std::string& w
     "walls": )" + w + (extra.empty() ? "" : ",\n" + extra) + "\n}";
 }
 
+// A contact as the physics would hand it to the ball's handlers: the other object.
+inline engine::Collision2D ContactWith(engine::GameObject* other) {
+  engine::Collision2D c;
+  c.gameObject = other;
+  return c;
+}
+
 }  // namespace play_test

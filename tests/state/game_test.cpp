@@ -28,23 +28,17 @@ class GameTest : public testing_support::HeadlessGame {
  protected:
   void SetUp() override {
     HeadlessGame::SetUp();
-    char pattern[] = "/tmp/huebound-game-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    engine::Application::SetPersistentDataPath(dir.string());
+    dir = dataDir;
     engine::Application::SetDeviceUniqueIdentifier(std::string(deviceId));
     Game::ResetStatics();
     SaveStore::encode = false;
     SaveStore::password = "not the game's";
-    SaveStore::SetDataDirectory(dir.string());
   }
   void TearDown() override {
     HeadlessGame::TearDown();
     engine::SceneManager::ClearRegistry();
     engine::Application::SetDeviceUniqueIdentifier(std::nullopt);
     Game::ResetStatics();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   // Writes a file the way the game's own store does on this device.

@@ -33,6 +33,7 @@ class SaveStoreTest : public ::testing::Test {
 
   void TearDown() override {
     SaveStore::SetLogSink(nullptr);
+    SaveStore::SetDataDirectory("");  // back to following the application's directory
     SaveStore::encode = false;
     std::error_code ec;
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
