@@ -11,7 +11,6 @@ namespace Mathf {
 inline constexpr float Rad2Deg = 57.29578f;
 inline constexpr float Deg2Rad = 1.0f / 57.29578f;
 inline constexpr float PI = 3.14159265358979f;
-inline constexpr float Epsilon = 1.401298e-45f;
 
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -25,10 +24,6 @@ inline float Abs(float v) { return std::fabs(v); }
 inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
 inline float Min(float a, float b) { return a < b ? a : b; }
 inline float Max(float a, float b) { return a > b ? a : b; }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline bool Approximately(float a, float b) {
-  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8);
-}
 // Shortest signed difference between two angles in degrees, in -180..180.
 inline float DeltaAngle(float current, float target) {
   float d = std::fmod(target - current, 360.0f);

@@ -8,13 +8,6 @@
 
 namespace engine {
 
-std::vector<GameObject*> Scene::rootObjects() const {
-  std::vector<GameObject*> out;
-  for (auto& o : objects_)
-    if (!o->transform()->parent()) out.push_back(o.get());
-  return out;
-}
-
 namespace {
 struct Entry {
   std::string name;

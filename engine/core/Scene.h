@@ -18,7 +18,6 @@ class Scene {
   const std::string& name() const { return name_; }
   bool isPersistent() const { return buildIndex_ == kPersistentIndex; }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-  std::vector<GameObject*> rootObjects() const;
 
   static constexpr int kPersistentIndex = -1;
 
