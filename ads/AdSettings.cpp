@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/app/Application.h"
 
@@ -19,20 +20,41 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// ads.conf holds one line a deployment writes by hand; a larger file is not read.
+constexpr std::size_t maxConfigBytes = std::size_t(1) << 20;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
 // The value of `game_id=` in ads.conf, if the file exists and has the line. Blank lines
-// and lines starting with '#' are skipped.
+// and lines starting with '#' are skipped. A file that cannot be read, a byte-order mark
+// (read past) and a line without '=' each get one warning, so a mistyped file is not
+// silently ignored.
 std::optional<std::string> FromConfigFile(const std::string& path) {
-  auto bytes = engine::Application::ReadAllBytes(path);
-  if (!bytes) return std::nullopt;
-  std::istringstream in(std::string(bytes->begin(), bytes->end()));
+  std::string unread;
+  auto bytes = engine::Application::ReadAllBytes(path, maxConfigBytes, &unread);
+  if (!bytes) {
+    if (!unread.empty()) engine::Debug::LogWarning(path + ": " + unread + "; ignored");
+    return std::nullopt;
+  }
+  std::string text(bytes->begin(), bytes->end());
+  if (text.starts_with(byteOrderMark)) {
+    engine::Debug::LogWarning(path + ": starts with a byte-order mark; read past it");
+    text.erase(0, byteOrderMark.size());
+  }
+  std::istringstream in(text);
   std::string line;
-  while (std::getline(in, line)) {
+  std::optional<std::string> value;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
     line = Trim(line);
     if (line.empty() || line[0] == '#') continue;
     size_t eq = line.find('=');
-    if (eq != std::string::npos && Trim(line.substr(0, eq)) == configKey) return Trim(line.substr(eq + 1));
+    if (eq == std::string::npos) {
+      engine::Debug::LogWarning(path + ": line " + std::to_string(lineNo) + ": \"" + line +
+                                "\" is not key=value; ignored");
+      continue;
+    }
+    if (!value && Trim(line.substr(0, eq)) == configKey) value = Trim(line.substr(eq + 1));
   }
-  return std::nullopt;
+  return value;
 }
 
 }  // namespace

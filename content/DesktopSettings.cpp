@@ -18,6 +18,9 @@ std::optional<DesktopSettings>& Loaded() {
   static std::optional<DesktopSettings> s;
   return s;
 }
+// The settings are a few hundred bytes; a larger file is not read into memory.
+constexpr std::size_t kMaxSettingsBytes = std::size_t(1) << 20;
+
 // The file had something wrong in it: it is left as the player wrote it, for them to fix,
 // rather than overwritten with the window's size at exit.
 bool& KeepFile() {
@@ -102,13 +105,17 @@ DesktopSettings& DesktopSettings::Get() {
   if (loaded) return *loaded;
   loaded = DesktopSettings{};
   std::string file = path();
-  if (auto bytes = engine::Application::ReadAllBytes(file)) {
+  std::string unread;
+  if (auto bytes = engine::Application::ReadAllBytes(file, kMaxSettingsBytes, &unread)) {
     std::string problem;
     loaded = Parse(std::string(bytes->begin(), bytes->end()), &problem);
     if (!problem.empty()) {
       engine::Debug::LogWarning("settings: " + file + ": " + problem + "; using the defaults for it");
       KeepFile() = true;
     }
+  } else if (!unread.empty()) {
+    engine::Debug::LogWarning("settings: " + file + ": " + unread + "; using the defaults");
+    KeepFile() = true;
   }
   return *loaded;
 }

@@ -1,12 +1,12 @@
 #include "content/Program.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/DesktopSettings.h"
 #include "content/Options.h"
@@ -15,6 +15,8 @@
 #include "engine/app/InputScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "state/Game.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 
@@ -25,23 +27,67 @@ Options& options() {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: huebound [options]\n"
-    "  --scene N            open the scene with build index N (0 opening, 1 home, 5-8 endless,\n"
-    "                       9-92 numbered levels 1-84)\n"
-    "  --data-dir DIR       keep saved progress in DIR\n"
-    "  --windowed WxH       window size in pixels, e.g. 540x960\n"
-    "  --fullscreen         start in full screen (F11 or Alt+Enter toggles)\n"
-    "  --seed N             seed the game's random draws\n"
-    "  --headless           run without a window or sound card (fixed 1/60 s frames)\n"
-    "  --frames N           stop after N frames (with --screenshot: take it after frame N)\n"
-    "  --screenshot FILE    save what the window shows as a PNG, then stop\n"
-    "  --input SCRIPT       replay a timeline of presses (see engine/app/InputScript.h)\n"
-    "  --autoplay           the ball takes each wall's colour (implies --autostart)\n"
-    "  --autostart          press the tap-to-start control whenever play waits for it\n"
-    "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
-    "  --device-id ID       use ID as the device identifier (tests and support)\n"
-    "  --help               show this text\n";
+constexpr int kMaxSceneIndex = 1000;
+
+// The scenes this build has, by build index, for --help: "0 opening, 1 home, ..., 9-20
+// levels 1-12, 99 engine demo". Call after RegisterScenes.
+std::string AvailableScenes() {
+  static const char* const kNamed[] = {"opening", "home", "store", "level select", "endless select",
+                                       "endless jump", "endless in-box", "endless cannon", "endless fall"};
+  std::vector<std::string> items;
+  for (int i = 0; i <= kMaxSceneIndex; ++i) {
+    if (!engine::SceneManager::HasScene(i)) continue;
+    std::string n = std::to_string(i);
+    if (i < SceneIndex::firstLevel) {
+      items.push_back(n + " " + kNamed[i]);
+    } else if (i <= SceneIndex::lastLevel) {
+      // A run of numbered levels as one range.
+      int last = i;
+      while (last < SceneIndex::lastLevel && engine::SceneManager::HasScene(last + 1)) ++last;
+      const int a = i - Game::startNoramlSceneNo, b = last - Game::startNoramlSceneNo;
+      items.push_back(last == i ? n + " level " + std::to_string(a)
+                                : n + "-" + std::to_string(last) + " levels " + std::to_string(a) + "-" +
+                                      std::to_string(b));
+      i = last;
+    } else if (i == kEngineDemoScene) {
+      items.push_back(n + " engine demo");
+    } else {
+      items.push_back(n);
+    }
+  }
+  // Wrapped under the option's description column.
+  const std::string indent(23, ' ');
+  constexpr size_t kWidth = 92;
+  std::string out = indent, line;
+  for (size_t k = 0; k < items.size(); ++k) {
+    std::string item = items[k] + (k + 1 < items.size() ? "," : "");
+    if (!line.empty() && indent.size() + line.size() + 1 + item.size() > kWidth) {
+      out += line + "\n" + indent;
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + item;
+  }
+  return out + line + "\n";
+}
+
+std::string Usage() {
+  return "usage: huebound [options]\n"
+         "  --scene N            open the scene with build index N; this build has:\n" +
+         AvailableScenes() +
+         "  --data-dir DIR       keep saved progress in DIR\n"
+         "  --windowed WxH       window size in pixels, e.g. 540x960\n"
+         "  --fullscreen         start in full screen (F11 or Alt+Enter toggles)\n"
+         "  --seed N             seed the game's random draws\n"
+         "  --headless           run without a window or sound card (fixed 1/60 s frames)\n"
+         "  --frames N           stop after N frames (with --screenshot: take it after frame N)\n"
+         "  --screenshot FILE    save what the window shows as a PNG, then stop\n"
+         "  --input SCRIPT       replay a timeline of presses (see engine/app/InputScript.h)\n"
+         "  --autoplay           the ball takes each wall's colour (implies --autostart)\n"
+         "  --autostart          press the tap-to-start control whenever play waits for it\n"
+         "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
+         "  --device-id ID       use ID as the device identifier (tests and support)\n"
+         "  --help               show this text\n";
+}
 
 struct Args {
   std::optional<int> scene;
@@ -84,7 +130,7 @@ std::string Parse(int argc, char** argv, Args& a) {
     } else if (f == "--fullscreen") {
       a.platform.fullscreen = true;
     } else if (f == "--scene") {
-      if (!value(v) || !ParseInt(v, 0, 1000, n)) return "--scene needs a build index (a whole number)";
+      if (!value(v) || !ParseInt(v, 0, kMaxSceneIndex, n)) return "--scene needs a build index (a whole number)";
       a.scene = static_cast<int>(n);
     } else if (f == "--frames") {
       if (!value(v) || !ParseInt(v, 1, 100000000, n)) return "--frames needs a positive whole number";
@@ -122,8 +168,9 @@ std::string Parse(int argc, char** argv, Args& a) {
   return "";
 }
 
+// Lines may quote file contents, so they are made printable.
 int Fail(const std::string& line, int code) {
-  std::cerr << "huebound: " << line << "\n";
+  std::cerr << "huebound: " << engine::Debug::Printable(line) << "\n";
   return code;
 }
 
@@ -131,12 +178,14 @@ int Fail(const std::string& line, int code) {
 
 int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   Args args;
-  if (std::string err = Parse(argc, argv, args); !err.empty()) {
-    std::cerr << "huebound: " << err << "\n" << kUsage;
+  std::string err = Parse(argc, argv, args);
+  RegisterScenes();
+  if (!err.empty()) {
+    std::cerr << "huebound: " << engine::Debug::Printable(err) << "\n" << Usage();
     return 2;
   }
   if (args.help) {
-    std::cout << kUsage;
+    std::cout << Usage();
     return 0;
   }
   Options& o = options();
@@ -147,20 +196,18 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
 
   engine::InputScript script;
   if (!args.inputScript.empty()) {
-    std::ifstream in(args.inputScript);
-    if (!in) return Fail("cannot read input script " + args.inputScript, 2);
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto parsed = engine::InputScript::Parse(text.str(), &error);
-    if (!parsed) return Fail(args.inputScript + ": " + error, 2);
+    auto parsed = engine::InputScript::Load(args.inputScript, &error);
+    if (!parsed) return Fail(error, 2);
     script = std::move(*parsed);
   }
 
-  RegisterScenes();
   int scene = args.scene.value_or(0);
   if (!engine::SceneManager::HasScene(scene))
     return Fail("no scene with build index " + std::to_string(scene), 2);
+  // A level file that does not load is refused here, with the level error, rather than
+  // opening an empty scene.
+  if (std::string error = LevelLoadError(scene); !error.empty()) return Fail(error, 2);
 
   // Headless runs repeat exactly: a fixed seed unless one is given, fixed frame time.
   if (o.seedGiven) engine::Random::InitState(static_cast<uint64_t>(o.seed));
@@ -172,7 +219,10 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   DesktopSettings::ApplyAtStartup(args.platform);
   std::unique_ptr<engine::Platform> platform = o.headless ? engine::MakeHeadlessPlatform() : windowed();
   engine::Debug::SetEcho(engine::Debug::Echo::WarningsAndErrors);
-  if (!platform->Init(args.platform)) return Fail("cannot open the window", 1);
+  if (!platform->Init(args.platform)) {
+    if (std::string why = platform->noDisplay(); !why.empty()) return Fail(why, 2);
+    return Fail("cannot open the window", 1);
+  }
 
   long frames = args.frames.value_or(o.headless ? 600 : 0);
   if (!args.screenshot.empty() && !args.frames) frames = 120;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Application.h"
 #include "state/Game.h"
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
@@ -87,6 +87,53 @@ class Reader {
   std::string file_;
 };
 
+// Follows the parser through the document, so an error it raises mid-way (a number too big
+// for a double) names the field it was reading, as the checks after parsing do.
+class FieldPath {
+ public:
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    using E = json::parse_event_t;
+    switch (event) {
+      case E::object_start: frames_.push_back({false, 0, ""}); break;
+      case E::array_start: frames_.push_back({true, 0, ""}); break;
+      case E::key: frames_.back().key = parsed.get<std::string>(); break;
+      case E::object_end:
+      case E::array_end:
+        frames_.pop_back();
+        ElementDone();
+        break;
+      case E::value: ElementDone(); break;
+    }
+    return true;
+  }
+  // "walls[2].scale", or "(document)" outside every field.
+  std::string str() const {
+    std::string path;
+    for (const Frame& f : frames_) {
+      if (f.array) {
+        path += "[" + std::to_string(f.index) + "]";
+      } else {
+        if (f.key.empty()) break;
+        path += (path.empty() ? "" : ".") + f.key;
+      }
+    }
+    return path.empty() ? "(document)" : path;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    size_t index;  // elements of the list read so far: the one being read
+    std::string key;
+  };
+  void ElementDone() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+  }
+  std::vector<Frame> frames_;
+};
+
+LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file);
+
 WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
   if (!w.is_object()) r.Fail(p, "expected an object");
   r.Known(w, p + ".", {"position", "rotation", "scale", "hasFrame", "aimPoints", "corner", "body"});
@@ -154,11 +201,30 @@ std::string LevelPath(int buildIndex) {
 LevelData ParseLevelData(const std::string& text, const std::string& file) {
   Reader r(file);
   json doc;
+  FieldPath at;
   try {
-    doc = json::parse(text);
+    doc = json::parse(text, [&at](int depth, json::parse_event_t event, json& parsed) {
+      return at(depth, event, parsed);
+    });
   } catch (const json::parse_error& e) {
     throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
+  } catch (const json::out_of_range&) {
+    r.Fail(at.str(), "out of range");  // a number beyond a double, such as 1e400
+  } catch (const json::exception& e) {
+    r.Fail(at.str(), e.what());
   }
+  try {
+    return ReadDocument(r, doc, file);
+  } catch (const json::exception& e) {
+    // The checks above ask for each kind before reading it; this keeps a slip among them a
+    // level error rather than an end of the program.
+    throw LevelDataError(file + ": (document): " + e.what());
+  }
+}
+
+namespace {
+
+LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file) {
   if (!doc.is_object()) r.Fail("(document)", "expected an object");
   r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
                     "maxNoOfWalls", "wallSelect", "jump", "ball", "walls", "outerFrame", "killZones", "camera"});
@@ -258,12 +324,13 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   return d;
 }
 
+}  // namespace
+
 LevelData LoadLevelData(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LevelDataError(path + ": (file): cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseLevelData(text.str(), path);
+  std::string why;
+  auto bytes = engine::Application::ReadAllBytes(path, kMaxLevelFileBytes, &why);
+  if (!bytes) throw LevelDataError(path + ": (file): " + (why.empty() ? "cannot be read" : why));
+  return ParseLevelData(std::string(bytes->begin(), bytes->end()), path);
 }
 
 const LevelData* FindLevelData(int buildIndex) {
@@ -271,7 +338,8 @@ const LevelData* FindLevelData(int buildIndex) {
   if (auto it = cache.find(buildIndex); it != cache.end()) return it->second.get();
   const std::string path = LevelPath(buildIndex);
   std::unique_ptr<LevelData> data;
-  if (!path.empty() && std::ifstream(path).good()) {
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::exists(path, ec)) {
     data = std::make_unique<LevelData>(LoadLevelData(path));
     data->buildIndex = buildIndex;
   }

@@ -5,6 +5,7 @@
 // level-NN.json for numbered level NN (scene NN + 8). A malformed file is rejected with one
 // line naming the file and the field, e.g.
 //   assets/levels/level-03.json: walls[2].scale: expected a number
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -93,11 +94,17 @@ std::string LevelDirectory();
 std::string LevelFileName(int buildIndex);
 std::string LevelPath(int buildIndex);
 
-// Reads and validates; throws LevelDataError.
+// The largest level file read: the biggest shipped level is a few KiB, so anything near this
+// is not a level, and is refused before it costs time or memory.
+constexpr std::size_t kMaxLevelFileBytes = std::size_t(4) << 20;
+
+// Reads and validates; throws LevelDataError, whatever is wrong with the text.
 LevelData ParseLevelData(const std::string& jsonText, const std::string& fileName);
+// Also refuses a path that is not a regular file or is larger than kMaxLevelFileBytes.
 LevelData LoadLevelData(const std::string& path);
-// The data of a play scene, read once per process and kept; nullopt when the file is
-// missing. A malformed file throws.
+// The data of a play scene, read once per process and kept; null when no file exists for
+// it. A file that does not load throws, each time it is asked for, so a mended file is
+// read again.
 const LevelData* FindLevelData(int buildIndex);
 
 }  // namespace content

@@ -9,6 +9,7 @@
 #include "content/Assets.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/Scenes.h"
+#include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
@@ -190,7 +191,17 @@ void BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas) {
       if (n == Game::currentLevel()) startPage = p;
       const int col = k % kGridColumns, row = k / kGridColumns;
       Vector2 at{(col - (kGridColumns - 1) / 2.0f) * (kTile + kTileGap), ((kGridRows - 1) / 2.0f - row) * (kTile + kTileGap)};
-      engine::Button* b = MakeSpriteButton(page->transform(), "Level " + NumberFormat::D2(n), at, {kTile, kTile}, [n] {
+      const std::string name = "Level " + NumberFormat::D2(n);
+      // A level whose file does not load is shown but cannot be started; the log says why.
+      if (std::string error = LevelLoadError(n + Game::startNoramlSceneNo); !error.empty()) {
+        engine::Debug::LogWarning(name + " is unavailable: " + error);
+        engine::Button* b = MakeSpriteButton(page->transform(), name, at, {kTile, kTile}, nullptr, Trimmed(assets.levelLocked));
+        b->interactable = false;
+        MakeText(b->transform(), "Number", NumberFormat::D2(n), {0, 24}, 80, ui::kMuted, Text::Align::Center, {kTile, 100})->bold = true;
+        MakeText(b->transform(), "Unavailable", "Unavailable", {0, kTileStarY}, 30, ui::kMuted, Text::Align::Center, {kTile, 50});
+        continue;
+      }
+      engine::Button* b = MakeSpriteButton(page->transform(), name, at, {kTile, kTile}, [n] {
         Game::currentLevel(n);
         Game::colorMode = Game::sliderColorMode();
         engine::SceneManager::LoadScene(n + Game::startNoramlSceneNo);
@@ -237,12 +248,21 @@ void BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas) {
   for (const Entry& e : kEntries) {
     if (!HasPlayScene(e.scene)) continue;
     auto load = e.load;
+    const std::string error = LevelLoadError(e.scene);
     engine::Button* b = MakeButton(canvas, e.name, "", {0, y}, kEntrySize, [ui, load] {
       if (ui) (ui.get()->*load)();
     }, ui::kMain);
-    MakeText(b->transform(), "Name", e.name, {0, 32}, 66, ui::kText, Text::Align::Center, {640, 90})->bold = true;
-    Text* best = MakeText(b->transform(), "Best", "", {0, -46}, 40, ui::kText, Text::Align::Center, {640, 60});
-    best->gameObject()->AddComponent<HighestScore>()->gameMode = e.gameMode;
+    MakeText(b->transform(), "Name", e.name, {0, 32}, 66, error.empty() ? ui::kText : ui::kMuted, Text::Align::Center,
+             {640, 90})->bold = true;
+    if (error.empty()) {
+      Text* best = MakeText(b->transform(), "Best", "", {0, -46}, 40, ui::kText, Text::Align::Center, {640, 60});
+      best->gameObject()->AddComponent<HighestScore>()->gameMode = e.gameMode;
+    } else {
+      // Shown but not started, as in the level grid; the log says why.
+      engine::Debug::LogWarning("Endless " + std::string(e.name) + " is unavailable: " + error);
+      b->interactable = false;
+      MakeText(b->transform(), "Unavailable", "Unavailable", {0, -46}, 40, ui::kMuted, Text::Align::Center, {640, 60});
+    }
     y -= kEntryPitch;
     ++shown;
   }

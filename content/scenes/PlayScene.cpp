@@ -3,6 +3,7 @@
 // with its mode controller, the walls with frame and aim points, the colour buttons riding
 // on the camera, the outer frame, the kill zones and the backdrop.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "content/Assets.h"
@@ -26,6 +27,7 @@
 #include "playfield/Wall.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 namespace {
@@ -361,7 +363,17 @@ void ColourKeyLabel::LateUpdate() {
 
 bool HasPlayScene(int buildIndex) {
   const std::string path = LevelPath(buildIndex);
-  return !path.empty() && engine::Application::ReadAllBytes(path).has_value();
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+std::string LevelLoadError(int buildIndex) {
+  try {
+    FindLevelData(buildIndex);
+    return "";
+  } catch (const LevelDataError& e) {
+    return e.what();
+  }
 }
 
 void BuildPlayScene(engine::Scene& scene) {
@@ -374,6 +386,10 @@ void BuildPlayScene(engine::Scene& scene) {
   }
   if (!found) {
     if (!LevelPath(buildIndex).empty()) engine::Debug::LogError("No level data for scene " + std::to_string(buildIndex));
+    // Nothing to play: back to the screen the level was chosen on rather than an empty
+    // scene with no way out.
+    engine::SceneManager::LoadScene(SceneIndex::IsEndless(buildIndex) ? SceneIndex::endlessSelect
+                                                                       : SceneIndex::normalSelect);
     return;
   }
   BuildPlayScene(scene, *found);

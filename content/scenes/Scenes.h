@@ -18,6 +18,9 @@ void BuildOpeningScene(engine::Scene& scene);
 void BuildMenuScene(engine::Scene& scene);
 // False when no level data exists for that build index (the scene is then not registered).
 bool HasPlayScene(int buildIndex);
+// Why the level data of a play scene does not load (the level error line), or "" when it
+// loads or there is none. A scene whose data does not load returns to its select screen.
+std::string LevelLoadError(int buildIndex);
 void BuildPlayScene(engine::Scene& scene);
 void BuildEngineDemoScene(engine::Scene& scene);
 

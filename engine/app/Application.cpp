@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +36,7 @@ void Write(LogLevel level, const std::string& message) {
               (s.echo == Debug::Echo::WarningsAndErrors && level != LogLevel::Info);
   if (show) {
     const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-    std::cerr << tag << message << '\n';
+    std::cerr << tag << Debug::Printable(message) << '\n';
   }
 }
 
@@ -63,6 +64,50 @@ bool Debug::Contains(const std::string& message) {
 }
 void Debug::SetEcho(Echo echo) { LogData().echo = echo; }
 
+std::string Debug::Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](unsigned char c) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else (out += "\\x") += {kHex[c >> 4], kHex[c & 15]};
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A well-formed UTF-8 sequence (no overlong forms, surrogates or values past U+10FFFF)
+    // is kept, except the C1 controls U+0080 to U+009F, which some terminals obey.
+    const size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
+    bool ok = length > 0 && c <= 0xf4 && i + length <= text.size();
+    for (size_t k = 1; ok && k < length; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+    if (ok && length > 2) {
+      const auto c1 = static_cast<unsigned char>(text[i + 1]);
+      ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0) && !(c == 0xf0 && c1 < 0x90) &&
+           !(c == 0xf4 && c1 >= 0x90);
+    }
+    if (ok && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) ok = false;
+    if (!ok) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 void Application::Quit() { Engine::Get().RequestQuit(); }
 bool Application::quitRequested() { return Engine::Get().quitRequested(); }
 
@@ -82,7 +127,8 @@ std::string Application::deviceUniqueIdentifier() {
   // No machine id: make one up once and keep it with the saves, so the password stays the
   // same across runs.
   std::string file = persistentDataPath() + "/.device-id";
-  if (auto bytes = ReadAllBytes(file); bytes && !bytes->empty()) {
+  constexpr std::size_t kMaxDeviceIdBytes = 4096;  // ours are 32 characters
+  if (auto bytes = ReadAllBytes(file, kMaxDeviceIdBytes); bytes && !bytes->empty()) {
     App().deviceId = std::string(bytes->begin(), bytes->end());
     return *App().deviceId;
   }
@@ -117,12 +163,67 @@ void Application::SetPersistentDataPath(std::string path) {
   App().dataPath = std::move(path);
 }
 
-std::optional<std::vector<uint8_t>> Application::ReadAllBytes(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::optional<std::vector<uint8_t>> Application::ReadAllBytes(const std::string& path, std::size_t maxBytes,
+                                                              std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (error) error->clear();
+  // Non-blocking open, so a FIFO planted at the path is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return fail(std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    std::string why = std::strerror(errno);
+    ::close(fd);
+    return fail(why);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file");
+  }
+  auto tooLarge = [&](uint64_t size) {
+    return fail("is " + DescribeSize(size) + ", more than the " + DescribeSize(maxBytes) + " allowed");
+  };
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return tooLarge(static_cast<uint64_t>(st.st_size));
+  }
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::string why = std::strerror(errno);
+      ::close(fd);
+      return fail(why);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    if (bytes.size() > maxBytes) {  // it grew while we read it
+      ::close(fd);
+      return tooLarge(bytes.size());
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::string Application::DescribeSize(uint64_t bytes) {
+  constexpr uint64_t KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024;
+  char text[48];
+  if (bytes >= GiB) std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / GiB);
+  else if (bytes >= MiB && bytes % MiB == 0) std::snprintf(text, sizeof text, "%llu MiB", static_cast<unsigned long long>(bytes / MiB));
+  else if (bytes >= MiB) std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / MiB);
+  else if (bytes >= KiB && bytes % KiB == 0) std::snprintf(text, sizeof text, "%llu KiB", static_cast<unsigned long long>(bytes / KiB));
+  else std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+  return text;
 }
 
 bool Application::WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {

@@ -1,10 +1,12 @@
 #pragma once
 // The application's services: the debug log, quitting, network reachability, the device's
 // unique identifier, the persistent data directory and whole-file reads and writes.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -28,6 +30,12 @@ class Debug {
   static bool Contains(const std::string& message);  // any entry equal to message
   enum class Echo { None, WarningsAndErrors, All };
   static void SetEcho(Echo echo);
+
+  // Text from files and scripts made safe to print on a terminal: control characters, C1
+  // controls and bytes that are not UTF-8 become \xNN (\n, \r, \t as such), so a hostile
+  // file can neither break a one-line message nor send escape sequences. The echo applies
+  // it to every message.
+  static std::string Printable(std::string_view text);
 };
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
@@ -48,7 +56,16 @@ class Application {
   static std::string persistentDataPath();
   static void SetPersistentDataPath(std::string path);
 
-  static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
+  // Reads a whole regular file of at most maxBytes, checked before reading and again while
+  // reading (the file may grow). nullopt when it cannot; *error then says why in a few
+  // words ("is a directory", "is 4 GiB, more than the 1 MiB allowed"), and stays empty when
+  // nothing exists at path. A FIFO or device is refused without being waited on.
+  static constexpr std::size_t kDefaultReadLimit = std::size_t(64) << 20;
+  static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path,
+                                                          std::size_t maxBytes = kDefaultReadLimit,
+                                                          std::string* error = nullptr);
+  // "512 bytes", "4 KiB", "1 MiB", "4.0 GiB": a file size for messages.
+  static std::string DescribeSize(uint64_t bytes);
   // Writes through a temporary file in the same directory, flushed, then renamed over the
   // target, so a crash mid-write leaves the previous file whole. False on failure.
   static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
@@ -62,7 +63,9 @@ std::optional<Vector2> ButtonCentre(const std::string& name) {
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, std::string* error) {
   InputScript script;
-  std::istringstream in(text);
+  // Scripts saved by Windows editors: a UTF-8 byte-order mark first, CR LF line ends.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   std::string raw;
   int lineNo = 0;
   auto fail = [&](const std::string& why) -> std::optional<InputScript> {
@@ -71,6 +74,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
   };
   while (std::getline(in, raw)) {
     ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     std::string line = raw.substr(0, raw.find('#'));
     std::string rest;
     std::vector<std::string> w = Words(line, &rest);
@@ -129,12 +133,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
-  auto bytes = Application::ReadAllBytes(path);
+  std::string why;
+  auto bytes = Application::ReadAllBytes(path, kMaxFileBytes, &why);
   if (!bytes) {
-    if (error) *error = path + ": cannot read the input script";
+    if (error) *error = path + ": cannot read the input script: " + (why.empty() ? "no such file" : why);
     return std::nullopt;
   }
-  std::string why;
   auto script = Parse(std::string(bytes->begin(), bytes->end()), &why);
   if (!script && error) *error = path + ": " + why;
   return script;

@@ -3,7 +3,8 @@
 // event before a given frame, so a run with the same seed and script repeats exactly.
 //
 // Format: one event per line; `#` starts a comment; blank lines are ignored. Frames count
-// from 1 (the first Engine::Frame). Words are separated by spaces or tabs.
+// from 1 (the first Engine::Frame). Words are separated by spaces or tabs. A UTF-8
+// byte-order mark and CR LF line ends (Windows editors) are accepted.
 //
 //   <frame> key down|up <KeyName>              a key: "J", "Space", "Escape", "1", ...
 //   <frame> pointer down|move|up <id> <x> <y>  a pointer (mouse 0, fingers 1...) in canvas
@@ -16,6 +17,7 @@
 // Object names run to the end of the line (they may contain spaces). Buttons are pressed
 // with pointer ids from 100 upwards, one per name, so they never clash with the script's
 // own pointers; a button named in a down or tap is looked up on that frame.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,8 +31,12 @@ class InputScript {
  public:
   // The script, or nullopt with *error naming the line ("line 3: unknown key \"Foo\"").
   static std::optional<InputScript> Parse(const std::string& text, std::string* error = nullptr);
-  // Reads and parses a file; errors name the file as well.
+  // Reads and parses a file; errors name the file as well. A directory, a FIFO or a file
+  // larger than kMaxFileBytes is refused before anything is read.
   static std::optional<InputScript> Load(const std::string& path, std::string* error = nullptr);
+  // An hour of play with an event on every frame is about 5 MiB; this leaves room for any
+  // real script while a mistaken huge file costs no memory.
+  static constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 
   // Queues (Input::Queue) the events of this frame; call it just before Engine::Frame of
   // that frame, with that frame's number (Time::frameCount + 1).

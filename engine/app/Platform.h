@@ -18,8 +18,12 @@ struct PlatformOptions {
 class Platform {
  public:
   virtual ~Platform() = default;
-  // Opens the window and audio. False (with a logged reason) when it cannot.
+  // Opens the window and audio. False when it cannot: with a logged reason, or with
+  // noDisplay() saying there is no display to open a window on.
   virtual bool Init(const PlatformOptions& options) = 0;
+  // After a failed Init: one line for the player when the failure is that there is no
+  // display at all (a run that needs --headless), else "".
+  virtual std::string noDisplay() const { return ""; }
   virtual void Shutdown() {}
   // Queues input events for the next frame; notes a request to close the window.
   virtual void PollEvents() = 0;

@@ -60,6 +60,23 @@ KeyCode KeyFromSdl(SDL_Keycode k) {
 
 SdlPlatform::~SdlPlatform() { Shutdown(); }
 
+std::string SdlPlatform::NoDisplayReason() {
+  // With no display to reach, SDL falls back to a driver that draws nowhere, and the game
+  // would run unseen at full speed. A driver chosen on purpose (SDL_VIDEODRIVER, as tests
+  // and benchmarks set it) is left alone.
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (chosen && *chosen) return "";
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0)) return "";
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string where;
+  if (x11 && *x11) where = std::string("cannot reach DISPLAY=") + x11;
+  if (wayland && *wayland) where += (where.empty() ? "cannot reach WAYLAND_DISPLAY=" : " or WAYLAND_DISPLAY=") + std::string(wayland);
+  if (where.empty()) where = "DISPLAY and WAYLAND_DISPLAY are not set";
+  return "no display to open a window on (" + where + "); use --headless to run without a window";
+}
+
 bool SdlPlatform::Init(const PlatformOptions& options) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -68,6 +85,11 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   }
   sdlStarted_ = true;
   clockStart_ = SDL_GetPerformanceCounter();
+  if (std::string why = NoDisplayReason(); !why.empty()) {
+    noDisplay_ = why;
+    Shutdown();
+    return false;
+  }
 
   int w = options.windowWidth, h = options.windowHeight;
   if (w <= 0 || h <= 0) {

@@ -39,6 +39,7 @@ class SdlPlatform : public Platform {
   bool SaveScreenshot(const std::string& path) override;
   bool headless() const override { return false; }
   WindowState windowState() const override;
+  std::string noDisplay() const override { return noDisplay_; }
 
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
@@ -53,6 +54,8 @@ class SdlPlatform : public Platform {
   void BuildFrame(DrawList& out);
 
  private:
+  // After SDL_Init: why the video driver SDL settled on shows nothing, or "".
+  static std::string NoDisplayReason();
   void OpenAudio();
   void HandleWindowEvent(const SDL_WindowEvent& e);
   void Queue(const std::optional<InputEvent>& e);
@@ -71,6 +74,7 @@ class SdlPlatform : public Platform {
   double lastPresent_ = 0;  // NowSeconds of the last paced present
   int windowedWidth_ = kDefaultWidth, windowedHeight_ = kDefaultHeight;  // points
   Uint64 clockStart_ = 0;
+  std::string noDisplay_;
 };
 
 }  // namespace engine::sdl
