@@ -328,5 +328,26 @@ TEST_F(AdSettingsTest, AnInvalidGameIdWarnsOnceAndFallsBack) {
   }
 }
 
+// A mistyped ads.conf is not ignored in silence: a byte-order mark is read past and a line
+// that is no setting is named, each with one warning, and the identifier is still found.
+TEST_F(AdSettingsTest, ByteOrderMarkAndLinesWithoutEqualsAreWarnedAbout) {
+  unsetenv(AdSettings::environmentVariable);
+  struct Case {
+    const char* text;
+    const char* warning;
+  };
+  for (const Case& c : {Case{"\xEF\xBB\xBFgame_id=3141592\n", "ads.conf: starts with a byte-order mark; read past it"},
+                        Case{"# ads\ngame_id 1234567\ngame_id=3141592\n",
+                             "ads.conf: line 2: \"game_id 1234567\" is not key=value; ignored"}}) {
+    SCOPED_TRACE(c.text);
+    engine::Debug::ClearEntries();
+    WriteConfig(c.text);
+    EXPECT_EQ(AdSettings::GameId(), "3141592");
+    ASSERT_EQ(Warnings(), 1);
+    const std::string& said = engine::Debug::entries().back().message;
+    EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+  }
+}
+
 }  // namespace
 }  // namespace flow_test

@@ -136,7 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "camera": {"lead": 1.5}})",
                   "camera.lead: expected a number from 0 to 1"},
         Malformed{R"({"gameMode": 1, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 1e300]}]})",
-                  "walls[0].position[1]: out of range"}));
+                  "walls[0].position[1]: out of range"},
+        // Numbers beyond a double stop the JSON reader itself; the error still names the field.
+        Malformed{R"({"gameMode": 1, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 0]}, {"position": [0, -1e400]}]})",
+                  "walls[1].position[1]: out of range"},
+        Malformed{R"({"gameMode": 1e400, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 0]}]})",
+                  "gameMode: out of range"},
+        Malformed{R"({"gameMode": 1, "speed": 2E+999, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 0]}]})",
+                  "speed: out of range"},
+        Malformed{R"({"gameMode": 1, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 0]}],
+                     "killZones": [{"size": [30, 2]}, {"position": [0, 1], "size": [1e400, 2]}]})",
+                  "killZones[1].size[0]: out of range"},
+        Malformed{R"({"gameMode": 1, "ball": {"position": [0, 2]}, "walls": [{"position": [0, 0],
+                     "corner": {"mainTarget": 1e400}}]})",
+                  "walls[0].corner.mainTarget: out of range"},
+        Malformed{"1e400", "(document): out of range"}));
 
 TEST(LevelData, UnreadableFileNamesItself) {
   try {
@@ -145,6 +159,30 @@ TEST(LevelData, UnreadableFileNamesItself) {
   } catch (const LevelDataError& e) {
     EXPECT_EQ(std::string(e.what()), "/nonexistent/level-99.json: (file): cannot be read");
   }
+}
+
+// Checked before anything is read, so a huge file costs neither time nor memory (sparse
+// files here, so the test costs no disk either).
+TEST(LevelData, PathThatIsNoLevelFileIsRefusedBeforeReading) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("huebound-level-files-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "level-02.json");
+  std::ofstream(dir / "level-01.json") << Minimal("}");
+  std::filesystem::resize_file(dir / "level-01.json", content::kMaxLevelFileBytes + 1);
+  struct Case {
+    std::filesystem::path path;
+    std::string says;
+  };
+  for (const Case& c : {Case{dir / "level-01.json", "(file): is 4.0 MiB, more than the 4 MiB allowed"},
+                        Case{dir / "level-02.json", "(file): is a directory"}}) {
+    try {
+      content::LoadLevelData(c.path);
+      ADD_FAILURE() << "accepted " << c.path;
+    } catch (const LevelDataError& e) {
+      EXPECT_EQ(std::string(e.what()), c.path.string() + ": " + c.says);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(LevelData, FileNamesByBuildIndex) {

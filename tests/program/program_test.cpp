@@ -1,20 +1,29 @@
 // The huebound program's command line, run as a child process the way a tester would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ProcessResult {
   int exitCode = -1;
   std::string out;  // stdout and stderr together
 };
 
-ProcessResult RunHuebound(const std::string& args) {
-  std::string cmd = std::string(HUEBOUND_EXE) + " " + args + " 2>&1";
+// env: assignments put before the program, e.g. "HUEBOUND_ASSETS=/tmp/x".
+ProcessResult RunHuebound(const std::string& args, const std::string& env = "") {
+  std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(HUEBOUND_EXE) + " " + args + " 2>&1";
   ProcessResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -64,3 +73,135 @@ TEST(ProgramTest, HeadlessRunOfTheEngineDemoExitsZero) {
   ProcessResult r = RunHuebound("--headless --scene 99 --frames 300 --seed 5 --data-dir " + TempDir());
   EXPECT_EQ(r.exitCode, 0) << r.out;
 }
+
+namespace {
+
+// A scratch directory with a copy of the shipped levels, for a test to damage.
+class ProgramFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TempDir();
+    fs::create_directories(fs::path(dir) / "assets/levels");
+    for (const auto& f : fs::directory_iterator(std::string(HUEBOUND_SOURCE_DIR) + "/assets/levels"))
+      fs::copy_file(f.path(), fs::path(dir) / "assets/levels" / f.path().filename());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Assets() const { return "HUEBOUND_ASSETS=" + dir + "/assets"; }
+  std::string Data() const { return " --data-dir " + dir + "/data"; }
+  std::string Level(const std::string& name) const { return dir + "/assets/levels/" + name; }
+  void Write(const std::string& path, const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
+  std::string Read(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The first wall's x in level-01.json becomes `number`.
+  void DamageFirstLevel(const std::string& number) const {
+    std::string text = Read(Level("level-01.json"));
+    const std::string walls = "\"walls\"", position = "\"position\": [";
+    size_t at = text.find(position, text.find(walls));
+    ASSERT_NE(at, std::string::npos);
+    at += position.size();
+    text.replace(at, text.find(',', at) - at, number);
+    Write(Level("level-01.json"), text);
+  }
+  std::string dir;
+};
+
+TEST_F(ProgramFiles, HelpListsTheScenesThisBuildHas) {
+  ProcessResult shipped = RunHuebound("--help", Assets());
+  EXPECT_EQ(shipped.exitCode, 0);
+  EXPECT_NE(shipped.out.find("9-20 levels 1-12"), std::string::npos) << shipped.out;
+  EXPECT_NE(shipped.out.find("5 endless jump"), std::string::npos) << shipped.out;
+  EXPECT_EQ(shipped.out.find("92"), std::string::npos) << "levels that do not exist are offered\n" << shipped.out;
+
+  fs::remove(Level("endless-jump.json"));
+  fs::remove(Level("level-03.json"));
+  ProcessResult gappy = RunHuebound("--help", Assets());
+  EXPECT_NE(gappy.out.find("9-10 levels 1-2, 12-20 levels 4-12"), std::string::npos) << gappy.out;
+  EXPECT_EQ(gappy.out.find("endless jump"), std::string::npos) << gappy.out;
+}
+
+// A number too big for a double anywhere in a level file is the level error, not the end
+// of the program, whichever field it is in.
+TEST_F(ProgramFiles, LevelWithANumberBeyondADoubleIsRefusedWithTheFileAndField) {
+  for (const char* number : {"1e400", "-1e400"}) {
+    SCOPED_TRACE(number);
+    DamageFirstLevel(number);
+    ProcessResult r = RunHuebound("--headless --scene 9 --frames 30" + Data(), Assets());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "huebound: " + Level("level-01.json") + ": walls[0].position[0]: out of range\n");
+  }
+}
+
+// Files far larger than any real one are refused before they are read: sparse files, so the
+// test costs no disk or time.
+TEST_F(ProgramFiles, OversizedInputFilesAreRefusedInOneLine) {
+  const std::string script = dir + "/script.txt";
+  Write(script, "1 key down J\n");
+  fs::resize_file(script, (std::uintmax_t(64) << 20) + 1);
+  ProcessResult r = RunHuebound("--headless --scene 1 --frames 5 --input " + script + Data(), Assets());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "huebound: " + script + ": cannot read the input script: is 64.0 MiB, more than the 64 MiB allowed\n");
+
+  fs::resize_file(Level("level-01.json"), std::uintmax_t(5) << 20);
+  r = RunHuebound("--headless --scene 9 --frames 5" + Data(), Assets());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "huebound: " + Level("level-01.json") + ": (file): is 5 MiB, more than the 4 MiB allowed\n");
+
+  // Settings and the ad configuration are not worth stopping for: a warning each, defaults,
+  // and the files are left as they are.
+  fs::create_directories(dir + "/data");
+  for (const char* name : {"settings.json", "ads.conf"}) {
+    Write(dir + "/data/" + name, "{}");
+    fs::resize_file(dir + "/data/" + name, std::uintmax_t(2) << 20);
+  }
+  r = RunHuebound("--headless --scene 1 --frames 5" + Data(), Assets());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("settings.json: is 2 MiB, more than the 1 MiB allowed; using the defaults"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ads.conf: is 2 MiB, more than the 1 MiB allowed; ignored"), std::string::npos) << r.out;
+  EXPECT_EQ(fs::file_size(dir + "/data/settings.json"), std::uintmax_t(2) << 20);
+}
+
+TEST_F(ProgramFiles, InputThatIsNotAFileIsRefused) {
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path, says;
+  };
+  for (const Case& c : {Case{dir, "is a directory"}, Case{dir + "/fifo", "is not a regular file"},
+                        Case{dir + "/missing.txt", "no such file"}}) {
+    SCOPED_TRACE(c.path);
+    ProcessResult r = RunHuebound("--headless --scene 1 --frames 5 --input " + c.path + Data(), Assets());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "huebound: " + c.path + ": cannot read the input script: " + c.says + "\n");
+  }
+}
+
+// A script saved by a Windows editor is accepted (the events it queues are checked where
+// scripts are parsed).
+TEST_F(ProgramFiles, ScriptWithAByteOrderMarkAndWindowsLineEndsIsAccepted) {
+  const std::string script = dir + "/script.txt";
+  Write(script, "\xEF\xBB\xBF# from Notepad\r\n5 key down Escape\r\n6 button tap Play levels\r\n");
+  ProcessResult r = RunHuebound("--headless --scene 1 --frames 30 --input " + script + Data(), Assets());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.find("huebound:"), std::string::npos) << r.out;
+}
+
+// Text from files reaches the terminal with its control characters escaped, so a file can
+// neither forge lines nor send escape sequences.
+TEST_F(ProgramFiles, ControlCharactersFromFilesAreEscapedWhenEchoed) {
+  const std::string script = dir + "/script.txt";
+  Write(script, "1 key down \x1b[31mRed\x07\n");
+  ProcessResult bad = RunHuebound("--headless --scene 1 --frames 5 --input " + script + Data(), Assets());
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.out, "huebound: " + script + ": line 1: unknown key \"\\x1b[31mRed\\x07\"\n");
+
+  fs::create_directories(dir + "/data");
+  Write(dir + "/data/ads.conf", "game_id=\x1b]0;owned\x07\rforged line\n");
+  ProcessResult ads = RunHuebound("--headless --scene 1 --frames 5" + Data(), Assets());
+  EXPECT_EQ(ads.exitCode, 0);
+  EXPECT_NE(ads.out.find("\"\\x1b]0;owned\\x07\\rforged line\""), std::string::npos) << ads.out;
+  for (char c : bad.out + ads.out)
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "raw control character " << int(c);
+}
+
+}  // namespace

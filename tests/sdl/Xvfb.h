@@ -1,7 +1,7 @@
 #pragma once
 // A private X server for window tests: starts Xvfb on a free display and stops it (by the
-// process id it started) when done. available() is false when Xvfb is not
-// installed or will not start, and the tests skip.
+// process id it started) when done, killing it after a grace period if it will not stop.
+// available() is false when Xvfb is not installed or will not start, and the tests skip.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -47,23 +47,32 @@ class Xvfb {
     while (::poll(&wait, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
     if (number.empty()) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
+      Stop(pid);
       return;
     }
     pid_ = pid;
     display_ = ":" + number;
   }
   ~Xvfb() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) Stop(pid_);
   }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
 
   bool available() const { return pid_ > 0; }
+
+  // Asks the server to stop, and kills it when it has not after a grace period, so a
+  // wedged server never hangs the test program.
+  static void Stop(pid_t pid) {
+    constexpr int kGraceMilliseconds = 5000, kPollMilliseconds = 20;
+    ::kill(pid, SIGTERM);
+    for (int waited = 0; waited < kGraceMilliseconds; waited += kPollMilliseconds) {
+      if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+      ::usleep(kPollMilliseconds * 1000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
   const std::string& display() const { return display_; }
 
  private:

@@ -107,6 +107,20 @@ TEST_F(DesktopSettingsTest, BadFileOrFieldReadsAsDefaultsWithOneWarningAndIsLeft
   }
 }
 
+// A file far past any settings file's size is not read (a sparse one here) and is left as
+// it is, like any other file that does not read as settings.
+TEST_F(DesktopSettingsTest, OversizedFileIsNotReadAndIsLeftAlone) {
+  Write(R"({"colourMarks": false})");
+  fs::resize_file(dir / DesktopSettings::kFileName, (std::uintmax_t(1) << 20) + 1);
+  EXPECT_EQ(DesktopSettings::Get(), DesktopSettings{});
+  ASSERT_EQ(Warnings(), 1);
+  EXPECT_NE(engine::Debug::entries().back().message.find("more than the 1 MiB allowed; using the defaults"),
+            std::string::npos)
+      << engine::Debug::entries().back().message;
+  DesktopSettings::RememberWindow({700, 1244, false});
+  EXPECT_EQ(fs::file_size(dir / DesktopSettings::kFileName), (std::uintmax_t(1) << 20) + 1);
+}
+
 TEST_F(DesktopSettingsTest, GoodFieldsSurviveABadNeighbour) {
   Write(R"({"colourMarks": false, "colourKeys": ["1", "2", "3"], "windowWidth": "wide"})");
   const DesktopSettings& s = DesktopSettings::Get();

@@ -57,7 +57,8 @@ class WindowTest : public ::testing::Test {
   Run Start(const std::string& audioDriver, int w, int h, int frames) {
     fs::path png = dir / "shot.png", err = dir / "stderr.txt";
     std::ostringstream cmd;
-    cmd << "env DISPLAY=" << server->display() << " SDL_AUDIODRIVER=" << audioDriver << " timeout 120 '"
+    // SDL turns SIGTERM into a quit event, which a wedged game never reads: KILL follows.
+    cmd << "env DISPLAY=" << server->display() << " SDL_AUDIODRIVER=" << audioDriver << " timeout -k 10 120 '"
         << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string() << "' --windowed " << w << "x" << h
         << " --screenshot '" << png.string() << "' --frames " << frames << " >/dev/null 2>'" << err.string() << "'";
     Run run;
@@ -141,6 +142,43 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
   EXPECT_NE(run.err.find("audio: no device, running silent: "), std::string::npos) << run.err;
   ASSERT_TRUE(run.shot);
   ExpectOpeningScene(*run.shot);
+}
+
+// Without a display SDL would fall back to a driver that draws nowhere and the game would
+// run unseen at full speed; it says so in one line instead. A driver chosen on purpose runs.
+TEST(NoDisplay, WindowedRunWithoutADisplaySaysHowToRunHeadless) {
+  const fs::path dir = fs::temp_directory_path() / ("huebound-no-display-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "runtime");
+  fs::permissions(dir / "runtime", fs::perms::owner_all);
+  struct Case {
+    const char* env;
+    int exitCode;
+    std::string out;
+  };
+  const std::string advice = "; use --headless to run without a window\n";
+  for (const Case& c : {
+           Case{"-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 2,
+                "huebound: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" + advice},
+           Case{"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:59731", 2,
+                "huebound: no display to open a window on (cannot reach DISPLAY=:59731)" + advice},
+           Case{"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 0, "(runs)"},
+       }) {
+    SCOPED_TRACE(c.env);
+    const fs::path out = dir / "out.txt";
+    std::ostringstream cmd;
+    // The runtime directory keeps the Wayland client library from adding its own complaint.
+    cmd << "env " << c.env << " XDG_RUNTIME_DIR='" << (dir / "runtime").string()
+        << "' SDL_AUDIODRIVER=dummy timeout -k 10 120 '" << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string()
+        << "' --scene 99 --frames 5 >'" << out.string() << "' 2>&1";
+    const int status = std::system(cmd.str().c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode);
+    std::ifstream in(out);
+    std::stringstream said;
+    said << in.rdbuf();
+    if (c.exitCode == 0) EXPECT_EQ(said.str().find("huebound:"), std::string::npos) << said.str();
+    else EXPECT_EQ(said.str(), c.out);
+  }
+  fs::remove_all(dir);
 }
 
 // In this process: the window reports the size it opened at and keeps it as its windowed

@@ -1,4 +1,10 @@
-// Input scripts: what a bad line reports, and scripted presses reaching real buttons.
+// Input scripts: what a bad line reports, what a file that is no script reports, scripts
+// from Windows editors, and scripted presses reaching real buttons.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/app/Application.h"
@@ -97,6 +103,70 @@ TEST_F(InputScriptTest, PointerAndKeyLinesQueueTheirEventsOnTheirFrame) {
   script->ApplyFrame(3);
   Step();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+}
+
+// The same script as Notepad saves it: a byte-order mark and CR LF line ends, which must
+// not become part of the first frame number, a key name or a button name.
+TEST_F(InputScriptTest, ByteOrderMarkAndWindowsLineEndsReadAsThePlainScript) {
+  auto* canvas = CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* go = CreateGameObject("Play Button", canvas->transform());
+  go->transform()->SetPosition({540, 700});
+  go->AddComponent<UIRect>()->size = {200, 120};
+  Button* play = go->AddComponent<Button>();
+  play->keys = {KeyCode::J};
+  int clicks = 0, presses = 0;
+  play->onClick.push_back([&] { ++clicks; });
+  play->onPress.push_back([&] { ++presses; });
+
+  std::string error;
+  auto script = InputScript::Parse("\xEF\xBB\xBF" "1 key down J\r\n2 key up J\r\n\r\n# note\r\n3 button tap Play Button\r\n",
+                                   &error);
+  ASSERT_TRUE(script) << error;
+  Run(*script, 5);
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(clicks, 2) << "the key or the button name kept its CR";
+}
+
+TEST_F(InputScriptTest, LoadRefusesWhatIsNotAScriptBeforeReadingIt) {
+  namespace fs = std::filesystem;
+  const fs::path dir = dataDir;
+  std::ofstream(dir / "huge.txt") << "1 key down J\n";
+  fs::resize_file(dir / "huge.txt", InputScript::kMaxFileBytes + 1);  // sparse: costs nothing
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    std::string says;
+  };
+  for (const Case& c : {Case{dir, "is a directory"}, Case{dir / "fifo", "is not a regular file"},
+                        Case{dir / "huge.txt", "is 64.0 MiB, more than the 64 MiB allowed"},
+                        Case{dir / "missing.txt", "no such file"}}) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(c.path.string(), &error)) << c.path;
+    EXPECT_EQ(error, c.path.string() + ": cannot read the input script: " + c.says);
+  }
+}
+
+// What the echo does to text from files: readable text, accents and symbols stay; control
+// characters, C1 controls and bytes that are not UTF-8 become escapes.
+TEST(Printable, EscapesWhatATerminalWouldObey) {
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& c : {
+           Case{"plain text, \"quoted\"", "plain text, \"quoted\""},
+           Case{"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA8"},
+           Case{"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+           Case{"one\ntwo\rthree\tfour", "one\\ntwo\\rthree\\tfour"},
+           Case{std::string("nul\0bell\x07" "del\x7f", 13), "nul\\x00bell\\x07del\\x7f"},
+           Case{"c1 \xC2\x9B" "31m", "c1 \\xc2\\x9b31m"},      // CSI as a UTF-8 character
+           Case{"raw \x9b" "31m", "raw \\x9b31m"},             // CSI as a lone byte
+           Case{"cut \xE2\x82", "cut \\xe2\\x82"},             // a sequence cut short
+           Case{"overlong \xC0\xAF", "overlong \\xc0\\xaf"},
+           Case{"surrogate \xED\xA0\x80", "surrogate \\xed\\xa0\\x80"},
+       }) {
+    EXPECT_EQ(Debug::Printable(c.in), c.out) << c.in;
+  }
 }
 
 }  // namespace
