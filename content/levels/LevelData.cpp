@@ -334,16 +334,18 @@ LevelData LoadLevelData(const std::string& path) {
 }
 
 const LevelData* FindLevelData(int buildIndex) {
-  static std::map<int, std::unique_ptr<LevelData>> cache;
-  if (auto it = cache.find(buildIndex); it != cache.end()) return it->second.get();
   const std::string path = LevelPath(buildIndex);
+  if (path.empty()) return nullptr;
+  // By path, so moving the asset directory (HUEBOUND_ASSETS) reads the files found there.
+  static std::map<std::string, std::unique_ptr<LevelData>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second.get();
   std::unique_ptr<LevelData> data;
   std::error_code ec;
-  if (!path.empty() && std::filesystem::exists(path, ec)) {
+  if (std::filesystem::exists(path, ec)) {
     data = std::make_unique<LevelData>(LoadLevelData(path));
     data->buildIndex = buildIndex;
   }
-  return (cache[buildIndex] = std::move(data)).get();
+  return (cache[path] = std::move(data)).get();
 }
 
 }  // namespace content
