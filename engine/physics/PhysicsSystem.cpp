@@ -480,7 +480,7 @@ class World {
     }
 
     WriteBack();
-    contacts_.Dispatch();
+    if (contacts_.pending() > 0) contacts_.Dispatch();
   }
 
   // Moving bodies put their pose on their transforms; the versions written are remembered
