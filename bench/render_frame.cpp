@@ -4,7 +4,8 @@
 //    against Bare: a plain loop of the same SDL calls (the draw list captured from the game,
 //    so the same renderer, textures, rectangles and texts) and present. RenderRatio runs the
 //    two in alternating blocks and reports game / bare (goal: at most 1.25).
-//  - Build: the walk and the draw list alone, for scale; PresentOnly: a frame with no drawing.
+//  - Build: the walk, the draw list and its resolution into SDL calls alone, for scale;
+//    PresentOnly: a frame with no drawing.
 //  - The same frame on SDL's software renderer at the default window size, as a share of the
 //    16.7 ms of a 60 Hz frame (goal: at most 25 %).
 // Run: build/bench/render_frame (starts its own Xvfb when there is no DISPLAY).
@@ -19,10 +20,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using engine::sdl::DrawList;
+using engine::sdl::Batch;
 
 bench::BusyScene* scene = nullptr;
-DrawList captured;
+Batch captured;
 
 void GameFrame() { scene->platform->Render(); }
 
@@ -42,7 +43,7 @@ void BM_Bare(benchmark::State& state) {
 }
 
 void BM_Build(benchmark::State& state) {
-  DrawList list;
+  Batch list;
   for (auto _ : state) {
     scene->platform->BuildFrame(list);
     benchmark::DoNotOptimize(list.cmds.data());

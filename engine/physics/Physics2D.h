@@ -7,6 +7,7 @@
 // OnCollisionEnter2D for solid contacts, OnTriggerEnter2D when either collider is a trigger.
 // Free flight under constant gravity is exact at the step points: a body launched with the
 // ballistic formula passes where the formula says (see the step in PhysicsSystem.cpp).
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,7 +68,7 @@ class Rigidbody2D : public Component {
 
   // The Box2D side (the body while the component is live, and the values kept meanwhile).
   struct Impl;
-  Impl* impl() const { return impl_; }
+  Impl* impl() const { return impl_.get(); }
 
  private:
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
@@ -75,7 +76,7 @@ class Rigidbody2D : public Component {
   float mass_ = 1.0f;
   bool freezeRotation_ = false;
   float linearDrag_ = 0.0f;
-  Impl* impl_ = nullptr;  // owned; its body belongs to the physics world while live
+  std::unique_ptr<Impl> impl_;  // its body belongs to the physics world while live
 };
 
 class Collider2D : public Component {
@@ -99,7 +100,7 @@ class Collider2D : public Component {
   void OnDestroy() override;
 
   struct Impl;
-  Impl* impl() const { return impl_; }
+  Impl* impl() const { return impl_.get(); }
   // Shape must be rebuilt (size, radius, points or offset changed); done before the next
   // step or query. Scale changes are found without it.
   void MarkShapeDirty();
@@ -112,7 +113,7 @@ class Collider2D : public Component {
   float bounciness_ = 0.0f;
 
  private:
-  Impl* impl_ = nullptr;  // owned; its fixtures belong to the physics world while live
+  std::unique_ptr<Impl> impl_;  // its fixtures belong to the physics world while live
 };
 
 class BoxCollider2D : public Collider2D {

@@ -1,13 +1,14 @@
 // The Box2D world behind Rigidbody2D, the colliders and Physics2D: one world for the
-// process, emptied by Engine::Reset. Bodies and fixtures come and go as their components go
-// live and dead; transforms are compared with what the world last saw before every step and
-// query; whatever Box2D reports during a step is buffered and handed to components after it,
-// so a handler may destroy, move, retype or resize anything.
+// process, emptied by Engine::Reset. This is its step-and-sync part: bodies and fixtures
+// come and go as their components go live and dead; transforms are compared with what the
+// world last saw before every step and query; poses are written back after it. What Box2D
+// reports during a step goes to the contact buffer (ContactBuffer.cpp), which hands it to
+// components once the step is over.
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Bodies.h"
+#include "engine/physics/ContactBuffer.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsStep.h"
 
@@ -87,52 +90,7 @@ bool PolygonPossible(const b2Vec2* points, int count) {
   return false;
 }
 
-// The linear map from a collider object's local space into its body's frame: a local
-// point p lands at origin + p.x·ex + p.y·ey. It carries the object's scale and, for a
-// collider on a child of its body's object, the child's offset and turn.
-struct LocalFrame {
-  b2Vec2 origin{0, 0}, ex{1, 0}, ey{0, 1};
-  b2Vec2 Map(Vector2 p) const { return origin + p.x * ex + p.y * ey; }
-  float scale() const { return std::max(ex.Length(), ey.Length()); }
-  bool operator==(const LocalFrame& o) const { return origin == o.origin && ex == o.ex && ey == o.ey; }
-};
-
-}  // namespace
-
-struct Rigidbody2D::Impl {
-  explicit Impl(Rigidbody2D* o) : owner(o) {}
-  Rigidbody2D* owner;
-  Transform* transform = nullptr;  // the owner's, cached while live
-  b2Body* body = nullptr;  // the world's, while the component is live
-  // What the world last saw of the transform, so only real moves teleport.
-  uint64_t syncedVersion = 0;
-  b2Vec2 syncedPosition{0, 0};
-  float syncedAngle = 0;
-  // Kept while there is no body, and across a disable.
-  Vector2 velocity{};            // m/s
-  float angularVelocity = 0;     // rad/s
-  std::optional<Vector2> moveTo;  // MovePosition's target, metres
-  bool kicked = false;  // got the first half of this step's gravity kick
-  std::vector<Collider2D::Impl*> colliders;  // weak: colliders whose fixtures are on body
-};
-
-struct Collider2D::Impl {
-  explicit Impl(Collider2D* o) : owner(o) {}
-  Collider2D* owner;
-  Transform* transform = nullptr;  // the owner's, cached while live
-  bool registered = false;  // live: OnEnable ran, OnDisable has not
-  Rigidbody2D* rigidbody = nullptr;          // weak: the nearest body component, live or not
-  Rigidbody2D::Impl* attachedTo = nullptr;  // weak: whose body carries the fixtures
-  b2Body* ownStatic = nullptr;  // the implicit static body of a collider without a Rigidbody2D
-  b2Body* body = nullptr;       // where the fixtures are: attachedTo->body or ownStatic
-  std::vector<b2Fixture*> fixtures;
-  bool dirty = true;
-  uint64_t seenVersion = 0;
-  const Transform* seenParent = nullptr;
-  LocalFrame built;  // the frame the fixtures were made in
-};
-
-namespace {
+using detail::LocalFrame;
 
 Rigidbody2D* FindRigidbody(const Collider2D* c, const Rigidbody2D* exclude) {
   if (!c->gameObject()) return nullptr;
@@ -158,7 +116,7 @@ void ApplyMass(Rigidbody2D::Impl* rb) {
   b->SetMassData(&md);
 }
 
-class World : public b2ContactListener {
+class World {
  public:
   static World& Get() {
     static World* world = new World();  // lives for the process: components may outlive statics
@@ -182,11 +140,10 @@ class World : public b2ContactListener {
     }
     colliders_.clear();
     bodies_.clear();
-    begins_.clear();
-    touching_.clear();
+    contacts_.Reset();
     pending_ = true;
     world_ = std::make_unique<b2World>(ToB2(kDefaultGravity));
-    world_->SetContactListener(this);
+    world_->SetContactListener(&contacts_);
     Physics2D::queriesHitTriggers = true;
   }
 
@@ -523,7 +480,7 @@ class World : public b2ContactListener {
     }
 
     WriteBack();
-    Dispatch();
+    if (contacts_.pending() > 0) contacts_.Dispatch();
   }
 
   // Moving bodies put their pose on their transforms; the versions written are remembered
@@ -551,113 +508,16 @@ class World : public b2ContactListener {
     if (!movedChildren) syncedChanges_ = Transform::changeCount();
   }
 
-  // ---- contacts
-
-  // Touches are counted per pair of colliders: a collider made of several fixtures (an
-  // edge chain's segments) is touched once, however many of its parts a body crosses.
-  // Box2D ends every touching contact it destroys, so the counts stay true when fixtures go.
-  using Pair = std::pair<const Collider2D*, const Collider2D*>;
-  static Pair PairOf(b2Contact* contact) {
-    auto* a = reinterpret_cast<const Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
-    auto* b = reinterpret_cast<const Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
-    return a < b ? Pair{a, b} : Pair{b, a};
-  }
-
-  void EndContact(b2Contact* contact) override {
-    auto it = touching_.find(PairOf(contact));
-    if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
-  }
-
-  void BeginContact(b2Contact* contact) override {
-    if (++touching_[PairOf(contact)] > 1) return;  // already touching through another part
-    b2Fixture* fa = contact->GetFixtureA();
-    b2Fixture* fb = contact->GetFixtureB();
-    Begin e;
-    e.a = Ref<Collider2D>(reinterpret_cast<Collider2D*>(fa->GetUserData().pointer));
-    e.b = Ref<Collider2D>(reinterpret_cast<Collider2D*>(fb->GetUserData().pointer));
-    e.sensor = fa->IsSensor() || fb->IsSensor();
-    if (!e.sensor) {
-      b2WorldManifold wm;
-      contact->GetWorldManifold(&wm);
-      int n = contact->GetManifold()->pointCount;
-      b2Vec2 point = fa->GetBody()->GetWorldCenter();
-      if (n > 0) {
-        point.SetZero();
-        for (int i = 0; i < n; ++i) point += wm.points[i];
-        point *= 1.0f / static_cast<float>(n);
-      }
-      e.point = FromB2(point);
-      e.normal = FromB2(wm.normal);
-      e.velocityOfBRelativeToA = FromB2(fb->GetBody()->GetLinearVelocityFromWorldPoint(point) -
-                                        fa->GetBody()->GetLinearVelocityFromWorldPoint(point));
-    }
-    begins_.push_back(std::move(e));
-  }
-
-  // Delivers the begins buffered during the step, each once, to both sides. A side whose
-  // collider has meanwhile been destroyed, disabled or deactivated (by an earlier handler)
-  // is not told, and neither is the other side about it.
-  void Dispatch() {
-    if (begins_.empty()) return;
-    std::vector<Begin> events = std::move(begins_);
-    begins_.clear();
-    for (const Begin& e : events) {
-      Collider2D* a = e.a.get();
-      Collider2D* b = e.b.get();
-      if (!Live(a) || !Live(b)) continue;
-      if (e.sensor) {
-        Tell(a, [&](Component* k) { k->OnTriggerEnter2D(b); });
-        if (Live(a) && Live(b)) Tell(b, [&](Component* k) { k->OnTriggerEnter2D(a); });
-      } else {
-        Collision2D toA{Ref<GameObject>(b->gameObject()), e.b, e.a, e.point, -e.normal, e.velocityOfBRelativeToA};
-        Collision2D toB{Ref<GameObject>(a->gameObject()), e.a, e.b, e.point, e.normal, -e.velocityOfBRelativeToA};
-        Tell(a, [&](Component* k) { k->OnCollisionEnter2D(toA); });
-        if (Live(a) && Live(b)) Tell(b, [&](Component* k) { k->OnCollisionEnter2D(toB); });
-      }
-    }
-  }
-
-  static bool Live(const Collider2D* c) { return c && c->alive() && c->isActiveAndEnabled(); }
-
-  // The components of the collider's object, and of its body's object when that is an
-  // ancestor. Objects and components are only freed at the end of the frame, so the
-  // pointers hold for the whole dispatch; components added by a handler are not told.
-  template <class Fn>
-  void Tell(Collider2D* c, const Fn& fn) {
-    GameObject* own = c->gameObject();
-    Rigidbody2D* rb = c->impl()->attachedTo ? c->impl()->attachedTo->owner : nullptr;
-    GameObject* bodyObject = rb ? rb->gameObject() : nullptr;
-    TellObject(own, fn);
-    if (bodyObject && bodyObject != own) TellObject(bodyObject, fn);
-  }
-  template <class Fn>
-  static void TellObject(GameObject* go, const Fn& fn) {
-    size_t n = go->components().size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* k = go->components()[i].get();
-      if (k->alive() && k->isActiveAndEnabled()) fn(k);
-    }
-  }
-
   const std::vector<Rigidbody2D::Impl*>& bodies() const { return bodies_; }
   const std::vector<Collider2D::Impl*>& colliders() const { return colliders_; }
 
  private:
   World() { Reset(); }
 
-  struct Begin {
-    Ref<Collider2D> a, b;
-    bool sensor = false;
-    Vector2 point{};
-    Vector2 normal{};  // from a towards b
-    Vector2 velocityOfBRelativeToA{};
-  };
-
+  detail::ContactBuffer contacts_;  // the world's listener (declared first: it outlives the world)
   std::unique_ptr<b2World> world_;
   std::vector<Rigidbody2D::Impl*> bodies_;      // weak, in the order they went live
   std::vector<Collider2D::Impl*> colliders_;    // weak, in the order they went live
-  std::vector<Begin> begins_;
-  std::map<Pair, int> touching_;  // touching contacts per pair of colliders
   uint64_t syncedChanges_ = 0;  // Transform::changeCount() when the world was last in step
   bool pending_ = true;
 };
@@ -667,14 +527,13 @@ class World : public b2ContactListener {
 // ---------------------------------------------------------------------------------------
 // Rigidbody2D
 
-Rigidbody2D::Rigidbody2D() : impl_(new Impl(this)) {}
+Rigidbody2D::Rigidbody2D() : impl_(std::make_unique<Impl>(this)) {}
 
 Rigidbody2D::~Rigidbody2D() {
   World& w = World::Get();
   if (impl_->body) w.DisableBody(this);
   for (auto* c : w.colliders())
     if (c->rigidbody == this) c->rigidbody = nullptr;
-  delete impl_;
 }
 
 void Rigidbody2D::Awake() {}
@@ -686,7 +545,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   bodyType_ = type;
   if (b2Body* b = impl_->body; b && b->GetType() != ToB2(type)) {
     b->SetType(ToB2(type));
-    ApplyMass(impl_);
+    ApplyMass(impl_.get());
   }
 }
 
@@ -738,7 +597,7 @@ void Rigidbody2D::SetMass(float kg) {
     return;
   }
   mass_ = kg;
-  ApplyMass(impl_);
+  ApplyMass(impl_.get());
 }
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
@@ -746,7 +605,7 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
   if (freeze) impl_->angularVelocity = 0;
   if (b2Body* b = impl_->body) {
     b->SetFixedRotation(freeze);
-    ApplyMass(impl_);
+    ApplyMass(impl_.get());
   }
 }
 
@@ -801,11 +660,10 @@ void Rigidbody2D::MovePosition(Vector2 p) {
 // ---------------------------------------------------------------------------------------
 // Colliders
 
-Collider2D::Collider2D() : impl_(new Impl(this)) {}
+Collider2D::Collider2D() : impl_(std::make_unique<Impl>(this)) {}
 
 Collider2D::~Collider2D() {
   if (impl_->registered) World::Get().DisableCollider(this);
-  delete impl_;
 }
 
 void Collider2D::Awake() {}

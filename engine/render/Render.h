@@ -1,7 +1,7 @@
 #pragma once
 // What the world shows: sprites, trails, particles, the orthographic camera and the follow
-// camera. These components keep plain state; the SDL backend draws them and headless runs
-// only keep the state for tests to read.
+// camera. These components keep plain state; BuildDrawList (DrawList.h) turns what they
+// show into a frame's draw list, which the SDL backend plays and headless tests read.
 #include <deque>
 #include <vector>
 

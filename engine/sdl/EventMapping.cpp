@@ -4,27 +4,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
-#include "engine/ui/UI.h"
 
 namespace engine::sdl {
-
-Letterbox Letterbox::Fit(int drawableWidth, int drawableHeight) {
-  Letterbox b;
-  b.drawableWidth = std::max(drawableWidth, 1);
-  b.drawableHeight = std::max(drawableHeight, 1);
-  b.scale = std::min(b.drawableWidth / Canvas::kWidth, b.drawableHeight / Canvas::kHeight);
-  b.offsetX = (b.drawableWidth - Canvas::kWidth * b.scale) * 0.5f;
-  b.offsetY = (b.drawableHeight - Canvas::kHeight * b.scale) * 0.5f;
-  return b;
-}
-
-Vector2 Letterbox::PixelToCanvas(float px, float py) const {
-  return {(px - offsetX) / scale, Canvas::kHeight - (py - offsetY) / scale};
-}
-
-float Letterbox::CanvasToPixelY(float cy) const { return offsetY + (Canvas::kHeight - cy) * scale; }
-float Letterbox::widthPixels() const { return Canvas::kWidth * scale; }
-float Letterbox::heightPixels() const { return Canvas::kHeight * scale; }
 
 void FocusPause::OnFocusLost() {
   if (paused_) return;

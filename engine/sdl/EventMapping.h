@@ -1,33 +1,19 @@
 #pragma once
 // How window events become the engine's input, kept free of SDL types so it can be driven
-// without a window: the letterbox that fits the 1080x1920 canvas into the drawable area,
-// the pointer router that turns the mouse and every finger into pointer events in canvas
-// units, and the focus pause that freezes play until the player taps.
+// without a window: the pointer router that turns the mouse and every finger into pointer
+// events in canvas units (through the letterbox), and the focus pause that freezes play
+// until the player taps.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "engine/app/Input.h"
 #include "engine/core/Math.h"
+#include "engine/render/Letterbox.h"
 
 namespace engine::sdl {
 
-// Where the canvas sits in the drawable pixels: scaled uniformly to fit, centred, with bars
-// outside. The world view is fitted the same way, so both share one transform.
-struct Letterbox {
-  int drawableWidth = 0, drawableHeight = 0;  // pixels
-  float scale = 1.0f;                          // pixels per canvas unit
-  float offsetX = 0.0f, offsetY = 0.0f;        // pixels from the drawable's top-left to the canvas'
-
-  static Letterbox Fit(int drawableWidth, int drawableHeight);
-
-  // Drawable pixels (origin top-left, y down) to canvas units (origin bottom-left, y up).
-  Vector2 PixelToCanvas(float px, float py) const;
-  float CanvasToPixelX(float cx) const { return offsetX + cx * scale; }
-  float CanvasToPixelY(float cy) const;
-  float widthPixels() const;
-  float heightPixels() const;
-};
+using engine::Letterbox;  // the pointer router maps through the drawing's fit
 
 // Freezes play and sound while the window is away, and gives them back only when the player
 // taps: a resume nobody asked for would let the ball run into a wall unseen.

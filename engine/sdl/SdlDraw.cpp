@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/app/Application.h"
-#include "engine/core/Engine.h"
-#include "engine/render/Render.h"
-#include "engine/ui/UI.h"
+#include "engine/core/Math.h"
 
 namespace engine::sdl {
 
@@ -20,20 +20,25 @@ namespace {
 constexpr const char* kRegularFont = HUEBOUND_FONT_DIR "/DejaVuSans.ttf";
 constexpr const char* kBoldFont = HUEBOUND_FONT_DIR "/DejaVuSans-Bold.ttf";
 
-constexpr Color kNoCameraBackground = Color::FromBytes(20, 24, 40);
-constexpr Color kPauseShade = Color(0, 0, 0, 0.62f);
-constexpr float kPauseFontSize = 64;        // canvas units
-constexpr float kShadowOffset = 0.06f;      // of the font size, down and to the right
-constexpr float kShadowAlpha = 0.45f;
+constexpr uint8_t kAlignLeft = 0, kAlignRight = 2;  // DrawCommand::align
 constexpr int kBleedPasses = 2;             // texels of colour spread into clear borders
-constexpr int kMaxTilesPerAxis = 256;       // a tiled sprite draws at most this many tiles a side
 constexpr int kDotSize = 32;                // texels of the default particle
 constexpr float kMinTextPixels = 4.0f;      // smaller labels are not drawn at all
 constexpr int kMaxTextPixels = 512;         // larger ones are rendered at this and scaled up
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
-SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+SDL_Color ToSdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
+SDL_FRect ToSdl(PixelRect r) { return {r.x, r.y, r.w, r.h}; }
+SDL_FPoint ToSdl(PixelPoint p) { return {p.x, p.y}; }
+SDL_RendererFlip Flip(const DrawCommand& c) {
+  return static_cast<SDL_RendererFlip>((c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0));
+}
+
+// The draw list's corners are laid out as SDL's, so a frame's vertices are copied whole.
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(DrawVertex, position) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(DrawVertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(DrawVertex, uv) == offsetof(SDL_Vertex, tex_coord));
+static_assert(std::is_trivially_copyable_v<DrawVertex> && std::is_trivially_copyable_v<SDL_Vertex>);
 
 // Copies the colour of opaque texels into their clear neighbours (alpha stays 0), so linear
 // filtering at a sprite's edge blends towards the sprite's own colour instead of black.
@@ -96,50 +101,31 @@ std::vector<uint8_t> Shrink(const std::vector<uint8_t>& px, int& w, int& h) {
   return out;
 }
 
-// One run of a tiled axis: local coordinates [from, to) show texture coordinates [a, b].
-struct TileRun {
-  float from, to, a, b;
-};
-void TileRuns(float length, float tile, float offset, std::vector<TileRun>& out) {
-  out.clear();
-  if (length <= 0 || tile <= 0) return;
-  offset -= std::floor(offset);
-  float u = 0;
-  while (u < length && static_cast<int>(out.size()) < kMaxTilesPerAxis) {
-    float t = u / tile + offset;
-    float base = std::floor(t);
-    float end = std::min(length, (base + 1.0f - offset) * tile);
-    if (end <= u) end = std::min(length, u + tile);  // rounding at a tile seam
-    out.push_back({u, end, t - base, std::min(1.0f, end / tile + offset - base)});
-    u = end;
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Submitting a list
 
-void Submit(SDL_Renderer* r, const DrawList& list) {
-  for (const DrawCmd& c : list.cmds) {
+void Submit(SDL_Renderer* r, const Batch& list) {
+  for (const BatchCmd& c : list.cmds) {
     switch (c.kind) {
-      case DrawCmd::Kind::Clear:
+      case BatchCmd::Kind::Clear:
         SDL_RenderSetClipRect(r, nullptr);
         SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, 255);
         SDL_RenderClear(r);
         break;
-      case DrawCmd::Kind::Clip: {
+      case BatchCmd::Kind::Clip: {
         SDL_Rect clip{static_cast<int>(std::lround(c.dst.x)), static_cast<int>(std::lround(c.dst.y)),
                       static_cast<int>(std::lround(c.dst.w)), static_cast<int>(std::lround(c.dst.h))};
         SDL_RenderSetClipRect(r, &clip);
         break;
       }
-      case DrawCmd::Kind::Fill:
+      case BatchCmd::Kind::Fill:
         SDL_SetRenderDrawBlendMode(r, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(r, &c.dst);
         break;
-      case DrawCmd::Kind::Copy:
+      case BatchCmd::Kind::Copy:
         SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
@@ -148,7 +134,7 @@ void Submit(SDL_Renderer* r, const DrawList& list) {
         else
           SDL_RenderCopyExF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst, c.angle, &c.center, c.flip);
         break;
-      case DrawCmd::Kind::Geometry:
+      case BatchCmd::Kind::Geometry:
         if (c.texture) {
           SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
           SDL_SetTextureColorMod(c.texture, 255, 255, 255);
@@ -344,32 +330,16 @@ void TextCache::EndFrame() {
 }
 
 // ---------------------------------------------------------------------------------------
-// The scene
+// Resolving a frame
 
-struct SceneDrawer::View {
-  Letterbox box;
-  Vector2 centre;       // of the camera, metres
-  float ppm = 1;        // pixels per metre
-  SDL_FRect viewport{};  // the canvas area, pixels
-  SDL_FPoint ToPixel(Vector2 w) const {
-    return {box.offsetX + box.widthPixels() * 0.5f + (w.x - centre.x) * ppm,
-            box.offsetY + box.heightPixels() * 0.5f - (w.y - centre.y) * ppm};
-  }
-  // Whether a disc of this radius (pixels) around p touches the view.
-  bool Visible(SDL_FPoint p, float radius) const {
-    return p.x + radius >= viewport.x && p.x - radius <= viewport.x + viewport.w && p.y + radius >= viewport.y &&
-           p.y - radius <= viewport.y + viewport.h;
-  }
-};
-
-SceneDrawer::SceneDrawer(SDL_Renderer* renderer, bool software)
+Drawer::Drawer(SDL_Renderer* renderer, bool software)
     : renderer_(renderer), rotateParticles_(!software), textures_(renderer, software), texts_(renderer) {}
 
-SceneDrawer::~SceneDrawer() {
+Drawer::~Drawer() {
   if (dot_) SDL_DestroyTexture(dot_);
 }
 
-SDL_Texture* SceneDrawer::Dot() {
+SDL_Texture* Drawer::Dot() {
   if (dot_) return dot_;
   engine::Image img(kDotSize, kDotSize);
   const float c = (kDotSize - 1) * 0.5f;
@@ -385,322 +355,83 @@ SDL_Texture* SceneDrawer::Dot() {
   return dot_;
 }
 
-void SceneDrawer::Build(const Letterbox& box, bool pauseOverlay, DrawList& out) {
+SDL_Texture* Drawer::Picture(const DrawCommand& c, bool* opaque) {
+  if (!c.sprite) return nullptr;
+  if (c.sprite != lastSprite_ || c.texels.x != lastTexels_.x || c.texels.y != lastTexels_.y) {
+    lastTexture_ = textures_.Get(*c.sprite, c.texels.x, c.texels.y, &lastOpaque_);
+    lastSprite_ = c.sprite;
+    lastTexels_ = c.texels;
+  }
+  if (opaque) *opaque = lastOpaque_;
+  return lastTexture_;
+}
+
+void Drawer::Resolve(const DrawList& list, Batch& out) {
   out.Clear();
-  // The whole target takes the backdrop (a clear is the cheapest fill there is, which the
-  // software renderer feels), then black bars go over what lies outside the canvas.
-  Camera* cam = Camera::main();
-  DrawCmd clear;
-  clear.kind = DrawCmd::Kind::Clear;
-  clear.color = ToSdl(cam ? cam->backgroundColor : kNoCameraBackground);
-  out.cmds.push_back(clear);
-  SDL_FRect viewport{box.offsetX, box.offsetY, box.widthPixels(), box.heightPixels()};
-  const float dw = static_cast<float>(box.drawableWidth), dh = static_cast<float>(box.drawableHeight);
-  const SDL_FRect bars[] = {{0, 0, viewport.x, dh},
-                            {viewport.x + viewport.w, 0, dw - viewport.x - viewport.w, dh},
-                            {0, 0, dw, viewport.y},
-                            {0, viewport.y + viewport.h, dw, dh - viewport.y - viewport.h}};
-  for (const SDL_FRect& bar : bars)
-    if (bar.w >= 0.5f && bar.h >= 0.5f) {
-      DrawCmd b;
-      b.kind = DrawCmd::Kind::Fill;
-      b.dst = bar;
-      b.color = {0, 0, 0, 255};
-      out.cmds.push_back(b);
-    }
-  DrawCmd clip;
-  clip.kind = DrawCmd::Kind::Clip;
-  clip.dst = viewport;
-  out.cmds.push_back(clip);
-
-  if (cam && cam->orthographicSize > 0) {
-    View v;
-    v.box = box;
-    v.centre = cam->transform()->position();
-    v.ppm = box.heightPixels() / (2.0f * cam->orthographicSize);
-    v.viewport = viewport;
-    World(v, out);
-  }
-  Canvases(box, out);
-
-  if (pauseOverlay) {
-    DrawCmd shade;
-    shade.kind = DrawCmd::Kind::Fill;
-    shade.dst = viewport;
-    shade.color = ToSdl(kPauseShade);
-    out.cmds.push_back(shade);
-    SDL_FRect area{viewport.x, viewport.y, viewport.w, viewport.h};
-    PlaceText(box, kPauseText, kPauseFontSize, true, 1, area, Color::white(), true, out);
-  }
-}
-
-void SceneDrawer::EndFrame() {
-  texts_.EndFrame();
-  if (++frames_ % kSweepFrames == 0) textures_.Sweep();
-}
-
-void SceneDrawer::World(const View& v, DrawList& out) {
-  std::vector<Renderer*> list;
-  for (Renderer* r : Engine::Get().FindAll<Renderer>())
-    if (r->isActiveAndEnabled()) list.push_back(r);
-  std::stable_sort(list.begin(), list.end(), [](const Renderer* a, const Renderer* b) {
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return a->instanceId() < b->instanceId();
-  });
-  for (Renderer* r : list) {
-    if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) DrawSprite(v, *sr, out);
-    else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) DrawTrail(v, *tr, out);
-    else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) DrawParticles(v, *ps, out);
-  }
-}
-
-void SceneDrawer::DrawSprite(const View& v, const SpriteRenderer& sr, DrawList& out) {
-  if (!sr.sprite || !sr.sprite->image) return;
-  Color c = Mul(sr.color, sr.material().color);
-  if (c.a <= 0) return;
-  if (sr.tiled) {
-    DrawTiled(v, sr, ToSdl(c), out);
-    return;
-  }
-  const Transform* t = sr.transform();
-  const Sprite& sp = *sr.sprite;
-  Vector3 s = t->lossyScale();
-  float w = sp.width() * std::fabs(s.x) * v.ppm, h = sp.height() * std::fabs(s.y) * v.ppm;
-  if (w < 0.01f || h < 0.01f) return;
-  bool opaque = false;
-  SDL_Texture* tex = textures_.Get(sp, w, h, &opaque);
-  if (!tex) return;
-  bool mirrorX = sr.flipX != (s.x < 0), mirrorY = sr.flipY != (s.y < 0);
-  float px = mirrorX ? 1.0f - sp.pivotX : sp.pivotX;
-  float py = mirrorY ? 1.0f - sp.pivotY : sp.pivotY;
-  SDL_FPoint p = v.ToPixel(t->position());
-  if (!v.Visible(p, w + h)) return;
-  DrawCmd d;
-  d.kind = DrawCmd::Kind::Copy;
-  d.texture = tex;
-  d.dst = {p.x - w * px, p.y - h * (1.0f - py), w, h};
-  d.center = {w * px, h * (1.0f - py)};
-  d.angle = -t->eulerZ();  // SDL turns clockwise on a y-down screen
-  d.flip = static_cast<SDL_RendererFlip>((mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0));
-  d.color = ToSdl(c);
-  d.blend = !(opaque && d.color.a == 255);
-  out.cmds.push_back(d);
-}
-
-void SceneDrawer::DrawTiled(const View& v, const SpriteRenderer& sr, SDL_Color color, DrawList& out) {
-  const Sprite& sp = *sr.sprite;
-  const Material& m = sr.material();
-  if (m.mainTextureScale.x <= 0 || m.mainTextureScale.y <= 0) return;
-  float tileW = sp.width() / m.mainTextureScale.x, tileH = sp.height() / m.mainTextureScale.y;
-  const Vector3 scale = sr.transform()->lossyScale();
-  SDL_Texture* tex = textures_.Get(sp, tileW * std::fabs(scale.x) * v.ppm, tileH * std::fabs(scale.y) * v.ppm);
-  if (!tex) return;
-  // The area is centred on the object (local units), the texture scrolls by the offset.
-  static thread_local std::vector<TileRun> xs, ys;
-  TileRuns(sr.size.x, tileW, m.mainTextureOffset.x, xs);
-  TileRuns(sr.size.y, tileH, m.mainTextureOffset.y, ys);
-  if (xs.empty() || ys.empty()) return;
-  const Transform* t = sr.transform();
-  const float x0 = -sr.size.x * 0.5f, y0 = -sr.size.y * 0.5f;
-  DrawCmd d;
-  d.kind = DrawCmd::Kind::Geometry;
-  d.texture = tex;
-  d.firstIndex = static_cast<int>(out.indices.size());
-  for (const TileRun& ry : ys)
-    for (const TileRun& rx : xs) {
-      int base = static_cast<int>(out.vertices.size());
-      const float lx[2] = {x0 + rx.from, x0 + rx.to}, ly[2] = {y0 + ry.from, y0 + ry.to};
-      const float tu[2] = {rx.a, rx.b}, tv[2] = {1.0f - ry.a, 1.0f - ry.b};  // image rows run top first
-      for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i) {
-          SDL_Vertex vert;
-          vert.position = v.ToPixel(t->TransformPoint(Vector3(lx[i], ly[j])));
-          vert.color = color;
-          vert.tex_coord = {tu[i], tv[j]};
-          out.vertices.push_back(vert);
+  lastSprite_ = nullptr;  // a sprite freed since the last frame may share an address with a new one
+  out.vertices.resize(list.vertices.size());
+  if (!list.vertices.empty())
+    std::memcpy(out.vertices.data(), list.vertices.data(), list.vertices.size() * sizeof(SDL_Vertex));
+  out.indices = list.indices;
+  using Kind = DrawCommand::Kind;
+  for (const DrawCommand& c : list.commands) {
+    BatchCmd d;
+    d.color = ToSdl(c.color);
+    d.dst = ToSdl(c.rect);
+    switch (c.kind) {
+      case Kind::Clear: d.kind = BatchCmd::Kind::Clear; break;
+      case Kind::Clip: d.kind = BatchCmd::Kind::Clip; break;
+      case Kind::Fill: d.kind = BatchCmd::Kind::Fill; break;
+      case Kind::Sprite: {
+        bool opaque = false;
+        if (!(d.texture = Picture(c, &opaque))) continue;
+        d.kind = BatchCmd::Kind::Copy;
+        d.center = ToSdl(c.pivot);
+        d.angle = c.angle;
+        d.flip = Flip(c);
+        d.blend = !(opaque && d.color.a == 255);
+        break;
+      }
+      case Kind::Image:
+        if (!(d.texture = Picture(c))) continue;
+        d.kind = BatchCmd::Kind::Copy;
+        if (c.fill < 1.0f) {
+          int tw = 0, th = 0;
+          SDL_QueryTexture(d.texture, nullptr, nullptr, &tw, &th);
+          d.src = {0, 0, std::max(1, static_cast<int>(std::lround(tw * c.fill))), th};
         }
-      for (int k : {0, 1, 2, 1, 3, 2}) out.indices.push_back(base + k);
+        d.center = ToSdl(c.pivot);
+        d.angle = c.angle;
+        d.flip = Flip(c);
+        break;
+      case Kind::Particle:
+        d.texture = Picture(c);
+        if (!d.texture && !(d.texture = Dot())) continue;
+        d.kind = BatchCmd::Kind::Copy;
+        d.center = ToSdl(c.pivot);
+        d.angle = rotateParticles_ ? c.angle : 0.0;
+        break;
+      case Kind::Geometry:
+        if (c.sprite && !(d.texture = Picture(c))) continue;
+        d.kind = BatchCmd::Kind::Geometry;
+        d.firstIndex = c.firstIndex;
+        d.indexCount = c.indexCount;
+        break;
+      case Kind::Text: PlaceText(c, out); continue;
+      case Kind::Preload:
+        if (c.sprite) Picture(c);
+        else Dot();
+        continue;
     }
-  d.indexCount = static_cast<int>(out.indices.size()) - d.firstIndex;
-  out.cmds.push_back(d);
-}
-
-void SceneDrawer::DrawTrail(const View& v, const TrailRenderer& tr, DrawList& out) {
-  const auto& pts = tr.points();
-  if (pts.empty() || tr.time <= 0) return;
-  struct P {
-    Vector2 at;
-    float age;
-  };
-  static thread_local std::vector<P> line;
-  line.clear();
-  for (const auto& p : pts) line.push_back({p.position, p.age});
-  Vector2 head = tr.transform()->position();
-  if (tr.emitting && Vector2::Distance(head, line.back().at) > 1e-4f) line.push_back({head, 0.0f});
-  if (line.size() < 2) return;
-  Color c = tr.material().color;
-  DrawCmd d;
-  d.kind = DrawCmd::Kind::Geometry;
-  d.firstIndex = static_cast<int>(out.indices.size());
-  int first = static_cast<int>(out.vertices.size());
-  for (size_t i = 0; i < line.size(); ++i) {
-    Vector2 dir = line[std::min(i + 1, line.size() - 1)].at - line[i == 0 ? 0 : i - 1].at;
-    dir = dir.normalized();
-    Vector2 normal{-dir.y, dir.x};
-    float k = Mathf::Clamp01(line[i].age / tr.time);
-    float half = Mathf::Lerp(tr.startWidth, tr.endWidth, k) * 0.5f;
-    SDL_Color col = ToSdl({c.r, c.g, c.b, c.a * (1.0f - k)});
-    for (float side : {-1.0f, 1.0f}) {
-      SDL_Vertex vert;
-      vert.position = v.ToPixel(line[i].at + normal * (half * side));
-      vert.color = col;
-      vert.tex_coord = {0, 0};
-      out.vertices.push_back(vert);
-    }
-    if (i > 0) {
-      int a = first + static_cast<int>(i - 1) * 2;
-      for (int kIdx : {0, 1, 2, 1, 3, 2}) out.indices.push_back(a + kIdx);
-    }
-  }
-  d.indexCount = static_cast<int>(out.indices.size()) - d.firstIndex;
-  out.cmds.push_back(d);
-}
-
-void SceneDrawer::DrawParticles(const View& v, const ParticleSystem& ps, DrawList& out) {
-  if (ps.particles().empty()) return;
-  SDL_Texture* tex = nullptr;
-  if (ps.particleSprite && ps.particleSprite->image) {
-    float largest = ps.main.startSizeMax * v.ppm;
-    tex = textures_.Get(*ps.particleSprite, largest, largest);
-  }
-  if (!tex) tex = Dot();
-  if (!tex) return;
-  Color tint = ps.material().color;
-  for (const auto& p : ps.particles()) {
-    // Each particle fades and shrinks to half its size over its life.
-    float life = p.lifetime > 0 ? Mathf::Clamp01(1.0f - p.age / p.lifetime) : 1.0f;
-    Color c = Mul(p.color, tint);
-    c.a *= life;
-    if (c.a <= 0) continue;
-    float size = p.size * (0.5f + 0.5f * life) * v.ppm;
-    if (size < 0.25f) continue;
-    SDL_FPoint at = v.ToPixel(p.position);
-    if (!v.Visible(at, size)) continue;
-    DrawCmd d;
-    d.kind = DrawCmd::Kind::Copy;
-    d.texture = tex;
-    d.dst = {at.x - size * 0.5f, at.y - size * 0.5f, size, size};
-    d.center = {size * 0.5f, size * 0.5f};
-    d.angle = rotateParticles_ ? -p.rotation : 0.0;
-    d.color = ToSdl(c);
     out.cmds.push_back(d);
   }
 }
 
-// ---------------------------------------------------------------------------------------
-// Canvases
-
-void SceneDrawer::Canvases(const Letterbox& box, DrawList& out) {
-  std::vector<Canvas*> list;
-  for (Canvas* c : Engine::Get().FindAll<Canvas>())
-    if (c->isActiveAndEnabled()) list.push_back(c);
-  std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return a->instanceId() < b->instanceId();
-  });
-  for (Canvas* c : list) {
-    // A canvas nested in another still fades with the groups above it.
-    float alpha = 1.0f;
-    for (Transform* t = c->transform()->parent(); t; t = t->parent())
-      for (auto* g : t->gameObject()->GetComponents<CanvasGroup>())
-        if (g->enabled()) alpha *= g->alpha;
-    Widgets(box, *c->gameObject(), alpha, true, out);
-  }
-}
-
-void SceneDrawer::Widgets(const Letterbox& box, GameObject& obj, float alpha, bool root, DrawList& out) {
-  if (!obj.activeInHierarchy()) return;
-  if (!root) {
-    if (auto* nested = obj.GetComponent<Canvas>(); nested && nested->enabled()) return;  // drawn on its own
-  }
-  for (auto* g : obj.GetComponents<CanvasGroup>())
-    if (g->enabled()) alpha *= Mathf::Clamp01(g->alpha);
-  if (alpha <= 0) return;
-  for (auto& comp : obj.components()) {
-    Component* c = comp.get();
-    if (!c->isActiveAndEnabled()) continue;
-    if (auto* img = dynamic_cast<UIImage*>(c)) DrawImage(box, *img, alpha, out);
-    else if (auto* txt = dynamic_cast<Text*>(c)) DrawText(box, *txt, alpha, out);
-  }
-  for (Transform* child : obj.transform()->children()) Widgets(box, *child->gameObject(), alpha, false, out);
-}
-
-void SceneDrawer::DrawImage(const Letterbox& box, const UIImage& img, float alpha, DrawList& out) {
-  const Transform* t = img.transform();
-  Vector2 size;
-  if (auto* rect = img.GetComponent<UIRect>()) size = rect->size;
-  else if (img.sprite) size = {img.sprite->width(), img.sprite->height()};
-  else return;
-  Vector3 s = t->lossyScale();
-  float w = size.x * std::fabs(s.x) * box.scale, h = size.y * std::fabs(s.y) * box.scale;
-  Color c = img.color;
-  c.a *= alpha;
-  float fill = Mathf::Clamp01(img.fillAmount);
-  if (w < 0.01f || h < 0.01f || c.a <= 0 || fill <= 0) return;
-  Vector2 centre = t->position();
-  float cx = box.CanvasToPixelX(centre.x), cy = box.CanvasToPixelY(centre.y);
-  if (img.sprite && img.preserveAspect && img.sprite->height() > 0) {
-    float aspect = img.sprite->width() / img.sprite->height();
-    if (w / h > aspect) w = h * aspect;
-    else h = w / aspect;
-  }
-  SDL_Texture* tex = img.sprite && img.sprite->image ? textures_.Get(*img.sprite, w, h) : nullptr;
-  if (img.sprite && !tex) return;
-  SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w * fill, h};
-  DrawCmd d;
-  d.color = ToSdl(c);
-  d.dst = dst;
-  if (!tex) {
-    d.kind = DrawCmd::Kind::Fill;
-    out.cmds.push_back(d);
-    return;
-  }
-  d.kind = DrawCmd::Kind::Copy;
-  d.texture = tex;
-  if (fill < 1.0f) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    d.src = {0, 0, std::max(1, static_cast<int>(std::lround(tw * fill))), th};
-  }
-  d.center = {w * 0.5f, h * 0.5f};
-  d.angle = -t->eulerZ();
-  d.flip = static_cast<SDL_RendererFlip>((s.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0));
-  out.cmds.push_back(d);
-}
-
-void SceneDrawer::DrawText(const Letterbox& box, const Text& txt, float alpha, DrawList& out) {
-  if (txt.text.empty()) return;
-  const Transform* t = txt.transform();
-  Vector3 s = t->lossyScale();
-  Vector2 centre = t->position();
-  float cx = box.CanvasToPixelX(centre.x), cy = box.CanvasToPixelY(centre.y);
-  SDL_FRect area{cx, cy, 0, 0};  // no rect: centred on the position, unbounded
-  if (auto* rect = txt.GetComponent<UIRect>()) {
-    float w = rect->size.x * std::fabs(s.x) * box.scale, h = rect->size.y * std::fabs(s.y) * box.scale;
-    area = {cx - w * 0.5f, cy - h * 0.5f, w, h};
-  }
-  Color c = txt.color;
-  c.a *= alpha;
-  if (c.a <= 0) return;
-  PlaceText(box, txt.text, txt.fontSize * std::fabs(s.y), txt.bold, static_cast<int>(txt.alignment), area, c,
-            txt.shadow, out);
-}
-
-void SceneDrawer::PlaceText(const Letterbox& box, const std::string& text, float fontSize, bool bold, int align,
-                            SDL_FRect area, Color color, bool shadow, DrawList& out) {
-  float px = fontSize * box.scale;
-  const TextCache::Rendered* r = texts_.Get(text, px, bold, align);
+void Drawer::PlaceText(const DrawCommand& c, Batch& out) {
+  const TextCache::Rendered* r = texts_.Get(*c.text, c.textPixels, c.bold, c.align);
   if (!r) return;
+  const float px = c.textPixels;
+  const PixelRect area = c.rect;
   float k = px / r->pixelSize;
   float w = r->width * k, h = r->height * k;
   // A label never spills out of its rectangle: too wide (or, with several lines, too tall)
@@ -709,26 +440,31 @@ void SceneDrawer::PlaceText(const Letterbox& box, const std::string& text, float
     h *= area.w / w;
     w = area.w;
   }
-  if (area.h > 0 && h > area.h && text.find('\n') != std::string::npos) {
+  if (area.h > 0 && h > area.h && c.text->find('\n') != std::string::npos) {
     w *= area.h / h;
     h = area.h;
   }
   float x = area.x + (area.w - w) * 0.5f;
-  if (area.w > 0 && align == static_cast<int>(Text::Align::Left)) x = area.x;
-  if (area.w > 0 && align == static_cast<int>(Text::Align::Right)) x = area.x + area.w - w;
+  if (area.w > 0 && c.align == kAlignLeft) x = area.x;
+  if (area.w > 0 && c.align == kAlignRight) x = area.x + area.w - w;
   float y = area.y + (area.h - h) * 0.5f;
-  DrawCmd d;
-  d.kind = DrawCmd::Kind::Copy;
+  BatchCmd d;
+  d.kind = BatchCmd::Kind::Copy;
   d.texture = r->texture;
-  if (shadow) {
-    float off = std::max(1.0f, px * kShadowOffset);
+  if (c.shadowOffset > 0) {
+    float off = c.shadowOffset;
     d.dst = {x + off, y + off, w, h};
-    d.color = ToSdl({0, 0, 0, color.a * kShadowAlpha});
+    d.color = ToSdl(c.shadowColor);
     out.cmds.push_back(d);
   }
   d.dst = {x, y, w, h};
-  d.color = ToSdl(color);
+  d.color = ToSdl(c.color);
   out.cmds.push_back(d);
+}
+
+void Drawer::EndFrame() {
+  texts_.EndFrame();
+  if (++frames_ % kSweepFrames == 0) textures_.Sweep();
 }
 
 }  // namespace engine::sdl

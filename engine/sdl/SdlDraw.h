@@ -1,8 +1,8 @@
 #pragma once
-// Drawing the loaded scenes with an SDL renderer. A frame is first turned into a flat draw
-// list (the world through the main camera, then each canvas, then the pause overlay), and
-// the list is then submitted; the benchmarks replay the same list to price the traversal.
-// Owns the textures of sprites (uploaded once per Sprite::id) and of rendered texts.
+// The SDL side of drawing: the caches that turn pictures and texts into textures, and the
+// submission of a frame. What a frame shows, and in which order, is decided without SDL
+// (engine/render/DrawList.h); the Drawer resolves that list into a batch of SDL calls,
+// which Submit plays. The benchmarks replay a captured batch to price the rest.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -12,22 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Color.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
-#include "engine/sdl/EventMapping.h"
-
-namespace engine {
-class GameObject;
-class SpriteRenderer;
-class TrailRenderer;
-class ParticleSystem;
-class UIImage;
-class Text;
-}  // namespace engine
 
 namespace engine::sdl {
 
-struct DrawCmd {
+// One SDL call of a frame, its textures resolved.
+struct BatchCmd {
   enum class Kind : uint8_t { Clear, Clip, Fill, Copy, Geometry } kind = Kind::Copy;
   SDL_Texture* texture = nullptr;  // weak: owned by a cache
   SDL_Rect src{};                  // Copy: texels; w == 0 means the whole texture
@@ -37,11 +28,11 @@ struct DrawCmd {
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_Color color{255, 255, 255, 255};
   bool blend = true;                   // Copy: false for an opaque picture drawn at full alpha
-  int firstIndex = 0, indexCount = 0;  // Geometry: a range of DrawList::indices
+  int firstIndex = 0, indexCount = 0;  // Geometry: a range of Batch::indices
 };
 
-struct DrawList {
-  std::vector<DrawCmd> cmds;
+struct Batch {
+  std::vector<BatchCmd> cmds;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   void Clear() {
@@ -51,8 +42,8 @@ struct DrawList {
   }
 };
 
-// Plays a list on a renderer. Nothing else: this is also the benchmarks' bare loop.
-void Submit(SDL_Renderer* renderer, const DrawList& list);
+// Plays a batch on a renderer. Nothing else: this is also the benchmarks' bare loop.
+void Submit(SDL_Renderer* renderer, const Batch& batch);
 
 // Sprite textures by Sprite::id, uploaded on first use with linear filtering. Transparent
 // texels take the colour of their opaque neighbours first, so filtering never pulls a dark
@@ -147,34 +138,27 @@ class TextCache {
   std::unordered_map<std::string, Entry> entries_;
 };
 
-// Builds a frame's draw list from the loaded scenes.
-class SceneDrawer {
+// Owns the caches and resolves a frame's draw list into SDL calls: pictures become textures
+// at the resolution they are shown at, texts are rendered and placed in their rectangles.
+class Drawer {
  public:
-  SceneDrawer(SDL_Renderer* renderer, bool software);
-  ~SceneDrawer();
+  Drawer(SDL_Renderer* renderer, bool software);
+  ~Drawer();
+  Drawer(const Drawer&) = delete;
+  Drawer& operator=(const Drawer&) = delete;
 
-  void Build(const Letterbox& box, bool pauseOverlay, DrawList& out);
+  // Replaces out with the calls that show list. Commands whose texture cannot be had (no
+  // picture, a failed upload, missing fonts) are left out.
+  void Resolve(const DrawList& list, Batch& out);
   // Evicts idle text and dead sprite textures; once per presented frame.
   void EndFrame();
 
   TextureCache& textures() { return textures_; }
   TextCache& texts() { return texts_; }
 
-  static constexpr const char* kPauseText = "Paused \xE2\x80\x94 tap to resume";
-
  private:
-  struct View;
-  void World(const View& v, DrawList& out);
-  void DrawSprite(const View& v, const SpriteRenderer& sr, DrawList& out);
-  void DrawTiled(const View& v, const SpriteRenderer& sr, SDL_Color color, DrawList& out);
-  void DrawTrail(const View& v, const TrailRenderer& tr, DrawList& out);
-  void DrawParticles(const View& v, const ParticleSystem& ps, DrawList& out);
-  void Canvases(const Letterbox& box, DrawList& out);
-  void Widgets(const Letterbox& box, GameObject& obj, float alpha, bool root, DrawList& out);
-  void DrawImage(const Letterbox& box, const UIImage& img, float alpha, DrawList& out);
-  void DrawText(const Letterbox& box, const Text& txt, float alpha, DrawList& out);
-  void PlaceText(const Letterbox& box, const std::string& text, float fontSize, bool bold, int align,
-                 SDL_FRect area, Color color, bool shadow, DrawList& out);
+  SDL_Texture* Picture(const DrawCommand& c, bool* opaque = nullptr);
+  void PlaceText(const DrawCommand& c, Batch& out);
   SDL_Texture* Dot();
 
   SDL_Renderer* renderer_;  // weak
@@ -184,6 +168,11 @@ class SceneDrawer {
   TextureCache textures_;
   TextCache texts_;
   SDL_Texture* dot_ = nullptr;  // the soft particle of systems without a sprite
+  // The last picture resolved: a burst's particles ask for the same texture in a row.
+  const Sprite* lastSprite_ = nullptr;
+  PixelPoint lastTexels_{};
+  SDL_Texture* lastTexture_ = nullptr;
+  bool lastOpaque_ = false;
   static constexpr uint64_t kSweepFrames = 600;  // how often dead sprites' textures are freed
   uint64_t frames_ = 0;
 };

@@ -149,9 +149,9 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   else Debug::LogError(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
   if (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) imgStarted_ = true;
 
-  drawer_ = std::make_unique<SceneDrawer>(renderer_, software_);
+  drawer_ = std::make_unique<Drawer>(renderer_, software_);
   // The opening loader warms the fonts as one of its tasks; without one they open on first use.
-  SceneDrawer* drawer = drawer_.get();
+  Drawer* drawer = drawer_.get();
   Fonts::warmUp = [drawer] { drawer->texts().WarmUp(); };
 
   OpenAudio();
@@ -179,6 +179,7 @@ void SdlPlatform::Shutdown() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioOpen_ = false;
   }
+  list_.Clear();
   frame_.Clear();
   drawer_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -303,7 +304,12 @@ void SdlPlatform::PollEvents() {
   }
 }
 
-void SdlPlatform::BuildFrame(DrawList& out) { drawer_->Build(letterbox(), pause_.paused(), out); }
+void SdlPlatform::BuildFrame(Batch& out) {
+  DrawSettings settings;
+  settings.pauseOverlay = pause_.paused();
+  BuildDrawList(letterbox(), settings, list_);
+  drawer_->Resolve(list_, out);
+}
 
 void SdlPlatform::Render() {
   if (!renderer_) return;

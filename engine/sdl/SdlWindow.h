@@ -2,8 +2,9 @@
 // The SDL platform itself: a portrait window (9:16, resizable, letterboxed, high-DPI aware,
 // full screen by option, F11 or Alt+Enter), an accelerated renderer with the software one
 // as fallback, SDL2_mixer sound (silent when there is no device) and the event pump. Owns
-// the window, the renderer, the scene drawer and the mixer backend's device. The benchmarks
-// reach the renderer and the draw list through here; the game uses MakeSdlPlatform().
+// the window, the renderer, the drawer's caches and the mixer backend's device. The
+// benchmarks reach the renderer and a frame's batch through here; the game uses
+// MakeSdlPlatform().
 #include <SDL.h>
 
 #include <memory>
@@ -48,10 +49,10 @@ class SdlPlatform : public Platform {
 
   SDL_Renderer* renderer() const { return renderer_; }
   SDL_Window* window() const { return window_; }
-  SceneDrawer& drawer() { return *drawer_; }
+  Drawer& drawer() { return *drawer_; }
   Letterbox letterbox() const;
-  // Builds the current frame's draw list without submitting it.
-  void BuildFrame(DrawList& out);
+  // The current frame's draw list, resolved into SDL calls but not submitted.
+  void BuildFrame(Batch& out);
 
  private:
   // After SDL_Init: why the video driver SDL settled on shows nothing, or "".
@@ -62,8 +63,9 @@ class SdlPlatform : public Platform {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SceneDrawer> drawer_;
-  DrawList frame_;
+  std::unique_ptr<Drawer> drawer_;
+  DrawList list_;  // the frame as the scenes describe it
+  Batch frame_;    // ... and as SDL calls
   FocusPause pause_;
   PointerRouter router_{&pause_};
   bool sdlStarted_ = false, ttfStarted_ = false, imgStarted_ = false;

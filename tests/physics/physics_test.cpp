@@ -262,6 +262,43 @@ TEST_F(PhysicsTest, DestroyingAndDeactivatingInsideAHandlerIsSafe) {
   Step(5);  // nothing left dangling in the world
 }
 
+TEST_F(PhysicsTest, BeginsAreHeldUntilTheStepEndsSoAHandlerMayAddAndRemoveBodies) {
+  // Box2D reports the touch from inside its step, where the world is locked; the handler
+  // runs once the step is over: the ball's transform already shows where the step left it,
+  // and bodies made or taken out there enter or leave the world at once.
+  GameObject* ball = Ball("ball", {0, 0.6f});
+  Ref<GameObject> floor(Box("floor", {0, 0}, {4, 0.5f}));
+  Ref<GameObject> spawned;
+  int before = -1, afterSpawn = -1, afterRemoval = -1;
+  Vector2 seenAt, bodyAt;
+  Rec(ball)->onCollision = [&](Recorder&, const Collision2D&) {
+    seenAt = ball->transform()->position();
+    bodyAt = Body(ball)->position();
+    before = Physics2D::bodyCount();
+    spawned = Ref<GameObject>(Ball("spawned", {0, 2}));
+    afterSpawn = Physics2D::bodyCount();
+    floor->SetActive(false);
+    afterRemoval = Physics2D::bodyCount();
+  };
+  int frames = 0;
+  while (Rec(ball)->collisions == 0 && frames < 60) {
+    Step();
+    ++frames;
+  }
+  ASSERT_EQ(Rec(ball)->collisions, 1);
+  EXPECT_EQ(seenAt, bodyAt);
+  EXPECT_EQ(afterSpawn, before + 1);
+  EXPECT_EQ(afterRemoval, before);
+  ASSERT_TRUE(spawned);
+  // The floor has gone from under both: they fall on, and nothing else was told.
+  const float ballY = ball->transform()->position().y, spawnedY = spawned->transform()->position().y;
+  Step(30);
+  EXPECT_LT(ball->transform()->position().y, ballY - 0.5f);
+  EXPECT_LT(spawned->transform()->position().y, spawnedY - 0.5f);
+  EXPECT_EQ(Rec(ball)->collisions, 1);
+  EXPECT_EQ(Rec(spawned.get())->collisions, 0);
+}
+
 TEST_F(PhysicsTest, WallDestroyedByTheOtherSideIsNotToldAndTheRestGoOn) {
   // Two balls land on one wall in the same step; the first ball's handler deactivates the
   // wall, so the wall hears nothing further and the second ball's begin is dropped with it.

@@ -1,0 +1,199 @@
+// The frame's draw list on real scenes: what is drawn and in which order (the world by
+// sorting order under every canvas, canvases by their own order with nested ones apart,
+// children over parents) and how canvas groups fade what lies under them.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "support/HeadlessGame.h"
+
+using namespace engine;
+using Kind = DrawCommand::Kind;
+using ::testing::ElementsAre;
+
+namespace {
+
+class DrawListTest : public testing_support::HeadlessGame {
+ protected:
+  // A 1 m white square at 100 pixels per metre.
+  static SpritePtr Square() {
+    Image img(100, 100);
+    for (auto& b : img.rgba) b = 255;
+    return MakeSprite("square", std::move(img), 100);
+  }
+
+  static GameObject* MakeCamera(Vector2 at = {0, 0}) {
+    GameObject* go = CreateGameObject("camera");
+    go->transform()->SetPosition(at);
+    go->AddComponent<engine::Camera>()->orthographicSize = 5;
+    return go;
+  }
+  static SpriteRenderer* SpriteAt(const std::string& name, Vector2 at, int order) {
+    GameObject* go = CreateGameObject(name);
+    go->transform()->SetPosition(at);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = Square();
+    sr->sortingOrder = order;
+    return sr;
+  }
+  static GameObject* CanvasObject(const std::string& name, int order, GameObject* parent = nullptr) {
+    GameObject* go = Widget(name, parent);
+    go->AddComponent<Canvas>()->sortingOrder = order;
+    return go;
+  }
+  static GameObject* Widget(const std::string& name, GameObject* parent) {
+    GameObject* go = CreateGameObject(name);
+    if (parent) go->transform()->SetParent(parent->transform(), false);
+    go->transform()->SetPosition({540, 960});
+    return go;
+  }
+  // A flat box: an image without a sprite.
+  static UIImage* Box(const std::string& name, GameObject* parent) {
+    GameObject* go = Widget(name, parent);
+    go->AddComponent<UIRect>()->size = {200, 100};
+    return go->AddComponent<UIImage>();
+  }
+
+  DrawList Build(bool pause = false, int width = 1080, int height = 1920) {
+    DrawList list;
+    DrawSettings settings;
+    settings.pauseOverlay = pause;
+    BuildDrawList(Letterbox::Fit(width, height), settings, list);
+    return list;
+  }
+  // Names of the objects behind the commands of these kinds, in list order.
+  static std::vector<std::string> Sources(const DrawList& list, std::vector<Kind> kinds) {
+    std::vector<std::string> names;
+    for (const DrawCommand& c : list.commands)
+      if (std::find(kinds.begin(), kinds.end(), c.kind) != kinds.end())
+        names.push_back(c.source ? c.source->gameObject()->name : "(frame)");
+    return names;
+  }
+  static const DrawCommand& Of(const DrawList& list, const std::string& name) {
+    for (const DrawCommand& c : list.commands)
+      if (c.source && c.source->gameObject()->name == name && c.kind != Kind::Preload) return c;
+    ADD_FAILURE() << "nothing drawn for " << name;
+    static DrawCommand none;
+    return none;
+  }
+};
+
+TEST_F(DrawListTest, WorldDrawsBySortingOrderThenCreationAndCanvasesGoOverIt) {
+  MakeCamera();
+  SpriteAt("front", {0, 0}, 2);
+  SpriteAt("back", {1, 0}, -1);
+  SpriteAt("middle-first", {-1, 0}, 0);
+  SpriteAt("middle-second", {0, 1}, 0);
+  SpriteAt("hidden", {0, 0}, 0)->gameObject()->SetActive(false);
+  SpriteAt("off-view", {40, 0}, 0);
+  SpriteAt("switched-off", {0, 0}, 0)->SetEnabled(false);
+  GameObject* canvas = CanvasObject("canvas", 0);
+  Box("panel", canvas);
+  Step();
+
+  DrawList list = Build();
+  EXPECT_EQ(list.commands.front().kind, Kind::Clear);
+  EXPECT_THAT(Sources(list, {Kind::Sprite, Kind::Fill, Kind::Preload}),
+              ElementsAre("back", "middle-first", "middle-second", "off-view", "front", "panel"));
+  // Off the view, a sprite is readied but not drawn.
+  EXPECT_EQ(list.commands[5].kind, Kind::Preload);
+
+  // In metres through the camera: 1 m is 1920 / 10 pixels, the centre of the target is the
+  // camera's, and y runs down.
+  const DrawCommand& second = Of(list, "middle-second");
+  EXPECT_FLOAT_EQ(second.rect.w, 192);
+  EXPECT_FLOAT_EQ(second.rect.x + second.rect.w / 2, 540);
+  EXPECT_FLOAT_EQ(second.rect.y + second.rect.h / 2, 960 - 192);
+
+  // The pause overlay shades everything and says why, last.
+  list = Build(true);
+  ASSERT_GE(list.commands.size(), 2u);
+  const DrawCommand& shade = list.commands[list.commands.size() - 2];
+  const DrawCommand& line = list.commands.back();
+  EXPECT_EQ(shade.kind, Kind::Fill);
+  EXPECT_FLOAT_EQ(shade.rect.w, 1080);
+  EXPECT_EQ(line.kind, Kind::Text);
+  EXPECT_EQ(*line.text, kPauseText);
+}
+
+TEST_F(DrawListTest, TargetOfAnotherShapeGetsBarsAndAClipAroundTheCanvas) {
+  // Twice as wide as the canvas: bars left and right of a 1080-wide area, before the clip.
+  DrawList list = Build(false, 3240, 1920);
+  ASSERT_GE(list.commands.size(), 4u);
+  EXPECT_EQ(list.commands[0].kind, Kind::Clear);
+  EXPECT_EQ(list.commands[1].kind, Kind::Fill);
+  EXPECT_FLOAT_EQ(list.commands[1].rect.w, 1080);
+  EXPECT_EQ(list.commands[2].kind, Kind::Fill);
+  EXPECT_FLOAT_EQ(list.commands[2].rect.x, 2160);
+  EXPECT_EQ(list.commands[3].kind, Kind::Clip);
+  EXPECT_FLOAT_EQ(list.commands[3].rect.x, 1080);
+  EXPECT_FLOAT_EQ(list.commands[3].rect.w, 1080);
+}
+
+TEST_F(DrawListTest, CanvasesDrawByTheirOrderAndANestedCanvasOnItsOwn) {
+  GameObject* top = CanvasObject("top", 1);
+  Box("top-box", top);
+  GameObject* base = CanvasObject("base", 0);  // made later, drawn first: lower order
+  UIImage* panel = Box("panel", base);
+  Box("first-child", panel->gameObject());
+  GameObject* second = Box("second-child", panel->gameObject())->gameObject();
+  Box("grandchild", second);
+  GameObject* nested = CanvasObject("nested", 5, panel->gameObject());
+  Box("nested-box", nested);
+  Box("after-nested", panel->gameObject());
+  GameObject* tied = CanvasObject("tied", 1);  // the same order as top, made later: over it
+  Box("tied-box", tied);
+  Step();
+
+  EXPECT_THAT(Sources(Build(), {Kind::Fill}),
+              ElementsAre("panel", "first-child", "second-child", "grandchild", "after-nested", "top-box",
+                          "tied-box", "nested-box"));
+
+  // A nested canvas switched off is drawn with the canvas it sits in.
+  nested->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_THAT(Sources(Build(), {Kind::Fill}),
+              ElementsAre("panel", "first-child", "second-child", "grandchild", "nested-box", "after-nested",
+                          "top-box", "tied-box"));
+}
+
+TEST_F(DrawListTest, CanvasGroupsMultiplyTheAlphaOfEverythingUnderThem) {
+  GameObject* canvas = CanvasObject("canvas", 0);
+  UIImage* panel = Box("panel", canvas);
+  panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  UIImage* child = Box("child", panel->gameObject());
+  child->color = Color(1, 1, 1, 0.5f);
+  child->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  GameObject* label = Widget("label", child->gameObject());
+  auto* text = label->AddComponent<Text>();
+  text->text = "7";
+  GameObject* nested = CanvasObject("nested", 3, panel->gameObject());
+  Box("nested-box", nested);
+  UIImage* gone = Box("gone", canvas);
+  gone->gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+  Box("under-gone", gone->gameObject());
+  UIImage* ignored = Box("ignored", canvas);
+  auto* off = ignored->gameObject()->AddComponent<CanvasGroup>();
+  off->alpha = 0.1f;
+  off->SetEnabled(false);
+  Step();
+
+  DrawList list = Build();
+  struct Case {
+    const char* name;
+    uint8_t alpha;
+  };
+  for (const Case& c : {Case{"panel", 128}, Case{"child", 32}, Case{"label", 64}, Case{"nested-box", 128},
+                        Case{"ignored", 255}})
+    EXPECT_EQ(Of(list, c.name).color.a, c.alpha) << c.name;
+  EXPECT_EQ(Of(list, "label").shadowColor.a, 29) << "the shadow fades with its label (0.45 of it)";
+  EXPECT_THAT(Sources(list, {Kind::Fill, Kind::Text}),
+              ::testing::Not(::testing::Contains(::testing::AnyOf("gone", "under-gone"))));
+}
+
+}  // namespace
