@@ -5,8 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "flow/UiManager.h"
-#include "flow/WinLosePanel.h"
 #include "state/Game.h"
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
@@ -117,16 +115,6 @@ void AdManager::OnAdsDidFinish(const std::string& placementId, engine::ads::Show
 }
 
 void AdManager::PayReward() {
-  switch (rewardMode) {
-    case MyFunctions::Mode::continueReward:
-      if (auto* ui = engine::FindFirst<UiManager>()) ui->DeActiveContinueScreenYes();
-      break;
-    case MyFunctions::Mode::multiplierReward:
-      if (auto* panel = engine::FindFirst<WinLosePanel>()) panel->CoinsXButton();
-      break;
-    case MyFunctions::Mode::storeReward:
-      if (auto* ui = engine::FindFirst<UiManager>()) ui->GetCoins();
-      break;
-    default: break;
-  }
+  if (rewardMode < 0 || rewardMode >= static_cast<int>(rewardPaid.size())) return;
+  if (const auto& pay = rewardPaid[rewardMode]) pay();
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "state/Game.h"
 
 namespace engine {
 class FollowCamera;
@@ -58,7 +59,8 @@ class Level : public engine::Component {
   ModeOperations modeOperations;
 
   // Coins this scene pays on a win (process-wide; recomputed by every play scene start).
-  static inline int levelCoins = 0;
+  // Held by Game, whose repeat-win rule cuts it.
+  static inline int& levelCoins = Game::levelCoins;
 
   int executionOrder() const override { return kExecutionOrder; }
   void OnEnable() override;
