@@ -6,9 +6,7 @@
 #include <string>
 
 #include "content/Assets.h"
-#include "content/DesktopSettings.h"
 #include "content/art/ArtLibrary.h"
-#include "content/Options.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
@@ -83,10 +81,11 @@ class RunOptions : public engine::Component {
  public:
   static constexpr int kExecutionOrder = -900;
   int levelNumber = 0;  // numbered levels: the level this scene plays
+  bool autoplay = false;
   int executionOrder() const override { return kExecutionOrder; }
   void Start() override {
     Game* game = engine::FindFirst<Game>();
-    if (game && options().autoplay) game->autoPlay = true;
+    if (game && autoplay) game->autoPlay = true;
     // A scene opened directly (--scene N) records its stars as its level button would.
     if (levelNumber > 0 && Game::currentLevel() != levelNumber) Game::currentLevel(levelNumber);
   }
@@ -268,7 +267,7 @@ void BuildKeyLabels(GameObject* cam, const std::vector<engine::Button*>& buttons
   }
 }
 
-void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
+void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const SceneOptions& options) {
   const Assets& assets = Assets::Get();
   std::vector<engine::Ref<ColorButton>> all;
   std::vector<engine::Button*> buttons;
@@ -281,7 +280,7 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
     sr->sortingOrder = order::button;
     auto* button = go->AddComponent<engine::Button>();
     // The key stays with this button object when the swapping colour mode deals it another code.
-    button->keys = {DesktopSettings::Get().colourKeys[spec.code]};
+    button->keys = {options.colourKeys[spec.code]};
     button->circleRadius = kButtonScale * k / 2;
     auto* cb = go->AddComponent<ColorButton>();
     cb->Code = spec.code;
@@ -362,7 +361,7 @@ bool HasPlayScene(int buildIndex) {
   return !path.empty() && engine::Application::ReadAllBytes(path).has_value();
 }
 
-void BuildPlayScene(engine::Scene& scene) {
+void BuildPlayScene(engine::Scene& scene, const SceneOptions& options) {
   const int buildIndex = scene.buildIndex();
   const LevelData* found = nullptr;
   try {
@@ -374,13 +373,13 @@ void BuildPlayScene(engine::Scene& scene) {
     if (!LevelPath(buildIndex).empty()) engine::Debug::LogError("No level data for scene " + std::to_string(buildIndex));
     return;
   }
-  BuildPlayScene(scene, *found);
+  BuildPlayScene(scene, *found, options);
 }
 
-void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
+void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions& options) {
   const int buildIndex = scene.buildIndex();
-  AddPersistentObjects();
-  BuildPlayScreens(scene);
+  AddPersistentObjects(options);
+  BuildPlayScreens(scene, options);
 
   GameObject* levelObject = engine::CreateGameObject("Level");
   auto* level = levelObject->AddComponent<Level>();
@@ -393,13 +392,14 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
   level->maxNoOfWalls = d.maxNoOfWalls;
   level->wallSelect = d.wallSelect;
   auto* run = levelObject->AddComponent<RunOptions>();
+  run->autoplay = options.autoplay;
   if (!d.isEndless) run->levelNumber = buildIndex - Game::startNoramlSceneNo;
 
   GameObject* cam = BuildCamera(d);
   Ball* ball = BuildBall(d);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
   BuildButtonTray(cam, d);
-  BuildColorButtons(cam, d, ball);
+  BuildColorButtons(cam, d, ball, options);
   if (d.hasOuterFrame) BuildOuterFrame(d);
   for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam, d.gameMode);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "content/Options.h"
+#include "app/DesktopSettings.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
@@ -78,7 +78,6 @@ class PlayTest : public testing_support::HeadlessGame {
   void TearDown() override {
     HeadlessGame::TearDown();
     engine::SceneManager::ClearRegistry();
-    content::options() = content::Options{};
     ResetStatics();
   }
   static void ResetStatics() {
@@ -91,7 +90,6 @@ class PlayTest : public testing_support::HeadlessGame {
     AdManager::rewardMode = 0;
     UiManager::sceneIndex = 0;
     InGameCanvas::isHeaderOutAnimationFinished = false;
-    content::options() = content::Options{};
     engine::Audio::ClearEvents();
   }
 
@@ -101,12 +99,12 @@ class PlayTest : public testing_support::HeadlessGame {
     content::LevelData data = content::ParseLevelData(json, "test.json");
     data.buildIndex = buildIndex;
     engine::SceneManager::Register(buildIndex, "Test level",
-                                   [data](engine::Scene& s) { content::BuildPlayScene(s, data); });
+                                   [data, options = Options()](engine::Scene& s) { content::BuildPlayScene(s, data, options); });
     LoadScene(buildIndex);
   }
   // A shipped scene, built by the registered builders.
   void LoadShipped(int buildIndex) {
-    content::RegisterScenes();
+    content::RegisterScenes(Options());
     ASSERT_TRUE(engine::SceneManager::HasScene(buildIndex)) << "no scene " << buildIndex;
     LoadScene(buildIndex);
   }
@@ -116,6 +114,15 @@ class PlayTest : public testing_support::HeadlessGame {
     if (Ball* b = TheBall()) recorder = b->gameObject()->AddComponent<HopRecorder>();
     Step(1);  // the start-ups
   }
+  // The scene options of a run with this test's switches and the desktop settings, as the
+  // program hands them over.
+  content::SceneOptions Options() const {
+    content::SceneOptions options = sceneOptions;
+    app::DesktopSettings::Get().ApplyTo(options);
+    return options;
+  }
+  content::SceneOptions sceneOptions;
+
   // What the tap-to-start control does.
   void StartPlay() { engine::Time::timeScale = 1; }
   void SetAutoPlay(bool on) {

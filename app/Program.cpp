@@ -1,4 +1,4 @@
-#include "content/Program.h"
+#include "app/Program.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -8,20 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include "content/DesktopSettings.h"
-#include "content/Options.h"
+#include "app/DesktopSettings.h"
+#include "app/Options.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
-namespace content {
-
-Options& options() {
-  static Options o;
-  return o;
-}
+namespace app {
 
 namespace {
 
@@ -44,6 +39,7 @@ constexpr const char* kUsage =
     "  --help               show this text\n";
 
 struct Args {
+  Options options;
   std::optional<int> scene;
   std::optional<long> frames;
   std::string screenshot, inputScript, dataDir, deviceId;
@@ -63,7 +59,7 @@ bool ParseInt(const std::string& s, long lo, long hi, long& out) {
 
 // Returns an error line, or "" when the command line is good.
 std::string Parse(int argc, char** argv, Args& a) {
-  Options& o = options();
+  Options& o = a.options;
   for (int i = 1; i < argc; ++i) {
     std::string f = argv[i];
     auto value = [&](std::string& out) -> bool {
@@ -139,7 +135,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     std::cout << kUsage;
     return 0;
   }
-  Options& o = options();
+  const Options& o = args.options;
   if (!o.headless && !windowed) return Fail("this build has no window; use --headless", 2);
 
   if (!args.dataDir.empty()) engine::Application::SetPersistentDataPath(args.dataDir);
@@ -157,7 +153,15 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     script = std::move(*parsed);
   }
 
-  RegisterScenes();
+  // The scenes take their options once, here: the command line's switches and the desktop
+  // player's keys and marks.
+  content::SceneOptions sceneOptions;
+  sceneOptions.autoplay = o.autoplay;
+  sceneOptions.autostart = o.autostart;
+  sceneOptions.ads = o.ads;
+  DesktopSettings::Get().ApplyTo(sceneOptions);
+  content::RegisterScenes(sceneOptions);
+  engine::SceneManager::Register(kEngineDemoScene, "Engine demo", BuildEngineDemoScene);
   int scene = args.scene.value_or(0);
   if (!engine::SceneManager::HasScene(scene))
     return Fail("no scene with build index " + std::to_string(scene), 2);
@@ -199,11 +203,11 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     }
     if (engine::Application::quitRequested()) break;
   }
-  std::string outcome = DescribeOutcome();
+  std::string outcome = content::DescribeOutcome();
   if (!outcome.empty()) std::cout << outcome << "\n";
   if (!platform->headless()) DesktopSettings::RememberWindow(platform->windowState());
   platform->Shutdown();
   return exitCode;
 }
 
-}  // namespace content
+}  // namespace app
