@@ -15,6 +15,11 @@ constexpr const char* failedWarning = "The ad did not finish due to an error.";
 constexpr const char* skippedWarning = "add skipped";
 }  // namespace
 
+const engine::StaticsReset resetAdManager([] {
+  AdManager::counterAds = 0;
+  AdManager::rewardMode = 0;
+});
+
 // The manager kept from an earlier scene stays; a later copy never starts.
 void AdManager::Awake() { engine::KeepFirstAcrossLoads(this); }
 

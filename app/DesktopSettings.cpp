@@ -7,6 +7,7 @@
 
 #include "content/Assets.h"
 #include "engine/app/Application.h"
+#include "engine/core/Engine.h"
 
 namespace app {
 
@@ -112,6 +113,9 @@ DesktopSettings& DesktopSettings::Get() {
   }
   return *loaded;
 }
+
+// A fresh process reads the settings of its data directory anew.
+const engine::StaticsReset reloadDesktopSettings(DesktopSettings::Reload);
 
 void DesktopSettings::Reload() {
   Loaded().reset();

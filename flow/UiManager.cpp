@@ -34,6 +34,8 @@ int StoreRewardCoins() { return UiManager::storeRewardCoins ? UiManager::storeRe
 
 }  // namespace
 
+const engine::StaticsReset resetUiManager([] { UiManager::sceneIndex = 0; });
+
 engine::AudioSource* UiManager::menuMusic() const {
   return game ? game->GetComponent<engine::AudioSource>() : nullptr;
 }

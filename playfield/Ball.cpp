@@ -19,6 +19,11 @@ Wall* WallOf(const engine::Collision2D& contact) {
 }
 }  // namespace
 
+const engine::StaticsReset resetBall([] {
+  Ball::ballGeneralCode = 0;
+  Ball::speed = Ball::speedIncrease = Ball::tempSpeed = 0;
+});
+
 void Ball::code(int value) {
   Code = std::min(value, kWhite);
   if (auto* sr = GetComponent<engine::SpriteRenderer>()) {

@@ -1,5 +1,6 @@
 #include "playfield/Wall.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
 #include "playfield/Ball.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr float kFallWallLifetime = 15.0f;
 constexpr int kFrameChild = 0, kAimChild = 1;
 }  // namespace
+
+const engine::StaticsReset resetWall([] { Wall::counter = 0; });
 
 void Wall::code(int value) {
   Code = value;

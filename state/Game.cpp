@@ -28,6 +28,9 @@ std::vector<T> AtLeastAsLong(std::vector<T> loaded, const std::vector<T>& curren
 }
 }  // namespace
 
+// Back to the start of the process with every engine reset.
+const engine::StaticsReset resetGame(Game::ResetStatics);
+
 void Game::sliderColorMode(int value) {
   SliderColorMode = value;
   SaveStore::Save(keySliderColorMode, SliderColorMode);

@@ -3,7 +3,7 @@
 // the game's own builder, and small play scenes made of the persistent objects, the shared
 // play screens and a Level (no ball or walls: the tests play the mode controller's part by
 // calling the screen operations directly). A fresh data directory, statics and ad service
-// per test.
+// per test (the engine's reset also resets the game's statics).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,12 +65,6 @@ class SceneTest : public testing_support::HeadlessGame {
     engine::Application::SetPersistentDataPath(dir.string());
     engine::Application::SetDeviceUniqueIdentifier(std::string("5c0ffee0123456789abc"));
     engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    Game::ResetStatics();
-    AdManager::counterAds = 0;
-    AdManager::rewardMode = 0;
-    InGameCanvas::isHeaderOutAnimationFinished = false;
-    UiManager::sceneIndex = 0;
-    Level::levelCoins = 0;
     engine::ads::Advertisement::Reset();
     engine::Audio::ClearEvents();
     NumberFormat::OverrideThousandsSeparator(",");
@@ -89,7 +83,6 @@ class SceneTest : public testing_support::HeadlessGame {
     engine::ads::Advertisement::Reset();
     engine::Application::SetDeviceUniqueIdentifier(std::nullopt);
     NumberFormat::OverrideThousandsSeparator(std::nullopt);
-    Game::ResetStatics();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }

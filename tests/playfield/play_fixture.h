@@ -3,7 +3,7 @@
 // built by the game's own play-scene builder, from a level written in the test or from a
 // shipped level file, with fresh statics and save directory per test. A recorder on the
 // ball pairs every launch with the next wall contact, so a test can ask whether the arcs
-// land where they were aimed.
+// land where they were aimed. The engine's reset also resets the game's statics.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -72,25 +72,11 @@ class PlayTest : public testing_support::HeadlessGame {
  protected:
   void SetUp() override {
     HeadlessGame::SetUp();
-    ResetStatics();
     engine::SceneManager::ClearRegistry();
   }
   void TearDown() override {
     HeadlessGame::TearDown();
     engine::SceneManager::ClearRegistry();
-    ResetStatics();
-  }
-  static void ResetStatics() {
-    Game::ResetStatics();
-    Level::levelCoins = 0;
-    Ball::ballGeneralCode = 0;
-    Ball::speed = Ball::speedIncrease = Ball::tempSpeed = 0;
-    Wall::counter = 0;
-    AdManager::counterAds = 0;
-    AdManager::rewardMode = 0;
-    UiManager::sceneIndex = 0;
-    InGameCanvas::isHeaderOutAnimationFinished = false;
-    engine::Audio::ClearEvents();
   }
 
   // Builds `json` as the play scene with this build index and runs its first frame (play
