@@ -5,8 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "flow/UiManager.h"
-#include "flow/WinLosePanel.h"
 #include "state/Game.h"
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
@@ -16,6 +14,11 @@ engine::ads::AdService& Service() { return engine::ads::Advertisement::service()
 constexpr const char* failedWarning = "The ad did not finish due to an error.";
 constexpr const char* skippedWarning = "add skipped";
 }  // namespace
+
+const engine::StaticsReset resetAdManager([] {
+  AdManager::counterAds = 0;
+  AdManager::rewardMode = 0;
+});
 
 // The manager kept from an earlier scene stays; a later copy never starts.
 void AdManager::Awake() { engine::KeepFirstAcrossLoads(this); }
@@ -117,16 +120,6 @@ void AdManager::OnAdsDidFinish(const std::string& placementId, engine::ads::Show
 }
 
 void AdManager::PayReward() {
-  switch (rewardMode) {
-    case MyFunctions::Mode::continueReward:
-      if (auto* ui = engine::FindFirst<UiManager>()) ui->DeActiveContinueScreenYes();
-      break;
-    case MyFunctions::Mode::multiplierReward:
-      if (auto* panel = engine::FindFirst<WinLosePanel>()) panel->CoinsXButton();
-      break;
-    case MyFunctions::Mode::storeReward:
-      if (auto* ui = engine::FindFirst<UiManager>()) ui->GetCoins();
-      break;
-    default: break;
-  }
+  if (rewardMode < 0 || rewardMode >= static_cast<int>(rewardPaid.size())) return;
+  if (const auto& pay = rewardPaid[rewardMode]) pay();
 }

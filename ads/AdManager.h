@@ -5,6 +5,8 @@
 // the select screens, and plays rewarded videos that pay by the reward mode: a continue,
 // the result panel's coin multiplier or the store's free coins. Owns the no-internet
 // notice, which sits on its own surviving object.
+#include <array>
+#include <functional>
 #include <string>
 
 #include "engine/ads/Advertisement.h"
@@ -28,6 +30,9 @@ class AdManager : public engine::Component, public engine::ads::Listener {
   static inline int counterAds = 0;
   // What a finished rewarded video pays: 0 continue, 1 multiplier, 2 store coins.
   static inline int rewardMode = 0;
+  // How each reward mode pays, registered by the screens that offer it (the continue
+  // offer, the result panel, the store); an empty entry pays nothing.
+  static inline std::array<std::function<void()>, 3> rewardPaid;
 
   static constexpr float bannerPollSeconds = 0.5f;     // scaled time between readiness checks
   static constexpr float noInternetSeconds = 2.0f;     // real time the notice stays up

@@ -1,14 +1,14 @@
-// Huebound: the game's entry point. Everything happens in content::RunProgram.
-#include "content/Program.h"
+// Huebound: the game's entry point. Everything happens in app::RunProgram.
+#include "app/Program.h"
 
 #ifdef HUEBOUND_HAS_SDL
 #include "engine/sdl/SdlPlatform.h"
 #endif
 
 int main(int argc, char** argv) {
-  content::PlatformFactory windowed;
+  app::PlatformFactory windowed;
 #ifdef HUEBOUND_HAS_SDL
   windowed = [] { return engine::MakeSdlPlatform(); };
 #endif
-  return content::RunProgram(argc, argv, windowed);
+  return app::RunProgram(argc, argv, windowed);
 }

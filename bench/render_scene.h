@@ -13,7 +13,7 @@
 #include <string>
 
 #include "content/Assets.h"
-#include "content/Options.h"
+#include "app/Program.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
@@ -61,8 +61,10 @@ struct BusyScene {
     o.forceSoftwareRenderer = software;
     if (!platform->Init(o)) return false;
 
-    content::RegisterScenes();
-    content::options().autoplay = content::options().autostart = true;
+    content::SceneOptions options;
+    options.autoplay = options.autostart = true;
+    content::RegisterScenes(options);
+    engine::SceneManager::Register(app::kEngineDemoScene, "Engine demo", app::BuildEngineDemoScene);
     engine::SceneManager::RunAllLoadTasks();
     if (const char* s = std::getenv("HUEBOUND_BENCH_SCENE")) {
       scene = std::atoi(s);
@@ -73,7 +75,7 @@ struct BusyScene {
           most = renderers;
           scene = c;
         }
-      if (scene < 0) scene = content::kEngineDemoScene;  // no level data at all
+      if (scene < 0) scene = app::kEngineDemoScene;  // no level data at all
     }
     if (!engine::SceneManager::HasScene(scene)) {
       std::fprintf(stderr, "no scene %d\n", scene);

@@ -1,8 +1,11 @@
 #include "flow/InGameCanvas.h"
 
 #include "ads/AdManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "state/Mode.h"
+
+const engine::StaticsReset resetInGameCanvas([] { InGameCanvas::isHeaderOutAnimationFinished = false; });
 
 void InGameCanvas::Start() {
   AdManager::rewardMode = MyFunctions::Mode::continueReward;

@@ -13,14 +13,6 @@
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
 
-// The store's canvas and free-coins offer belong to the menus; until they exist the buy
-// panels still open and close, without the store's animation or free coins.
-#if __has_include("menus/StoreCanvas.h") && __has_include("menus/StoreReward.h")
-#include "menus/StoreCanvas.h"
-#include "menus/StoreReward.h"
-#define HUEBOUND_HAS_STORE_CANVAS 1
-#endif
-
 namespace {
 
 constexpr int winScreen = 0;
@@ -35,26 +27,28 @@ void Activate(engine::GameObject* screen) {
 }
 
 void FireStoreTrigger(const char* trigger) {
-#ifdef HUEBOUND_HAS_STORE_CANVAS
-  if (auto* storeCanvas = engine::FindFirst<StoreCanvas>())
-    if (auto* animator = storeCanvas->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
-#else
-  (void)trigger;
-#endif
+  if (UiManager::storeAnimation) UiManager::storeAnimation(trigger);
 }
 
-int StoreRewardCoins() {
-#ifdef HUEBOUND_HAS_STORE_CANVAS
-  return StoreReward::coins;
-#else
-  return 0;
-#endif
-}
+int StoreRewardCoins() { return UiManager::storeRewardCoins ? UiManager::storeRewardCoins() : 0; }
 
 }  // namespace
 
+const engine::StaticsReset resetUiManager([] { UiManager::sceneIndex = 0; });
+
 engine::AudioSource* UiManager::menuMusic() const {
   return game ? game->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+void UiManager::Awake() {
+  // A finished rewarded video pays through the screen of the moment, as the ad manager
+  // cannot name the screens above it.
+  AdManager::rewardPaid[MyFunctions::Mode::continueReward] = [] {
+    if (auto* ui = engine::FindFirst<UiManager>()) ui->DeActiveContinueScreenYes();
+  };
+  AdManager::rewardPaid[MyFunctions::Mode::storeReward] = [] {
+    if (auto* ui = engine::FindFirst<UiManager>()) ui->GetCoins();
+  };
 }
 
 void UiManager::Start() {

@@ -6,6 +6,7 @@
 // play, and performs every scene change a control, a mode controller or the ad manager
 // asks for. Needs an AudioSource on its object and a Game in the loaded scenes; play
 // scenes also need a Level and an InGameCanvas, the store a StoreCanvas.
+#include <functional>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -39,6 +40,13 @@ class UiManager : public engine::Component {
   static inline int sceneIndex = 0;
   engine::Ref<Game> game;  // the surviving Game object
 
+  // Filled in by the store's menus: the buy panels' animation, given its trigger ("buyIn",
+  // "buyOut"), and the coins a watched store video pays. Empty, the panels open and close
+  // without animation and the video pays nothing.
+  static inline std::function<void(const char* trigger)> storeAnimation;
+  static inline std::function<int()> storeRewardCoins;
+
+  void Awake() override;
   void Start() override;
   void Update() override;
 

@@ -41,6 +41,13 @@ int Tally(int from, int to, float t) {
 
 }  // namespace
 
+void WinLosePanel::Awake() {
+  // The multiplier video pays through the result panel on screen when it finishes.
+  AdManager::rewardPaid[MyFunctions::Mode::multiplierReward] = [] {
+    if (auto* panel = engine::FindFirst<WinLosePanel>()) panel->CoinsXButton();
+  };
+}
+
 void WinLosePanel::Start() {
   level_ = engine::FindFirst<Level>();
   audio_ = GetComponent<engine::AudioSource>();

@@ -28,6 +28,7 @@ class WinLosePanel : public engine::Component {
   engine::AudioClipPtr coinSound;
   engine::Ref<engine::GameObject> loseText;  // carries the title label
 
+  void Awake() override;
   void Start() override;
   void Update() override;
   // Paid by a rewarded video watched in multiplier mode: multiplies the coins earned once

@@ -3,7 +3,6 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
-#include "modes/JumpingBall.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
 #include "playfield/Wall.h"
@@ -14,24 +13,16 @@
 using MyFunctions::Mode;
 
 namespace {
-// Remove a controller the level does not use: disable it, then destroy it.
-template <class Controller>
-void Remove(engine::GameObject* object) {
-  if (auto* c = object->GetComponent<Controller>()) {
-    c->SetEnabled(false);
-    engine::Destroy(c);
-  }
-}
-template <class Controller>
-void Enable(engine::GameObject* object) {
-  if (auto* c = object->GetComponent<Controller>()) c->SetEnabled(true);
-}
-
 Wall* WallOf(const engine::Collision2D& contact) {
   engine::GameObject* other = contact.gameObject.get();
   return other ? other->GetComponent<Wall>() : nullptr;
 }
 }  // namespace
+
+const engine::StaticsReset resetBall([] {
+  Ball::ballGeneralCode = 0;
+  Ball::speed = Ball::speedIncrease = Ball::tempSpeed = 0;
+});
 
 void Ball::code(int value) {
   Code = std::min(value, kWhite);
@@ -76,23 +67,20 @@ void Ball::Start() {
 }
 
 void Ball::SetGameMode() {
-  engine::GameObject* self = gameObject();
-  // Only the jump controller exists so far; the in-box, cannon and fall controllers join
-  // this table (enabled for their mode, removed otherwise) when they are built.
-  switch (level ? level->gameMode : Mode::any) {
-    case Mode::jump:
-      Enable<JumpingBall>(self);
-      break;
-    case Mode::inBox:
-    case Mode::cannon:
-    case Mode::fall:
-      Remove<JumpingBall>(self);
-      break;
-    default:
-      Remove<JumpingBall>(self);
-      engine::Debug::LogError("Select Game Mode");
-      break;
+  const int mode = level ? level->gameMode : Mode::any;
+  bool known = false;
+  for (ModeController& entry : modeControllers) {
+    engine::Component* c = entry.controller.get();
+    if (entry.gameMode == mode) {
+      known = true;
+      if (c) c->SetEnabled(true);
+    } else if (c) {
+      // Not this level's: disable it, then destroy it.
+      c->SetEnabled(false);
+      engine::Destroy(c);
+    }
   }
+  if (!known) engine::Debug::LogError("Select Game Mode");
 }
 
 void Ball::PlayBall(bool play) {

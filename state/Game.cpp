@@ -2,7 +2,6 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
-#include "playfield/Level.h"
 #include "state/SaveStore.h"
 
 namespace {
@@ -28,6 +27,9 @@ std::vector<T> AtLeastAsLong(std::vector<T> loaded, const std::vector<T>& curren
   return loaded;
 }
 }  // namespace
+
+// Back to the start of the process with every engine reset.
+const engine::StaticsReset resetGame(Game::ResetStatics);
 
 void Game::sliderColorMode(int value) {
   SliderColorMode = value;
@@ -86,7 +88,7 @@ bool Game::isHighestScore() { return score >= highestScore[gameMode]; }
 
 void Game::SetWinStars() {
   const int level = CurrentLevel;
-  if (stars[level] >= colorMode) Level::levelCoins /= repeatWinCoinDivisor;
+  if (stars[level] >= colorMode) levelCoins /= repeatWinCoinDivisor;
   stars[level] = std::max(stars[level], colorMode);
   SaveStore::Save(keyStars, stars);
 }
@@ -129,6 +131,7 @@ void Game::ResetStatics() {
   storeCost = 0;
   faces.assign(noOfFaces, false);
   storeFace = 0;
+  levelCoins = 0;
   isFirstTimeNormal = true;
   isFirstTimeEndless = true;
   SliderColorMode = 1;

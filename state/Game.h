@@ -45,6 +45,9 @@ class Game : public engine::Component {
   static inline int storeCost = 0;
   static inline std::vector<bool> faces = std::vector<bool>(noOfFaces, false);
   static inline int storeFace = 0;  // face about to be bought
+  // The coins the current play scene pays on a win: the play field's Level::levelCoins,
+  // kept here so a repeat win can cut it.
+  static inline int levelCoins = 0;
   static inline bool isFirstTimeNormal = true;
   static inline bool isFirstTimeEndless = true;
 

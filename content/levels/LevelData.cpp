@@ -76,9 +76,12 @@ class Reader {
     if (it != obj.end()) out = read(*it, prefix + key);
   }
   void Known(const json& obj, const std::string& prefix, std::initializer_list<const char*> keys) const {
+    Known(obj, prefix, std::vector<std::string>(keys.begin(), keys.end()));
+  }
+  void Known(const json& obj, const std::string& prefix, const std::vector<std::string>& keys) const {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool ok = false;
-      for (const char* k : keys) ok = ok || it.key() == k;
+      for (const std::string& k : keys) ok = ok || it.key() == k;
       if (!ok) Fail(prefix + it.key(), "unknown field");
     }
   }
@@ -226,8 +229,12 @@ namespace {
 
 LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file) {
   if (!doc.is_object()) r.Fail("(document)", "expected an object");
-  r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
-                    "maxNoOfWalls", "wallSelect", "jump", "ball", "walls", "outerFrame", "killZones", "camera"});
+  std::vector<std::string> known = {"name",     "gameMode",    "isEndless", "speed",      "speedIncrease",
+                                    "randomTargetFactor",     "noOfHits",  "maxNoOfWalls", "wallSelect",
+                                    "ball",     "walls",       "outerFrame", "killZones", "camera"};
+  for (const modes::ModeRow& row : modes::Modes())
+    if (!row.block.empty()) known.push_back(row.block);
+  r.Known(doc, "", known);
 
   LevelData d;
   d.file = file;
@@ -238,7 +245,7 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
 
   if (!doc.contains("gameMode")) r.Fail("gameMode", "missing");
   d.gameMode = r.Integer(doc["gameMode"], "gameMode");
-  if (d.gameMode < MyFunctions::Mode::jump || d.gameMode > MyFunctions::Mode::fall)
+  if (!modes::FindMode(d.gameMode))
     r.Fail("gameMode", "expected 1 (jump), 2 (in-box), 3 (cannon) or 4 (fall)");
   r.Opt(doc, "isEndless", "", d.isEndless, boolean);
   r.Opt(doc, "speed", "", d.speed, num);
@@ -251,15 +258,31 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
     r.Fail("noOfHits", "a fall level needs a positive number of hits");
   r.Opt(doc, "wallSelect", "", d.wallSelect, integer);
 
-  if (doc.contains("jump")) {
-    const json& j = r.Object(doc, "jump", "jump");
-    r.Known(j, "jump.", {"hits", "upFactor", "maxX", "maxY", "checkUpperWall", "ballToWallOffset"});
-    r.Opt(j, "hits", "jump.", d.jump.hits, integer);
-    r.Opt(j, "upFactor", "jump.", d.jump.upFactor, num);
-    r.Opt(j, "maxX", "jump.", d.jump.maxX, num);
-    r.Opt(j, "maxY", "jump.", d.jump.maxY, num);
-    r.Opt(j, "checkUpperWall", "jump.", d.jump.checkUpperWall, boolean);
-    r.Opt(j, "ballToWallOffset", "jump.", d.jump.ballToWallOffset, num);
+  // Each mode's block, read by the mode's own row; a field its reader does not read is
+  // unknown.
+  for (const modes::ModeRow& row : modes::Modes()) {
+    if (row.block.empty() || !doc.contains(row.block) || !row.readBlock) continue;
+    const json& block = r.Object(doc, row.block, row.block);
+    const std::string prefix = row.block + ".";
+    auto field = [&](auto read) {
+      return [&, read](const char* key, auto& out) { r.Opt(block, key, prefix, out, read); };
+    };
+    modes::BlockReader reader;
+    reader.number = field(num);
+    reader.integer = field(integer);
+    reader.boolean = field(boolean);
+    r.Known(block, prefix, [&] {
+      // The reader's own fields, found by a dry run against an empty block.
+      std::vector<std::string> keys;
+      modes::ModeBlocks scratch;
+      modes::BlockReader names;
+      names.number = [&](const char* key, float&) { keys.push_back(key); };
+      names.integer = [&](const char* key, int&) { keys.push_back(key); };
+      names.boolean = [&](const char* key, bool&) { keys.push_back(key); };
+      row.readBlock(names, scratch);
+      return keys;
+    }());
+    row.readBlock(reader, d);
   }
 
   if (!doc.contains("ball")) r.Fail("ball", "missing");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "modes/ModeTable.h"
 
 namespace content {
 
@@ -30,15 +31,6 @@ struct WallData {
   enum class Body { Static, Kinematic, Dynamic } body = Body::Static;
 };
 
-// The jump controller's tuning values (JumpingBall's scene-settable fields).
-struct JumpData {
-  int hits = 0;
-  float upFactor = 2;
-  float maxX = 4, maxY = 4;
-  bool checkUpperWall = false;
-  float ballToWallOffset = 1;
-};
-
 // A trigger strip that sends whatever touches it to the top of the column (endless jump).
 struct KillZoneData {
   engine::Vector2 position{};  // metres; relative to the camera when followCamera
@@ -46,7 +38,8 @@ struct KillZoneData {
   bool followCamera = true;
 };
 
-struct LevelData {
+// The blocks of the modes' own tuning values (d.jump, ...) come with the mode table.
+struct LevelData : modes::ModeBlocks {
   std::string file;  // where it was read from, for messages
   int buildIndex = 0;
 
@@ -58,8 +51,6 @@ struct LevelData {
   int noOfHits = 0;
   int maxNoOfWalls = 0;
   int wallSelect = 0;
-
-  JumpData jump;
 
   engine::Vector2 ballStart{0, 2};
   std::vector<WallData> walls;

@@ -8,7 +8,6 @@
 
 #include "ads/AdManager.h"
 #include "content/Assets.h"
-#include "content/Options.h"
 #include "content/art/ArtLibrary.h"
 #include "engine/ads/Advertisement.h"
 #include "engine/app/Application.h"
@@ -133,10 +132,10 @@ GameObject* Widget(engine::Transform* parent, const std::string& name, Vector2 c
   return go;
 }
 
-void ApplyAdOptions() {
+void ApplyAdOptions(const SceneOptions& options) {
   // An empty --ads leaves the service as the program or a test set it.
   engine::ads::OfflineMode mode;
-  if (!options().ads.empty() && engine::ads::ParseOfflineMode(options().ads, &mode) &&
+  if (!options.ads.empty() && engine::ads::ParseOfflineMode(options.ads, &mode) &&
       (mode != engine::ads::Advertisement::offlineMode() || mode == engine::ads::OfflineMode::Offline))
     engine::ads::Advertisement::SetOfflineMode(mode);
 
@@ -166,8 +165,8 @@ GameObject* BuildNoInternetNotice(engine::Transform* parent) {
 
 }  // namespace
 
-void AddPersistentObjects() {
-  ApplyAdOptions();
+void AddPersistentObjects(const SceneOptions& options) {
+  ApplyAdOptions(options);
   const Assets& assets = Assets::Get();
 
   // The Game first: a copy deactivates itself as it wakes, before its music source would.

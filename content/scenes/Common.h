@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/art/Interface.h"
+#include "content/scenes/SceneOptions.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -18,8 +19,8 @@ namespace content {
 // The Game object (with its looping menu-music source) and the AdManager object (with its
 // no-internet notice as a child canvas). Every scene calls this; in a later scene the
 // copies destroy themselves when they wake, so the first pair lives for the process. Also
-// applies the --ads mode to the offline ad service.
-void AddPersistentObjects();
+// applies the run's ads mode to the offline ad service.
+void AddPersistentObjects(const SceneOptions& options = {});
 
 // Colours of the interface, shared so every screen looks of a piece.
 namespace ui {

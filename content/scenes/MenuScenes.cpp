@@ -271,8 +271,8 @@ void BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas) {
 
 }  // namespace
 
-void BuildMenuScene(engine::Scene& scene) {
-  AddPersistentObjects();
+void BuildMenuScene(engine::Scene& scene, const SceneOptions& options) {
+  AddPersistentObjects(options);
   BuildCamera();
   Ref<UiManager> ui(BuildUiManager());
   engine::Transform* canvas = BuildCanvas()->transform();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "content/Assets.h"
-#include "content/DesktopSettings.h"
 #include "content/art/Palette.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
@@ -105,9 +104,9 @@ class OpeningLoader : public engine::Component {
 
 }  // namespace
 
-void BuildOpeningScene(engine::Scene&) {
+void BuildOpeningScene(engine::Scene&, const SceneOptions& options) {
   // The colour marks are painted into the art the loader prepares: settle them first.
-  Assets::SetColourMarks(DesktopSettings::Get().colourMarks);
+  Assets::SetColourMarks(options.colourMarks);
 
   GameObject* cam = engine::CreateGameObject("Main Camera");
   cam->AddComponent<engine::Camera>()->backgroundColor = kBackdrop;

@@ -7,9 +7,7 @@
 #include <string>
 
 #include "content/Assets.h"
-#include "content/DesktopSettings.h"
 #include "content/art/ArtLibrary.h"
-#include "content/Options.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
@@ -20,7 +18,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
-#include "modes/JumpingBall.h"
+#include "modes/ModeTable.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
@@ -85,10 +83,11 @@ class RunOptions : public engine::Component {
  public:
   static constexpr int kExecutionOrder = -900;
   int levelNumber = 0;  // numbered levels: the level this scene plays
+  bool autoplay = false;
   int executionOrder() const override { return kExecutionOrder; }
   void Start() override {
     Game* game = engine::FindFirst<Game>();
-    if (game && options().autoplay) game->autoPlay = true;
+    if (game && autoplay) game->autoPlay = true;
     // A scene opened directly (--scene N) records its stars as its level button would.
     if (levelNumber > 0 && Game::currentLevel() != levelNumber) Game::currentLevel(levelNumber);
   }
@@ -175,16 +174,11 @@ Ball* BuildBall(const LevelData& d) {
   ball->faceTemplates = assets.faceTemplates;
   ball->explosionTemplate = assets.ballExplosion;
 
-  // The mode controller starts disabled; the Ball enables the one the level asks for.
-  if (d.gameMode == MyFunctions::Mode::jump) {
-    auto* jumping = go->AddComponent<JumpingBall>();
-    jumping->hits = d.jump.hits;
-    jumping->upFactor = d.jump.upFactor;
-    jumping->maxX = d.jump.maxX;
-    jumping->maxY = d.jump.maxY;
-    jumping->checkUpperWall = d.jump.checkUpperWall;
-    jumping->ballToWallOffset = d.jump.ballToWallOffset;
-    jumping->SetEnabled(false);
+  // Every mode's controller, disabled; the Ball keeps the one the level asks for.
+  for (const modes::ModeRow& row : modes::Modes()) {
+    engine::Component* controller = row.addController ? row.addController(*go, d) : nullptr;
+    if (controller) controller->SetEnabled(false);
+    ball->modeControllers.push_back({row.gameMode, engine::Ref<engine::Component>(controller)});
   }
   return ball;
 }
@@ -275,7 +269,7 @@ void BuildKeyLabels(GameObject* cam, const std::vector<engine::Button*>& buttons
   }
 }
 
-void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
+void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const SceneOptions& options) {
   const Assets& assets = Assets::Get();
   std::vector<engine::Ref<ColorButton>> all;
   std::vector<engine::Button*> buttons;
@@ -288,7 +282,7 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball) {
     sr->sortingOrder = order::button;
     auto* button = go->AddComponent<engine::Button>();
     // The key stays with this button object when the swapping colour mode deals it another code.
-    button->keys = {DesktopSettings::Get().colourKeys[spec.code]};
+    button->keys = {options.colourKeys[spec.code]};
     button->circleRadius = kButtonScale * k / 2;
     auto* cb = go->AddComponent<ColorButton>();
     cb->Code = spec.code;
@@ -326,7 +320,7 @@ void BuildOuterFrame(const LevelData& d) {
   go->AddComponent<OuterFrame>();
 }
 
-void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
+void BuildKillZone(const KillZoneData& k, int index, GameObject* cam, int gameMode) {
   GameObject* go = engine::CreateGameObject("Kill zone " + std::to_string(index),
                                             k.followCamera ? cam->transform() : nullptr);
   if (k.followCamera) go->transform()->SetLocalPosition(Vector3(k.position));
@@ -339,7 +333,10 @@ void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
   auto* box = go->AddComponent<engine::BoxCollider2D>();
   box->SetSize(k.size);
   box->SetIsTrigger(true);
-  go->AddComponent<DestroyColliderJump>();
+  // The mode's own kill-zone component; a mode without one leaves the zone inactive.
+  const modes::ModeRow* row = modes::FindMode(gameMode);
+  if (row && row->addKillZone) row->addKillZone(*go);
+  else go->SetActive(false);
 }
 
 }  // namespace
@@ -376,7 +373,7 @@ std::string LevelLoadError(int buildIndex) {
   }
 }
 
-void BuildPlayScene(engine::Scene& scene) {
+void BuildPlayScene(engine::Scene& scene, const SceneOptions& options) {
   const int buildIndex = scene.buildIndex();
   const LevelData* found = nullptr;
   try {
@@ -392,13 +389,13 @@ void BuildPlayScene(engine::Scene& scene) {
                                                                        : SceneIndex::normalSelect);
     return;
   }
-  BuildPlayScene(scene, *found);
+  BuildPlayScene(scene, *found, options);
 }
 
-void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
+void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions& options) {
   const int buildIndex = scene.buildIndex();
-  AddPersistentObjects();
-  BuildPlayScreens(scene);
+  AddPersistentObjects(options);
+  BuildPlayScreens(scene, options);
 
   GameObject* levelObject = engine::CreateGameObject("Level");
   auto* level = levelObject->AddComponent<Level>();
@@ -411,15 +408,16 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
   level->maxNoOfWalls = d.maxNoOfWalls;
   level->wallSelect = d.wallSelect;
   auto* run = levelObject->AddComponent<RunOptions>();
+  run->autoplay = options.autoplay;
   if (!d.isEndless) run->levelNumber = buildIndex - Game::startNoramlSceneNo;
 
   GameObject* cam = BuildCamera(d);
   Ball* ball = BuildBall(d);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
   BuildButtonTray(cam, d);
-  BuildColorButtons(cam, d, ball);
+  BuildColorButtons(cam, d, ball, options);
   if (d.hasOuterFrame) BuildOuterFrame(d);
-  for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam);
+  for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam, d.gameMode);
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/levels/LevelData.h"
+#include "content/scenes/SceneOptions.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -19,7 +20,7 @@ namespace content {
 constexpr float kBallRadius = 0.5f;
 constexpr engine::Vector2 kWallSize{1.0f, 0.4f};
 
-void BuildPlayScene(engine::Scene& scene, const LevelData& data);
+void BuildPlayScene(engine::Scene& scene, const LevelData& data, const SceneOptions& options = {});
 
 // A colour button's key, shown just under the button: on a canvas object with a Text, it
 // follows its button object (whatever colour code the swapping colour mode has dealt it)

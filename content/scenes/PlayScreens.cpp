@@ -5,7 +5,6 @@
 #include <string>
 
 #include "content/Assets.h"
-#include "content/Options.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/Audio.h"
@@ -180,7 +179,7 @@ class PromptPlacement : public engine::Component {
   }
 };
 
-TapToStartControl BuildTapToStart(UiManager* ui) {
+TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   TapToStartControl c;
   c.root = MakeCanvas("TapToStart", kTapToStartOrder);
   auto* veil = c.root->AddComponent<engine::UIImage>();
@@ -201,7 +200,7 @@ TapToStartControl BuildTapToStart(UiManager* ui) {
     if (uiRef) uiRef->TimeScale(1);
     if (self) self->SetActive(false);
   });
-  if (options().autostart) c.root->AddComponent<AutoStart>();
+  if (autostart) c.root->AddComponent<AutoStart>();
   return c;
 }
 
@@ -360,7 +359,7 @@ UiManager* BuildUiManager(const Assets& assets) {
 
 }  // namespace
 
-PlayScreens BuildPlayScreens(engine::Scene& scene) {
+PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) {
   const Assets& assets = Assets::Get();
   const int buildIndex = scene.buildIndex();
   const bool endless = buildIndex < SceneIndex::firstLevel;
@@ -369,7 +368,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene) {
   UiManager* ui = BuildUiManager(assets);
   out.uiManager = ui;
 
-  TapToStartControl tap = BuildTapToStart(ui);
+  TapToStartControl tap = BuildTapToStart(ui, options.autostart);
   out.tapToStart = tap.root;
 
   out.canvas = MakeCanvas("InGameCanvas", kInGameCanvasOrder);

@@ -5,6 +5,7 @@
 // stars, and the tap-to-start control that resumes play after the scene start and after an
 // accepted continue. The play-scene builder calls BuildPlayScreens once per scene, after
 // AddPersistentObjects.
+#include "content/scenes/SceneOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -26,6 +27,6 @@ constexpr int kInGameCanvasOrder = 10;
 constexpr int kResultCanvasOrder = 20;
 constexpr int kTapToStartOrder = 30;
 
-PlayScreens BuildPlayScreens(engine::Scene& scene);
+PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options = {});
 
 }  // namespace content

@@ -27,6 +27,15 @@ PrefabPtr MakePrefab(std::string name, std::function<void(GameObject&)> build) {
   return std::make_shared<const Prefab>(Prefab{std::move(name), std::move(build)});
 }
 
+namespace {
+std::vector<std::function<void()>>& StaticsResets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+}  // namespace
+
+void AddStaticsReset(std::function<void()> reset) { StaticsResets().push_back(std::move(reset)); }
+
 Engine& Engine::Get() {
   static Engine* instance = [] {
     auto* e = new Engine();  // lives for the process; module statics may outlive main
@@ -418,6 +427,7 @@ void Engine::Reset() {
   Time::time = Time::unscaledTime = 0.0f;
   Time::frameCount = 0;
   for (auto& s : e.resetSystems_) s(0.0f);
+  for (auto& reset : StaticsResets()) reset();
 }
 
 // ---------------------------------------------------------------------------------------

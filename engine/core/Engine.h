@@ -47,11 +47,21 @@ void DontDestroyOnLoad(GameObject* object);
 template <class T>
 bool KeepFirstAcrossLoads(T* self);
 
+// For the game's folders: registers how to put process-wide statics back to their values at
+// process start. Engine::Reset runs every registered reset last, so one call gives a test a
+// fresh process. Safe to call during static initialisation; StaticsReset does it there:
+//   const engine::StaticsReset resetGame(Game::ResetStatics);
+void AddStaticsReset(std::function<void()> reset);
+struct StaticsReset {
+  explicit StaticsReset(std::function<void()> reset) { AddStaticsReset(std::move(reset)); }
+};
+
 class Engine {
  public:
   static Engine& Get();
   // Destroys every scene and object and clears queues, routines and time: a fresh process
-  // for the engine (the game's own statics are the game's to reset). Keeps the scene table.
+  // for the engine, and through the registered statics resets for the game. Keeps the scene
+  // table.
   static void Reset();
 
   // Runs phases 1 to 7 with this much real time elapsed since the last frame.

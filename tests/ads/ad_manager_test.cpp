@@ -88,7 +88,7 @@ TEST_F(AdManagerTest, BannerShowsInMenusAndHidesInPlay) {
 }
 
 TEST_F(AdManagerTest, AReadyBannerRunsTimeAgainInMenus) {
-  content::options().ads = "ready";
+  sceneOptions.ads = "ready";
   Load(kLevel1);
   engine::Time::timeScale = 0;
   engine::SceneManager::LoadScene(kEndlessSelect);  // straight, without the menu load's reset
@@ -281,7 +281,7 @@ TEST_F(AdManagerTest, NoVideoWithoutNetworkShowsTheNoticeForTwoSeconds) {
 }
 
 TEST_F(AdManagerTest, OfflineModeOnTheCommandLineShowsTheNotice) {
-  content::options().ads = "offline";
+  sceneOptions.ads = "offline";
   Load(kLevel1);
   Step(120);
   Ui()->DispalyRewardAd();

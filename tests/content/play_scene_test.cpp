@@ -13,7 +13,6 @@ TEST_F(PlayTest, CameraLooksAheadSidewaysTowardsTheTarget) {
   for (float lead : {0.0f, 0.5f, 1.0f}) {
     SCOPED_TRACE(lead);
     engine::Engine::Reset();
-    ResetStatics();
     LoadJson(9, JumpLevel(R"("camera": {"damping": 0, "lead": )" + std::to_string(lead) + "}", R"([
         {"position": [0, 0]}, {"position": [3.5, 3]}, {"position": [0, 6]}, {"position": [-3.5, 9]}
       ])"));

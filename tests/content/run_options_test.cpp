@@ -8,7 +8,7 @@ namespace {
 using play_test::PlayTest;
 
 TEST_F(PlayTest, AutoplayOptionTurnsOnTheGamesAutoPlay) {
-  content::options().autoplay = content::options().autostart = true;
+  sceneOptions.autoplay = sceneOptions.autostart = true;
   LoadShipped(9);
   ASSERT_NE(engine::FindFirst<Game>(), nullptr);
   EXPECT_TRUE(engine::FindFirst<Game>()->autoPlay);

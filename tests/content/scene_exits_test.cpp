@@ -117,18 +117,16 @@ TEST_F(SceneExitsTest, PlaySceneWhoseFileDoesNotLoadReturnsToItsSelectScreen) {
 
 // Every scene of the game's table, loaded headless, gets a scripted Escape: home quits, the
 // store and the two select screens go home, and the opening scene and play scenes ignore it
-// (a run is left through its own pause and result controls) and stay whole. The engine's
-// demo scene is no scene of the game and is left out.
+// (a run is left through its own pause and result controls) and stay whole.
 TEST_F(SceneExitsTest, BackKeyDoesWhatTheRulesSayInEveryRegisteredScene) {
   content::RegisterScenes();
   int scenes = 0;
-  for (int index = 0; index < content::kEngineDemoScene; ++index) {
+  for (int index = 0; index <= SceneIndex::lastLevel; ++index) {
     if (!engine::SceneManager::HasScene(index)) continue;
     SCOPED_TRACE("scene " + std::to_string(index));
     ++scenes;
     engine::Engine::Reset();
     engine::Input::Reset();
-    ResetStatics();
     LoadScene(index);
     ASSERT_EQ(Active(), index);
     engine::Time::timeScale = 0;  // as the tap-to-start control or a pause leaves it

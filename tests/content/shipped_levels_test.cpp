@@ -190,7 +190,6 @@ TEST_F(PlayTest, AJumpRunRepeatsExactlyUnderTheSameSeed) {
   auto play = [this] {
     // A fresh start each time, as a new process would make it.
     engine::Engine::Reset();
-    ResetStatics();
     engine::Random::InitState(4242);
     LoadShipped(20);
     SetAutoPlay(true);

@@ -20,8 +20,8 @@ class JumpLevelRunTest : public SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     engine::SceneManager::ClearRegistry();
-    content::RegisterScenes();
-    content::options().ads = "ready";
+    sceneOptions.ads = "ready";
+    content::RegisterScenes(sceneOptions);
   }
 
   // A finger taps the middle of a canvas control: the UI dispatch finds the topmost one.

@@ -3,14 +3,13 @@
 // the game's own builder, and small play scenes made of the persistent objects, the shared
 // play screens and a Level (no ball or walls: the tests play the mode controller's part by
 // calling the screen operations directly). A fresh data directory, statics and ad service
-// per test.
+// per test (the engine's reset also resets the game's statics).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "ads/AdManager.h"
-#include "content/Options.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScreens.h"
 #include "content/scenes/Scenes.h"
@@ -40,17 +39,17 @@ constexpr int kEndlessJump = 5, kLevel1 = 9, kLevel2 = 10;
 constexpr int kFallLevel = 11;
 constexpr int kFallHits = 3;
 
-inline void BuildTestPlayScene(engine::Scene& scene) {
-  content::AddPersistentObjects();
-  content::BuildPlayScreens(scene);
+inline void BuildTestPlayScene(engine::Scene& scene, const content::SceneOptions& options) {
+  content::AddPersistentObjects(options);
+  content::BuildPlayScreens(scene, options);
   auto* level = engine::CreateGameObject("Level")->AddComponent<Level>();
   level->isEndless = scene.buildIndex() < kLevel1;
   level->gameMode = scene.buildIndex() == kFallLevel ? 4 : 1 + (scene.buildIndex() - kEndlessJump) % 4;
   if (scene.buildIndex() == kFallLevel) level->noOfHits = kFallHits;
 }
 
-inline void BuildBareScene(engine::Scene&) {
-  content::AddPersistentObjects();
+inline void BuildBareScene(engine::Scene&, const content::SceneOptions& options) {
+  content::AddPersistentObjects(options);
   auto* go = engine::CreateGameObject("UiManager");
   go->AddComponent<engine::AudioSource>();
   go->AddComponent<UiManager>();
@@ -66,21 +65,16 @@ class SceneTest : public testing_support::HeadlessGame {
     engine::Application::SetPersistentDataPath(dir.string());
     engine::Application::SetDeviceUniqueIdentifier(std::string("5c0ffee0123456789abc"));
     engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    Game::ResetStatics();
-    AdManager::counterAds = 0;
-    AdManager::rewardMode = 0;
-    InGameCanvas::isHeaderOutAnimationFinished = false;
-    UiManager::sceneIndex = 0;
-    Level::levelCoins = 0;
-    content::options() = content::Options{};
     engine::ads::Advertisement::Reset();
     engine::Audio::ClearEvents();
     NumberFormat::OverrideThousandsSeparator(",");
 
     engine::SceneManager::ClearRegistry();
-    engine::SceneManager::Register(kOpening, "Opening", BuildBareScene);
-    for (int i = kHome; i <= kEndlessSelect; ++i) engine::SceneManager::Register(i, "Menu", content::BuildMenuScene);
-    for (int i = kEndlessJump; i <= kFallLevel; ++i) engine::SceneManager::Register(i, "Play", BuildTestPlayScene);
+    engine::SceneManager::Register(kOpening, "Opening", WithOptions(BuildBareScene));
+    for (int i = kHome; i <= kEndlessSelect; ++i)
+      engine::SceneManager::Register(i, "Menu", WithOptions(content::BuildMenuScene));
+    for (int i = kEndlessJump; i <= kFallLevel; ++i)
+      engine::SceneManager::Register(i, "Play", WithOptions(BuildTestPlayScene));
   }
 
   void TearDown() override {
@@ -89,11 +83,15 @@ class SceneTest : public testing_support::HeadlessGame {
     engine::ads::Advertisement::Reset();
     engine::Application::SetDeviceUniqueIdentifier(std::nullopt);
     NumberFormat::OverrideThousandsSeparator(std::nullopt);
-    content::options() = content::Options{};
-    Game::ResetStatics();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
+
+  // A builder that takes this test's scene options as they are when the scene loads.
+  engine::SceneManager::Builder WithOptions(void (*build)(engine::Scene&, const content::SceneOptions&)) {
+    return [this, build](engine::Scene& scene) { build(scene, sceneOptions); };
+  }
+  content::SceneOptions sceneOptions;
 
   // Loads a scene and runs the frame that starts it.
   void Load(int buildIndex) {

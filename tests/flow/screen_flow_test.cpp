@@ -107,7 +107,7 @@ TEST_F(ScreenFlowTest, PauseFreezesPlayUntilTheTapToContinue) {
 }
 
 TEST_F(ScreenFlowTest, AutostartPressesTheTapToStartControlOnItsFrame) {
-  content::options().autostart = true;
+  sceneOptions.autostart = true;
   Load(kLevel1);
   EXPECT_EQ(Time::timeScale, 1.0f);
   EXPECT_FALSE(TapToStartShown());

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "content/DesktopSettings.h"
+#include "app/DesktopSettings.h"
 #include "engine/core/Random.h"
 #include "playfield/Arrange.h"
 #include "playfield/play_fixture.h"
@@ -125,10 +125,10 @@ TEST_F(ColorButtons, ShuffleLeavesAPermutationWithMatchingSprites) {
 
 // The desktop settings choose the keys; each button takes the key of its starting colour.
 TEST_F(PlayTest, ColourButtonsTakeTheirKeysFromTheDesktopSettings) {
-  content::DesktopSettings::Reload();
-  content::DesktopSettings::Get().colourKeys = {engine::KeyCode::A, engine::KeyCode::S, engine::KeyCode::D};
+  app::DesktopSettings::Reload();
+  app::DesktopSettings::Get().colourKeys = {engine::KeyCode::A, engine::KeyCode::S, engine::KeyCode::D};
   LoadJson(9, JumpLevel());
-  content::DesktopSettings::Reload();  // later tests get the defaults again
+  app::DesktopSettings::Reload();  // later tests get the defaults again
   const std::map<int, engine::KeyCode> expected = {
       {0, engine::KeyCode::A}, {1, engine::KeyCode::S}, {2, engine::KeyCode::D}};
   ASSERT_EQ(Buttons().size(), 3u);

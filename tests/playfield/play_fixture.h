@@ -3,7 +3,7 @@
 // built by the game's own play-scene builder, from a level written in the test or from a
 // shipped level file, with fresh statics and save directory per test. A recorder on the
 // ball pairs every launch with the next wall contact, so a test can ask whether the arcs
-// land where they were aimed.
+// land where they were aimed. The engine's reset also resets the game's statics.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "content/Options.h"
+#include "app/DesktopSettings.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
@@ -72,27 +72,11 @@ class PlayTest : public testing_support::HeadlessGame {
  protected:
   void SetUp() override {
     HeadlessGame::SetUp();
-    ResetStatics();
     engine::SceneManager::ClearRegistry();
   }
   void TearDown() override {
     HeadlessGame::TearDown();
     engine::SceneManager::ClearRegistry();
-    content::options() = content::Options{};
-    ResetStatics();
-  }
-  static void ResetStatics() {
-    Game::ResetStatics();
-    Level::levelCoins = 0;
-    Ball::ballGeneralCode = 0;
-    Ball::speed = Ball::speedIncrease = Ball::tempSpeed = 0;
-    Wall::counter = 0;
-    AdManager::counterAds = 0;
-    AdManager::rewardMode = 0;
-    UiManager::sceneIndex = 0;
-    InGameCanvas::isHeaderOutAnimationFinished = false;
-    content::options() = content::Options{};
-    engine::Audio::ClearEvents();
   }
 
   // Builds `json` as the play scene with this build index and runs its first frame (play
@@ -101,12 +85,12 @@ class PlayTest : public testing_support::HeadlessGame {
     content::LevelData data = content::ParseLevelData(json, "test.json");
     data.buildIndex = buildIndex;
     engine::SceneManager::Register(buildIndex, "Test level",
-                                   [data](engine::Scene& s) { content::BuildPlayScene(s, data); });
+                                   [data, options = Options()](engine::Scene& s) { content::BuildPlayScene(s, data, options); });
     LoadScene(buildIndex);
   }
   // A shipped scene, built by the registered builders.
   void LoadShipped(int buildIndex) {
-    content::RegisterScenes();
+    content::RegisterScenes(Options());
     ASSERT_TRUE(engine::SceneManager::HasScene(buildIndex)) << "no scene " << buildIndex;
     LoadScene(buildIndex);
   }
@@ -116,6 +100,15 @@ class PlayTest : public testing_support::HeadlessGame {
     if (Ball* b = TheBall()) recorder = b->gameObject()->AddComponent<HopRecorder>();
     Step(1);  // the start-ups
   }
+  // The scene options of a run with this test's switches and the desktop settings, as the
+  // program hands them over.
+  content::SceneOptions Options() const {
+    content::SceneOptions options = sceneOptions;
+    app::DesktopSettings::Get().ApplyTo(options);
+    return options;
+  }
+  content::SceneOptions sceneOptions;
+
   // What the tap-to-start control does.
   void StartPlay() { engine::Time::timeScale = 1; }
   void SetAutoPlay(bool on) {

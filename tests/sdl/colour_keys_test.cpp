@@ -2,7 +2,7 @@
 // on the colour buttons, two giving orange, purple or green and all three white.
 #include <vector>
 
-#include "content/DesktopSettings.h"
+#include "app/DesktopSettings.h"
 #include "engine/app/Input.h"
 #include "flow/scene_fixture.h"
 #include "playfield/Ball.h"
@@ -15,11 +15,12 @@ class ColourKeysTest : public flow_test::SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     engine::SceneManager::ClearRegistry();
-    content::RegisterScenes();
-    content::DesktopSettings::Reload();  // the keys of this test's (empty) data directory
+    app::DesktopSettings::Reload();  // the keys of this test's (empty) data directory
+    app::DesktopSettings::Get().ApplyTo(sceneOptions);
+    content::RegisterScenes(sceneOptions);
   }
   void TearDown() override {
-    content::DesktopSettings::Reload();
+    app::DesktopSettings::Reload();
     SceneTest::TearDown();
   }
   static void Key(engine::InputEventType type, engine::KeyCode key) {
@@ -35,7 +36,7 @@ TEST_F(ColourKeysTest, KeysHeldTogetherMixAndAllThreeGiveWhite) {
   Load(flow_test::kLevel1);
   Ball* ball = engine::FindFirst<Ball>();
   ASSERT_NE(ball, nullptr);
-  const auto keys = content::DesktopSettings::Get().colourKeys;
+  const auto keys = app::DesktopSettings::Get().colourKeys;
   // Level 1 keeps the buttons in colour-code order: red, yellow, blue on the three keys.
   for (ColorButton* b : engine::FindAll<ColorButton>()) {
     auto& bound = b->GetComponent<engine::Button>()->keys;

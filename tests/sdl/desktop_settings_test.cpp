@@ -6,13 +6,13 @@
 #include <sstream>
 
 #include "content/Assets.h"
-#include "content/DesktopSettings.h"
+#include "app/DesktopSettings.h"
 #include "engine/app/Application.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using content::DesktopSettings;
+using app::DesktopSettings;
 using engine::KeyCode;
 
 class DesktopSettingsTest : public ::testing::Test {

@@ -7,10 +7,11 @@
 #include <array>
 #include <string>
 
+#include "content/scenes/SceneOptions.h"
 #include "engine/app/Input.h"
 #include "engine/app/Platform.h"
 
-namespace content {
+namespace app {
 
 struct DesktopSettings {
   static constexpr const char* kFileName = "settings.json";
@@ -21,7 +22,7 @@ struct DesktopSettings {
   int windowWidth = 0, windowHeight = 0;  // screen points; 0: the window's default size
   bool fullscreen = false;
   // The keys of the red, yellow and blue buttons (colour codes 0, 1, 2); held together they mix.
-  std::array<engine::KeyCode, 3> colourKeys = {engine::KeyCode::J, engine::KeyCode::K, engine::KeyCode::L};
+  std::array<engine::KeyCode, 3> colourKeys = content::SceneOptions{}.colourKeys;
 
   bool operator==(const DesktopSettings&) const = default;
 
@@ -42,8 +43,10 @@ struct DesktopSettings {
   // At start-up, before the window opens: the colour marks go to the art, and the remembered
   // window size and mode to the window unless the command line chose a size.
   static void ApplyAtStartup(engine::PlatformOptions& options);
+  // What the scenes take from these settings: the colour keys and the colour marks.
+  void ApplyTo(content::SceneOptions& options) const;
   // At exit: keeps the window's size and mode for the next run (saved only when changed).
   static void RememberWindow(const engine::Platform::WindowState& state);
 };
 
-}  // namespace content
+}  // namespace app

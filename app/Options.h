@@ -1,9 +1,9 @@
 #pragma once
-// What the command line asked of this run, for the game's content to read: test and demo
-// switches that a player never needs.
+// What the command line asked of this run: test and demo switches that a player never
+// needs. The program hands the scenes their part once, as content::SceneOptions.
 #include <string>
 
-namespace content {
+namespace app {
 
 struct Options {
   bool headless = false;
@@ -14,6 +14,4 @@ struct Options {
   bool seedGiven = false;
 };
 
-Options& options();
-
-}  // namespace content
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "content/DesktopSettings.h"
+#include "app/DesktopSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,8 +7,9 @@
 
 #include "content/Assets.h"
 #include "engine/app/Application.h"
+#include "engine/core/Engine.h"
 
-namespace content {
+namespace app {
 
 namespace {
 
@@ -120,6 +121,9 @@ DesktopSettings& DesktopSettings::Get() {
   return *loaded;
 }
 
+// A fresh process reads the settings of its data directory anew.
+const engine::StaticsReset reloadDesktopSettings(DesktopSettings::Reload);
+
 void DesktopSettings::Reload() {
   Loaded().reset();
   KeepFile() = false;
@@ -137,12 +141,17 @@ bool DesktopSettings::Save() {
 
 void DesktopSettings::ApplyAtStartup(engine::PlatformOptions& options) {
   const DesktopSettings& s = Get();
-  Assets::SetColourMarks(s.colourMarks);
+  content::Assets::SetColourMarks(s.colourMarks);
   if (options.windowWidth <= 0 || options.windowHeight <= 0) {
     options.windowWidth = s.windowWidth;
     options.windowHeight = s.windowHeight;
     options.fullscreen = options.fullscreen || s.fullscreen;
   }
+}
+
+void DesktopSettings::ApplyTo(content::SceneOptions& options) const {
+  options.colourKeys = colourKeys;
+  options.colourMarks = colourMarks;
 }
 
 void DesktopSettings::RememberWindow(const engine::Platform::WindowState& state) {
@@ -155,4 +164,4 @@ void DesktopSettings::RememberWindow(const engine::Platform::WindowState& state)
   if (!(s == before) && !KeepFile()) Save();
 }
 
-}  // namespace content
+}  // namespace app

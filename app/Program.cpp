@@ -1,4 +1,4 @@
-#include "content/Program.h"
+#include "app/Program.h"
 
 #include <cerrno>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "content/DesktopSettings.h"
-#include "content/Options.h"
+#include "app/DesktopSettings.h"
+#include "app/Options.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
@@ -18,12 +18,7 @@
 #include "state/Game.h"
 #include "state/SceneIndex.h"
 
-namespace content {
-
-Options& options() {
-  static Options o;
-  return o;
-}
+namespace app {
 
 namespace {
 
@@ -70,6 +65,11 @@ std::string AvailableScenes() {
   return out + line + "\n";
 }
 
+void RegisterAllScenes(const content::SceneOptions& options) {
+  content::RegisterScenes(options);
+  engine::SceneManager::Register(kEngineDemoScene, "Engine demo", BuildEngineDemoScene);
+}
+
 std::string Usage() {
   return "usage: huebound [options]\n"
          "  --scene N            open the scene with build index N; this build has:\n" +
@@ -90,6 +90,7 @@ std::string Usage() {
 }
 
 struct Args {
+  Options options;
   std::optional<int> scene;
   std::optional<long> frames;
   std::string screenshot, inputScript, dataDir, deviceId;
@@ -109,7 +110,7 @@ bool ParseInt(const std::string& s, long lo, long hi, long& out) {
 
 // Returns an error line, or "" when the command line is good.
 std::string Parse(int argc, char** argv, Args& a) {
-  Options& o = options();
+  Options& o = a.options;
   for (int i = 1; i < argc; ++i) {
     std::string f = argv[i];
     auto value = [&](std::string& out) -> bool {
@@ -179,7 +180,8 @@ int Fail(const std::string& line, int code) {
 int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   Args args;
   std::string err = Parse(argc, argv, args);
-  RegisterScenes();
+  // Registered with default options first so usage can list what this build has.
+  RegisterAllScenes({});
   if (!err.empty()) {
     std::cerr << "huebound: " << engine::Debug::Printable(err) << "\n" << Usage();
     return 2;
@@ -188,7 +190,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     std::cout << Usage();
     return 0;
   }
-  Options& o = options();
+  const Options& o = args.options;
   if (!o.headless && !windowed) return Fail("this build has no window; use --headless", 2);
 
   if (!args.dataDir.empty()) engine::Application::SetPersistentDataPath(args.dataDir);
@@ -202,12 +204,20 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     script = std::move(*parsed);
   }
 
+  // The scenes take their options once, here: the command line's switches and the desktop
+  // player's keys and marks (read from the data directory chosen above).
+  content::SceneOptions sceneOptions;
+  sceneOptions.autoplay = o.autoplay;
+  sceneOptions.autostart = o.autostart;
+  sceneOptions.ads = o.ads;
+  DesktopSettings::Get().ApplyTo(sceneOptions);
+  RegisterAllScenes(sceneOptions);
   int scene = args.scene.value_or(0);
   if (!engine::SceneManager::HasScene(scene))
     return Fail("no scene with build index " + std::to_string(scene), 2);
   // A level file that does not load is refused here, with the level error, rather than
   // opening an empty scene.
-  if (std::string error = LevelLoadError(scene); !error.empty()) return Fail(error, 2);
+  if (std::string error = content::LevelLoadError(scene); !error.empty()) return Fail(error, 2);
 
   // Headless runs repeat exactly: a fixed seed unless one is given, fixed frame time.
   if (o.seedGiven) engine::Random::InitState(static_cast<uint64_t>(o.seed));
@@ -249,11 +259,11 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     }
     if (engine::Application::quitRequested()) break;
   }
-  std::string outcome = DescribeOutcome();
+  std::string outcome = content::DescribeOutcome();
   if (!outcome.empty()) std::cout << outcome << "\n";
   if (!platform->headless()) DesktopSettings::RememberWindow(platform->windowState());
   platform->Shutdown();
   return exitCode;
 }
 
-}  // namespace content
+}  // namespace app

@@ -1,16 +1,18 @@
 // The engine's own demo: balls dropped into a box of walls, bouncing under gravity. It
 // proves the runtime end to end (hooks, physics, contacts, rendering) without any game
 // rule; `huebound --headless --scene 99` runs it.
+#include "app/Program.h"
 #include "content/Assets.h"
-#include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 
-namespace content {
+namespace app {
 namespace {
+
+using content::Assets;
 
 // Counts contacts so a run's outcome can be compared between runs.
 class ContactCounter : public engine::Component {
@@ -53,4 +55,4 @@ void BuildEngineDemoScene(engine::Scene&) {
   }
 }
 
-}  // namespace content
+}  // namespace app

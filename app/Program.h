@@ -5,12 +5,18 @@
 #include <memory>
 
 #include "engine/app/Platform.h"
+#include "engine/core/Scene.h"
 
-namespace content {
+namespace app {
+
+// The engine's own demo scene, registered by the program beside the game's scenes:
+// `huebound --headless --scene 99` runs it.
+constexpr int kEngineDemoScene = 99;
+void BuildEngineDemoScene(engine::Scene& scene);
 
 using PlatformFactory = std::function<std::unique_ptr<engine::Platform>()>;
 
 // windowed: makes the window platform; null in builds without one (then --headless only).
 int RunProgram(int argc, char** argv, PlatformFactory windowed);
 
-}  // namespace content
+}  // namespace app
