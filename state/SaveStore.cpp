@@ -269,7 +269,9 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
     Log(LogLevel::Warning, "Save file for " + Quoted(key) + " could not be read; kept as " + aside);
     known->second = Known::usable;
   }
-  const std::string error = state::ReplaceFile(PathFor(key), *file);
+  // To the target found before anything moved: once a linked file is moved aside, the link
+  // dangles until this write brings its target back.
+  const std::string error = state::ReplaceFile(target, *file);
   if (!error.empty()) {
     Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": " + error);
     return false;
