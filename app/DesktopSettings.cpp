@@ -8,6 +8,7 @@
 #include "content/Assets.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "state/AtomicFile.h"
 
 namespace app {
 
@@ -130,9 +131,10 @@ void DesktopSettings::Reload() {
 }
 
 bool DesktopSettings::Save() {
-  std::string text = Get().ToJson();
-  std::string error;
-  if (!engine::Application::WriteAllBytes(path(), std::vector<uint8_t>(text.begin(), text.end()), &error)) {
+  // Through the save files' writer: a fresh temporary no planted link or FIFO can divert,
+  // and a settings.json linked into a dotfiles folder stays a link.
+  const std::string error = state::ReplaceFile(path(), Get().ToJson());
+  if (!error.empty()) {
     engine::Debug::LogWarning("settings: cannot save: " + error);
     return false;
   }

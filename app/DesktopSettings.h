@@ -3,7 +3,8 @@
 // the encrypted save store, so a player can edit them by hand: the colour-blind marks, the
 // window's size and mode, and the three keys that press the colour buttons. Read once per
 // process; a file that does not read as these settings gives defaults with one warning.
-// Written atomically, and only when a value changed.
+// Written atomically (beside the link's target when the file is a symlink), and only when a
+// value changed.
 #include <array>
 #include <string>
 

@@ -142,7 +142,7 @@ void UiManager::ActiveBuyScreen() {
 
 void UiManager::BuyFace() {
   PlayClip(unlockSound);
-  Game::coins(Game::coins() - Game::storeCost);
+  Game::coins(Game::SaturatedCoins(static_cast<long long>(Game::coins()) - Game::storeCost));
   if (Game::storeFace >= 0 && Game::storeFace < static_cast<int>(Game::faces.size()))
     Game::faces[Game::storeFace] = true;
   if (game) game->UnlockFace();
@@ -153,7 +153,7 @@ void UiManager::BuyFace() {
 void UiManager::GetCoins() {
   PlayClip(buttonSound);
   FireStoreTrigger("buyOut");
-  Game::coins(Game::coins() + StoreRewardCoins());
+  Game::coins(Game::SaturatedCoins(static_cast<long long>(Game::coins()) + StoreRewardCoins()));
 }
 
 // ---- Scene changes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "ads/AdManager.h"
@@ -35,7 +36,10 @@ int Tally(int from, int to, float t) {
   if (t >= 1.0f) return to;
   float s = std::clamp(t, 0.0f, 1.0f);
   float a = static_cast<float>(from), b = static_cast<float>(to);
-  const int reached = static_cast<int>(a + (b - a) * s);
+  const float v = a + (b - a) * s;
+  // The largest ints round up to 2^31 as a float, one past what an int can take back.
+  constexpr float intLimit = 2147483648.0f;
+  const int reached = v >= intLimit ? std::numeric_limits<int>::max() : static_cast<int>(v);
   return from <= to ? std::clamp(reached, from, to) : std::clamp(reached, to, from);
 }
 
@@ -67,8 +71,8 @@ void WinLosePanel::Start() {
   // phase counts on from the shown balance.
   Game::tempTotal = balance;
   Game::newScore = Game::score;
-  Game::newCoins = Level::levelCoins + Game::newScore;
-  Game::newTotal = balance + Game::newCoins;
+  Game::newCoins = Game::SaturatedCoins(static_cast<long long>(Level::levelCoins) + Game::newScore);
+  Game::newTotal = Game::SaturatedCoins(static_cast<long long>(balance) + Game::newCoins);
   // Credited and saved before any counting shows, so leaving mid-count loses nothing.
   Game::coins(Game::newTotal);
 
@@ -120,9 +124,9 @@ void WinLosePanel::Update() {
 
 void WinLosePanel::CoinsXButton() {
   Game::oldTotal = Game::tempTotal;
-  Game::newTotal = Game::newTotal + Game::newCoins * (multiplier - 1);
+  Game::newTotal = Game::SaturatedCoins(Game::newTotal + static_cast<long long>(Game::newCoins) * (multiplier - 1));
   Game::oldCoins = Game::tempCoins;
-  Game::newCoins = Game::newCoins * multiplier;
+  Game::newCoins = Game::SaturatedCoins(static_cast<long long>(Game::newCoins) * multiplier);
   Game::coins(Game::newTotal);
   if (engine::Transform* offer = transform()->GetChild(offerChild)) offer->gameObject()->SetActive(false);
 }

@@ -1,5 +1,8 @@
 #include "state/Game.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "state/SaveStore.h"
@@ -46,6 +49,11 @@ void Game::coins(int value) {
   SaveStore::Save(keyCoins, Coins);
 }
 
+int Game::SaturatedCoins(long long sum) {
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
 void Game::currentFace(int value) {
   CurrentFace = value;
   SaveStore::Save(keyCurrentFace, CurrentFace);
@@ -58,6 +66,8 @@ void Game::Start() {
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
+  // Before the first load: a second copy of the game learns here that it must not save.
+  SaveStore::LockDataDirectory();
   LoadAll();
   // Slot 0 is a fully starred "level 0" before level 1, and face 0 is always owned; both
   // reach storage with the next save of their array.

@@ -58,6 +58,9 @@ class Game : public engine::Component {
   static void currentLevel(int value);
   static int coins() { return Coins; }
   static void coins(int value);
+  // A coin sum as the balance and the result tally hold it: past the largest int it stays
+  // there (and below the smallest, there) instead of wrapping round to the other sign.
+  static int SaturatedCoins(long long sum);
   static int currentFace() { return CurrentFace; }
   static void currentFace(int value);
 

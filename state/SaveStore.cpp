@@ -1,6 +1,7 @@
 #include "state/SaveStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
+#include "state/AtomicFile.h"
 #include "state/SaveFormat.h"
 
 #ifndef HUEBOUND_SAVE_PASSWORD_SUFFIX
@@ -71,47 +74,36 @@ bool Storable(const json& v) {
 
 bool IsInt(const json& v) { return v.is_number_integer() && Storable(v); }
 
-// Writes data to a temporary file beside path, flushes it to the disk and renames it over
-// path, so a crash or a full disk leaves either the old file or the new one, never half.
-// Returns an empty string on success, else what failed.
-std::string WriteAtomically(const fs::path& path, const std::string& data) {
-  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
-  }
-  // One fixed name per key: a save interrupted by a crash leaves a stale temporary that the
-  // next save of the key overwrites, rather than one more each time.
-  const fs::path temp = dir / ("." + path.filename().string() + ".tmp");
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return "cannot create " + temp.string() + ": " + std::strerror(errno);
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string why = std::strerror(n < 0 ? errno : ENOSPC);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return "cannot write " + temp.string() + ": " + why;
-    }
-    done += std::size_t(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temp.c_str());
-    return "cannot write " + temp.string() + ": " + why;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temp.c_str());
-    return "cannot replace " + path.string() + ": " + why;
-  }
-  // The directory is not synced: until the file system commits the rename (seconds at
-  // most) a power cut can only bring back the previous whole file, and a save is rare
-  // enough that this is the better trade against a second flush on every save.
-  return {};
+// What this process has learnt of each save file it read or wrote, by the path a write to
+// it lands in: a file it could not use is kept aside before the first save replaces it.
+enum class Known { usable, unusable };
+std::map<std::string, Known>& KnownFiles() {
+  static std::map<std::string, Known> known;
+  return known;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Learn(const std::string& key, bool usable) {
+  const std::string target = state::WriteTarget(SaveStore::PathFor(key));
+  // Only a regular file holds anything worth keeping; a directory or FIFO in the way is
+  // reported by the save that meets it.
+  KnownFiles()[target] = usable || !IsRegularFile(target) ? Known::usable : Known::unusable;
+}
+
+// The data directory's advisory lock, held for the life of the process by the copy of the
+// game that owns the directory. `busy`: another process holds it, so this one saves nothing.
+struct DirectoryLock {
+  std::string dir;
+  int fd = -1;
+  bool busy = false;
+};
+DirectoryLock& Lock() {
+  static DirectoryLock lock;
+  return lock;
 }
 
 enum class FileRead { ok, missing, unreadable };
@@ -171,6 +163,7 @@ std::optional<json> LoadValue(const std::string& key, const char* typeName, Chec
     return std::nullopt;
   }
   if (!check(result.value)) {
+    Learn(key, false);
     Log(LogLevel::Warning, "Save file for " + Quoted(key) + " does not hold " + typeName +
                                "; using the default");
     return std::nullopt;
@@ -253,17 +246,78 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
                              ": a value is an int, a bool or an array of only ints or only bools");
     return false;
   }
+  if (Lock().busy && Lock().dir == DataDir()) return false;  // said once, when the lock was refused
   const auto file = state::EncodeFile(value.dump(), encode, password);
   if (!file) {
     Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": no secure random bytes available");
     return false;
   }
-  const std::string error = WriteAtomically(PathFor(key), *file);
+  const std::string target = state::WriteTarget(PathFor(key));
+  auto known = KnownFiles().find(target);
+  if (known == KnownFiles().end()) {
+    LoadJson(key);  // a first save without a load: find out what it would replace
+    known = KnownFiles().find(target);
+  }
+  if (known != KnownFiles().end() && known->second == Known::unusable) {
+    std::string why;
+    const std::string aside = state::MoveAside(target, &why);
+    if (aside.empty()) {
+      Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": the file it would replace cannot be read "
+                           "and " + why);
+      return false;
+    }
+    Log(LogLevel::Warning, "Save file for " + Quoted(key) + " could not be read; kept as " + aside);
+    known->second = Known::usable;
+  }
+  // To the target found before anything moved: once a linked file is moved aside, the link
+  // dangles until this write brings its target back.
+  const std::string error = state::ReplaceFile(target, *file);
   if (!error.empty()) {
     Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": " + error);
     return false;
   }
+  KnownFiles()[target] = Known::usable;
   return true;
+}
+
+SaveStore::LockStatus SaveStore::LockDataDirectory() {
+  DirectoryLock& lock = Lock();
+  const std::string dir = DataDir();
+  if (lock.dir == dir && (lock.fd >= 0 || lock.busy))
+    return lock.busy ? LockStatus::busy : LockStatus::held;
+  UnlockDataDirectory();
+  lock.dir = dir;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  // The lock is on the directory itself: no file of its own to leave behind, and the same
+  // lock however the directory is reached (a linked data directory included).
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    Log(LogLevel::Warning, "Cannot lock " + dir + " (" + std::strerror(errno) + "); saving without it");
+    return LockStatus::unavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    lock.fd = fd;
+    // Only the owner may call a temporary stale: anyone else might be racing a live write.
+    state::RemoveStaleTemporaries(dir);
+    return LockStatus::held;
+  }
+  const int why = errno;
+  ::close(fd);
+  if (why == EWOULDBLOCK) {
+    lock.busy = true;
+    Log(LogLevel::Warning, "Another copy of the game is using " + dir +
+                               "; this one plays on but saves no progress");
+    return LockStatus::busy;
+  }
+  Log(LogLevel::Warning, "Cannot lock " + dir + " (" + std::strerror(why) + "); saving without it");
+  return LockStatus::unavailable;
+}
+
+void SaveStore::UnlockDataDirectory() {
+  DirectoryLock& lock = Lock();
+  if (lock.fd >= 0) ::close(lock.fd);
+  lock = DirectoryLock{};
 }
 
 SaveStore::ReadResult SaveStore::LoadJson(const std::string& key) {
@@ -274,10 +328,12 @@ SaveStore::ReadResult SaveStore::LoadJson(const std::string& key) {
     case FileRead::missing:
       result.status = ReadStatus::missing;
       result.reason = "has no file";
+      Learn(key, true);
       return result;
     case FileRead::unreadable:
       result.status = ReadStatus::unreadable;
       result.reason = "cannot be read: " + result.reason;
+      Learn(key, false);
       return result;
     case FileRead::ok:
       break;
@@ -286,15 +342,18 @@ SaveStore::ReadResult SaveStore::LoadJson(const std::string& key) {
   result.status = ReadStatus::unreadable;
   if (!decoded.json) {
     result.reason = decoded.reason;
+    Learn(key, false);
     return result;
   }
   result.value = json::parse(*decoded.json, nullptr, /*allow_exceptions=*/false);
   if (result.value.is_discarded()) {
     result.value = nullptr;
     result.reason = "is not JSON";
+    Learn(key, false);
     return result;
   }
   result.status = ReadStatus::ok;
+  Learn(key, true);
   return result;
 }
 

@@ -6,9 +6,16 @@
 //
 // A file that is missing, damaged, truncated, written under another password or simply not
 // a save file reads as missing: a warning naming the key, and the caller's default comes
-// back. A save that cannot be written (read-only or full storage, something in the way)
-// logs the error and leaves the previous file whole; no exception leaves the store except
-// the argument error for an empty key.
+// back. Such a file is never lost: the first save to its key moves it aside as
+// KEY.unreadable (KEY.unreadable.1, .2 ... when taken), with one warning, so support can
+// still open it. A save that cannot be written (read-only or full storage, something in the
+// way) logs the error and leaves the previous file whole; no exception leaves the store
+// except the argument error for an empty key.
+//
+// Saves of two processes never mix (each writes its own temporary and renames it in), and
+// the copy of the game that owns the data directory holds an advisory lock on it: a second
+// copy started on the same directory is told in one warning and saves nothing, so it cannot
+// overwrite the first one's progress with its own older view.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -50,7 +57,8 @@ class SaveStore {
 
   // Untyped access for tools: the value's type follows from the JSON. SaveJson accepts an
   // int, a bool or an array of only ints or only bools, and returns false (after logging)
-  // when the value is of another kind or the file could not be written.
+  // when the value is of another kind or the file could not be written, and (silently,
+  // after the lock's one warning) in a copy of the game that does not own the directory.
   static bool SaveJson(const std::string& key, const nlohmann::json& value);
   static bool IsStorable(const nlohmann::json& value);
   enum class ReadStatus { ok, missing, unreadable };
@@ -61,6 +69,15 @@ class SaveStore {
   };
   // Reads without logging.
   static ReadResult LoadJson(const std::string& key);
+
+  // Takes the data directory's advisory lock for the rest of the process (again for a new
+  // directory), and being its owner removes the temporaries a crash left there. busy:
+  // another process holds it, and from now on every save to this directory is refused.
+  // unavailable: no lock can be had here (a file system without locks); saves go on.
+  enum class LockStatus { held, busy, unavailable };
+  static LockStatus LockDataDirectory();
+  // Gives the lock up (tests; otherwise the process's exit does).
+  static void UnlockDataDirectory();
 
   // The password the game uses on a device: the first 10 characters of its identifier
   // (all of it when shorter) followed by the build's fixed 4-character text.

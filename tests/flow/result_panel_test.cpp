@@ -122,6 +122,22 @@ TEST_F(ResultPanelTest, TallyEndsOnTargetsASingleFloatCannotHold) {
   EXPECT_EQ(CoinSounds(), sounds) << "the count has ended";
 }
 
+TEST_F(ResultPanelTest, BalanceStopsAtTheLargestIntInsteadOfWrapping) {
+  constexpr int kMax = 2147483647;
+  Load(kLevel1);
+  Game::coins(kMax - 10);
+  Game::score = 25;
+  Finish(kLose);
+  EXPECT_EQ(Game::coins(), kMax);
+  EXPECT_EQ(SavedCoins(), kMax);
+  Panel(kLose)->CoinsXButton();  // the multiplier on top of a full balance
+  EXPECT_EQ(Game::coins(), kMax);
+  EXPECT_EQ(SavedCoins(), kMax);
+  WaitForHeader();
+  for (const Frame& f : Record(kLose, 400)) EXPECT_GE(f.total, kMax - 10);
+  EXPECT_EQ(PanelLabel(kLose, kTotal), "2,147,483,647");
+}
+
 TEST_F(ResultPanelTest, CoinsAreSavedBeforeCountingSoLeavingMidCountLosesNothing) {
   Load(kLevel1);
   Game::currentLevel(1);  // a first win pays the whole prize

@@ -1,8 +1,13 @@
 // The desktop settings file: defaults, what a bad file reads as, start-up and exit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "content/Assets.h"
@@ -159,6 +164,47 @@ TEST_F(DesktopSettingsTest, ExitRemembersTheWindowOnlyWhenItChanged) {
   fs::last_write_time(dir / DesktopSettings::kFileName, written - std::chrono::hours(1));
   DesktopSettings::RememberWindow({640, 1138, true});
   EXPECT_EQ(fs::last_write_time(dir / DesktopSettings::kFileName), written - std::chrono::hours(1));
+}
+
+TEST_F(DesktopSettingsTest, SymlinkedFileIsWrittenBesideItsTargetAndStaysALink) {
+  fs::create_directories(dir / "dotfiles");
+  std::ofstream(dir / "dotfiles" / "huebound.json") << R"({"colourMarks": true})";
+  fs::create_symlink("dotfiles/huebound.json", dir / DesktopSettings::kFileName);
+  DesktopSettings::Get().colourMarks = false;
+  ASSERT_TRUE(DesktopSettings::Save());
+  EXPECT_EQ(fs::read_symlink(dir / DesktopSettings::kFileName), "dotfiles/huebound.json");
+  DesktopSettings::Reload();
+  EXPECT_FALSE(DesktopSettings::Get().colourMarks);
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir / "dotfiles")) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"huebound.json"});  // no temporary left beside it
+}
+
+TEST_F(DesktopSettingsTest, NothingPlantedAtTheOldTemporaryNameIsFollowedOrBlocksTheSave) {
+  // The name the settings were once written through, taken in the child that saves: a link
+  // to the player's file there, a FIFO (which would block an opener for ever) here.
+  std::ofstream(dir / "precious") << "the player's own file";
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "symlink");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);
+      const fs::path planted = dir / (std::string(DesktopSettings::kFileName) + ".tmp-" + std::to_string(getpid()));
+      const bool made = fifo ? mkfifo(planted.c_str(), 0600) == 0 : symlink((dir / "precious").c_str(), planted.c_str()) == 0;
+      DesktopSettings::Get().windowWidth = 700;
+      DesktopSettings::Get().windowHeight = 1244;
+      _exit(made && DesktopSettings::Save() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the save did not finish (blocked on the FIFO?)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(dir / "precious");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's own file");
+    DesktopSettings::Reload();
+    EXPECT_EQ(DesktopSettings::Get().windowWidth, 700);
+  }
 }
 
 }  // namespace

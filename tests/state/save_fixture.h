@@ -2,8 +2,12 @@
 // A fresh data directory per test, the store's settings reset, and its log captured.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +37,7 @@ class SaveStoreTest : public ::testing::Test {
 
   void TearDown() override {
     SaveStore::SetLogSink(nullptr);
+    SaveStore::UnlockDataDirectory();
     SaveStore::SetDataDirectory("");  // back to following the application's directory
     SaveStore::encode = false;
     std::error_code ec;
@@ -69,3 +74,19 @@ class SaveStoreTest : public ::testing::Test {
   std::filesystem::path dir;
   std::vector<LogLine> logs;
 };
+
+// Runs body in a child process and gives its exit code, or -1 when it was killed: a child
+// that blocks (on a FIFO, say) is ended by its alarm after `seconds`, so the suite never
+// hangs on the fault it looks for.
+inline int InChild(const std::function<int()>& body, unsigned seconds = 20) {
+  const pid_t child = fork();
+  if (child < 0) return -2;
+  if (child == 0) {
+    alarm(seconds);
+    _exit(body());
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -5,6 +5,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -324,6 +325,102 @@ TEST_F(SaveStoreTest, ReadOnlyDirectoryIsLoggedAndKeepsTheOldValue) {
   EXPECT_TRUE(Logged(engine::LogLevel::Error, "\"saveIsMute\""));
   EXPECT_EQ(SaveStore::Load("saveCoins", 0), 1);
   EXPECT_EQ(Files(), std::vector<std::string>{"saveCoins"});
+}
+
+// --- Files the store must neither lose nor be led astray by.
+
+TEST_F(SaveStoreTest, UnreadableFileIsKeptAsideBeforeTheFirstSaveAndNeverOverAnEarlierCopy) {
+  struct Damage {
+    const char* name;
+    std::function<std::string()> bytes;
+  };
+  const Damage damages[] = {
+      {"one flipped byte",
+       [] {
+         std::string f = ValidFile(1500);
+         f[40] = f[40] == 'A' ? 'B' : 'A';
+         return f;
+       }},
+      {"another device's password",
+       [] { return state::EncodeFile("1500", true, SaveStore::ComposePassword("old-device-id")).value(); }},
+      {"a value of another type", [] { return WithInner("[1500]"); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    for (const auto& name : Files()) std::filesystem::remove(dir / name);
+    const std::string first = d.bytes();
+    WriteFile("saveCoins", first);
+    EXPECT_EQ(SaveStore::Load("saveCoins", 0), 0);
+    logs.clear();
+    SaveStore::Save("saveCoins", 0);  // what the game's start-up does next
+    EXPECT_EQ(ReadFile("saveCoins.unreadable"), first);
+    EXPECT_EQ(SaveStore::Load("saveCoins", -1), 0);
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, Path("saveCoins.unreadable")));
+
+    // Damaged again: the earlier copy stays as it was and the new one gets the next name.
+    const std::string second = d.bytes();
+    WriteFile("saveCoins", second);
+    EXPECT_EQ(SaveStore::Load("saveCoins", 0), 0);
+    SaveStore::Save("saveCoins", 2);
+    SaveStore::Save("saveCoins", 3);  // only the first save moves anything
+    EXPECT_EQ(ReadFile("saveCoins.unreadable"), first);
+    EXPECT_EQ(ReadFile("saveCoins.unreadable.1"), second);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"saveCoins", "saveCoins.unreadable",
+                                                 "saveCoins.unreadable.1"}));
+  }
+
+  // A save that was not preceded by a load (the save tool's write) keeps the file too.
+  WriteFile("saveStars", "\xEF\xBB\xBF" "damaged");
+  SaveStore::Save("saveStars", Ints(85, 1));
+  EXPECT_EQ(ReadFile("saveStars.unreadable"), "\xEF\xBB\xBF" "damaged");
+}
+
+TEST_F(SaveStoreTest, NothingPlantedAtATemporaryNameIsFollowedOrBlocksASave) {
+  // The names the store once wrote through, taken before the game starts: a link to a file
+  // of the player's and a FIFO that would block whoever opens it for writing.
+  WriteFile("precious", "the player's own file");
+  ASSERT_EQ(symlink(Path("precious").c_str(), Path(".saveCoins.tmp").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path(".saveStars.tmp").c_str(), 0600), 0);
+  const int code = InChild([] {
+    SaveStore::Save("saveCoins", 150);
+    SaveStore::Save("saveStars", Ints(85, 3));
+    return 0;
+  }, 10);
+  EXPECT_EQ(code, 0) << "the saves did not finish (blocked on the FIFO?)";
+  EXPECT_EQ(ReadFile("precious"), "the player's own file");
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 150);
+  EXPECT_EQ(SaveStore::Load("saveStars", Ints{}), Ints(85, 3));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path(".saveCoins.tmp")));
+  EXPECT_TRUE(std::filesystem::is_fifo(Path(".saveStars.tmp")));
+}
+
+TEST_F(SaveStoreTest, SymlinkedSaveIsReplacedBesideItsTargetAndStaysALink) {
+  std::filesystem::create_directory(dir / "dotfiles");
+  SaveStore::Save("saveCoins", 1);
+  std::filesystem::rename(Path("saveCoins"), dir / "dotfiles" / "coins");
+  chmod((dir / "dotfiles" / "coins").c_str(), 0640);
+  ASSERT_EQ(symlink("dotfiles/coins", Path("saveCoins").c_str()), 0);
+
+  SaveStore::Save("saveCoins", 2);
+  EXPECT_EQ(std::filesystem::read_symlink(Path("saveCoins")), "dotfiles/coins");
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 2);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"dotfiles", "saveCoins"}));
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "dotfiles" / "coins").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A damaged target is kept aside beside itself, and the link still leads to the new file.
+  std::ofstream(dir / "dotfiles" / "coins", std::ios::binary) << "\xEF\xBB\xBF" "damaged";
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 0);
+  SaveStore::Save("saveCoins", 3);
+  EXPECT_EQ(std::filesystem::read_symlink(Path("saveCoins")), "dotfiles/coins");
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 3);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "dotfiles" / "coins.unreadable"));
+  std::vector<std::string> inDotfiles;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "dotfiles"))
+    inDotfiles.push_back(e.path().filename().string());
+  std::sort(inDotfiles.begin(), inDotfiles.end());
+  EXPECT_EQ(inDotfiles, (std::vector<std::string>{"coins", "coins.unreadable"}));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // huebound-save against the store: what one writes the other reads.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "save_fixture.h"
@@ -92,6 +95,81 @@ TEST_F(SaveToolTest, BadFlagsGiveUsageAndExitTwo) {
     EXPECT_NE(r.err.find("usage: huebound-save"), std::string::npos) << args;
   }
   EXPECT_TRUE(Files().empty());
+}
+
+// The real game, started as a player starts it, on files the tool reads.
+class GameProgramTest : public SaveToolTest {
+ public:
+  ToolRun Game(const std::string& args) {
+    const std::string err = (dir / ".game-err").string();
+    const std::string command = std::string("'") + HUEBOUND_EXE + "' --headless --data-dir '" +
+                                dir.string() + "' " + args + " >/dev/null 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ReadFile(".game-err")};
+    std::filesystem::remove(err);
+    return r;
+  }
+  static int Lines(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+    return n;
+  }
+};
+
+TEST_F(GameProgramTest, ProgressUnderAnOldDeviceIdIsKeptForTheToolToRead) {
+  ASSERT_EQ(Tool("write " + Dir() + "--key saveCoins --json 4321 --device-id first-device-id").code, 0);
+  ASSERT_EQ(Tool("write " + Dir() + "--key saveStars --json '[4,3,3]' --device-id first-device-id").code, 0);
+
+  // The identifier changed: the game starts from the defaults and saves them, but the old
+  // files are kept aside, each named in one line.
+  ToolRun g = Game("--device-id second-device-id --scene 1 --frames 5");
+  EXPECT_EQ(g.code, 0) << g.err;
+  EXPECT_EQ(Lines(g.err, "saveCoins.unreadable"), 1) << g.err;
+  EXPECT_EQ(Tool("read " + Dir() + "--key saveCoins --device-id second-device-id").out, "0\n");
+  EXPECT_EQ(Tool("read " + Dir() + "--key saveCoins.unreadable --device-id first-device-id").out,
+            "4321\n");
+  // Stars are saved only at a win, so their old file is still where it was.
+  EXPECT_EQ(Tool("read " + Dir() + "--key saveStars --device-id first-device-id").out, "[4,3,3]\n");
+
+  // Once more under a third identifier: the first copy is not overwritten.
+  g = Game("--device-id third-device-id --scene 1 --frames 5");
+  EXPECT_EQ(g.code, 0) << g.err;
+  EXPECT_EQ(Tool("read " + Dir() + "--key saveCoins.unreadable --device-id first-device-id").out,
+            "4321\n");
+  EXPECT_EQ(Tool("read " + Dir() + "--key saveCoins.unreadable.1 --device-id second-device-id").out,
+            "0\n");
+}
+
+TEST_F(GameProgramTest, SecondGameOnTheDirectoryIsToldInOneLineAndOverwritesNothing) {
+  ASSERT_EQ(Tool("write " + Dir() + "--key saveCoins --json 777 --device-id the-device-id").code, 0);
+  // The first game plays on for a long while in the background.
+  const std::string first = std::string("'") + HUEBOUND_EXE + "' --headless --data-dir '" +
+                            dir.string() + "' --device-id the-device-id --scene 1 --frames 100000000 " +
+                            ">/dev/null 2>&1 & echo $!";
+  FILE* p = popen(first.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  int pid = 0;
+  ASSERT_EQ(fscanf(p, "%d", &pid), 1);
+  pclose(p);
+  struct Killer {
+    int pid;
+    ~Killer() { kill(pid, SIGKILL); }
+  } killer{pid};
+  // It owns the directory once its start-up has saved the four properties.
+  for (int i = 0; i < 500 && !std::filesystem::exists(dir / "saveCurrentFaces"); ++i) usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(dir / "saveCurrentFaces"));
+  const std::string coins = ReadFile("saveCoins");
+
+  // A second copy, under another identifier, would have replaced every file it loaded.
+  ToolRun g = Game("--device-id other-device-id --scene 1 --frames 5");
+  EXPECT_EQ(g.code, 0) << g.err;
+  EXPECT_EQ(Lines(g.err, "Another copy of the game"), 1) << g.err;
+  EXPECT_EQ(ReadFile("saveCoins"), coins);
+  EXPECT_FALSE(std::filesystem::exists(dir / "saveCoins.unreadable"));
+
+  // The save tool still writes whole while a game runs; it does not take the lock.
+  EXPECT_EQ(Tool("write " + Dir() + "--key saveCoins --json 778 --device-id the-device-id").code, 0);
+  EXPECT_EQ(Tool("read " + Dir() + "--key saveCoins --device-id the-device-id").out, "778\n");
 }
 
 }  // namespace
