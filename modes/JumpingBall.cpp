@@ -228,10 +228,14 @@ void JumpingBall::ReturnToPlay() {
   if (!target || !target->isActiveAndEnabled()) return;
   // Held still at the top of a hop over the target, it drops onto it: the player sees it
   // come and has the fall to set the colour.
-  transform()->SetPosition(target->aimPoint()->position() + Vector3(0, std::max(upFactor, 0.0f), 0));
+  const float height = std::max(upFactor, 0.0f);
+  transform()->SetPosition(target->aimPoint()->position() + Vector3(0, height, 0));
   if (auto* body = GetComponent<engine::Rigidbody2D>()) {
     body->SetVelocity({0, 0});
-    body->SetGravityScale(Ball::speed * kHopGravityPerSpeed);
+    // No faster on landing than a hop may be.
+    float g = Ball::speed * kHopGravityPerSpeed;
+    if (height > 0) g = std::min(g, kMaxHopSpeed * kMaxHopSpeed / (2 * kGravity * height));
+    body->SetGravityScale(g);
   }
   if (auto* trail = GetComponent<engine::TrailRenderer>()) trail->Clear();
   level->VirtualCamera();
