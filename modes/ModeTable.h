@@ -6,7 +6,8 @@
 //     controller, disabled, tuned from the level file; the Ball enables the row of the
 //     level's gameMode and removes the others. At its start-up the controller hands the
 //     Level its operations as plain callables (Level::ModeOperations): the continue
-//     (DontLose), the final loss (FinalLose), what a touch of the outer frame does, and the
+//     (DontLose), the final loss (FinalLose), what a touch of the outer frame does, the
+//     loss of a ball that reached a kill zone (modes::BallOutOfPlay hands it on), and the
 //     eye's look direction. Level, Ball, Wall and OuterFrame call only those.
 //   - the block of the level files it reads ("jump": {...}): a member of ModeBlocks below
 //     and a reader that fills it; the level-file parser reads every row's block by its key.
