@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "modes/InBoxBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
@@ -77,19 +78,25 @@ void Ball::Start() {
 
 void Ball::SetGameMode() {
   engine::GameObject* self = gameObject();
-  // Only the jump controller exists so far; the in-box, cannon and fall controllers join
-  // this table (enabled for their mode, removed otherwise) when they are built.
+  // The controllers built so far; cannon and fall join this table (enabled for their
+  // mode, removed otherwise) when they are built.
   switch (level ? level->gameMode : Mode::any) {
     case Mode::jump:
       Enable<JumpingBall>(self);
+      Remove<InBoxBall>(self);
       break;
     case Mode::inBox:
+      Remove<JumpingBall>(self);
+      Enable<InBoxBall>(self);
+      break;
     case Mode::cannon:
     case Mode::fall:
       Remove<JumpingBall>(self);
+      Remove<InBoxBall>(self);
       break;
     default:
       Remove<JumpingBall>(self);
+      Remove<InBoxBall>(self);
       engine::Debug::LogError("Select Game Mode");
       break;
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
+#include "modes/InBoxBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "playfield/Level.h"
@@ -89,9 +90,13 @@ void OuterFrame::OnCollisionEnter2D(const engine::Collision2D&) {
         if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(jumping->transform());
       }
       break;
-    // In-box re-aims at the farthest wall and cannon reloads; those controllers are not
-    // built yet. Fall mode does nothing here.
     case Mode::inBox:
+      if (auto* inBox = engine::FindFirst<InBoxBall>()) {
+        inBox->TargetFarthestWall();
+        inBox->SetMoveVelocity();
+      }
+      break;
+    // Cannon reloads; that controller is not built yet. Fall mode does nothing here.
     case Mode::cannon:
     case Mode::fall:
     default:

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "modes/InBoxBall.h"
+#include "playfield/Ball.h"
 #include "state/Game.h"
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
@@ -128,6 +130,33 @@ WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
   return wall;
 }
 
+// An in-box level is a closed box: the outer frame catches the ball wherever the walls
+// leave a gap, so it must be there and hold the ball and every wall. An over-sized wall
+// loses 0.5 of its scale on both axes at each shrink, so it must be thick enough to keep a
+// positive height through all of them.
+void CheckInBox(const Reader& r, const LevelData& d) {
+  if (!d.hasOuterFrame) r.Fail("outerFrame", "an in-box level needs an outer frame to close its box");
+  auto inside = [&](engine::Vector2 p) {
+    return p.x > d.outerMin.x && p.x < d.outerMax.x && p.y > d.outerMin.y && p.y < d.outerMax.y;
+  };
+  if (!inside(d.ballStart)) r.Fail("ball.position", "outside the outer frame");
+  for (size_t i = 0; i < d.walls.size(); ++i) {
+    const std::string p = "walls[" + std::to_string(i) + "]";
+    const WallData& w = d.walls[i];
+    if (!inside(w.position)) r.Fail(p + ".position", "outside the outer frame");
+    // As the game shrinks it: in single precision, judged over-sized as the Ball judges it.
+    int shrinks = 0;
+    float height = w.scale.y;
+    for (float x = w.scale.x; static_cast<double>(x) > Ball::kOverSizedScale; x -= InBoxBall::kShrinkStep) {
+      ++shrinks;
+      height -= InBoxBall::kShrinkStep;
+    }
+    if (height <= 0)
+      r.Fail(p + ".scale", "an over-sized in-box wall shrinks by 0.5 on both axes " + std::to_string(shrinks) +
+                               " times; its y scale must stay above 0");
+  }
+}
+
 }  // namespace
 
 std::string LevelDirectory() {
@@ -161,7 +190,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   }
   if (!doc.is_object()) r.Fail("(document)", "expected an object");
   r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
-                    "maxNoOfWalls", "wallSelect", "jump", "ball", "walls", "outerFrame", "killZones", "camera"});
+                    "maxNoOfWalls", "wallSelect", "jump", "inBox", "ball", "walls", "outerFrame", "killZones", "camera"});
 
   LevelData d;
   d.file = file;
@@ -194,6 +223,14 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     r.Opt(j, "maxY", "jump.", d.jump.maxY, num);
     r.Opt(j, "checkUpperWall", "jump.", d.jump.checkUpperWall, boolean);
     r.Opt(j, "ballToWallOffset", "jump.", d.jump.ballToWallOffset, num);
+  }
+
+  if (doc.contains("inBox")) {
+    const json& b = r.Object(doc, "inBox", "inBox");
+    r.Known(b, "inBox.", {"hits", "minDistanceToReverse"});
+    r.Opt(b, "hits", "inBox.", d.inBox.hits, integer);
+    r.Opt(b, "minDistanceToReverse", "inBox.", d.inBox.minDistanceToReverse, num);
+    if (d.inBox.minDistanceToReverse < 0) r.Fail("inBox.minDistanceToReverse", "must not be negative");
   }
 
   if (!doc.contains("ball")) r.Fail("ball", "missing");
@@ -241,6 +278,8 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
       d.killZones.push_back(zone);
     }
   }
+
+  if (d.gameMode == MyFunctions::Mode::inBox) CheckInBox(r, d);
 
   if (doc.contains("camera")) {
     const json& c = r.Object(doc, "camera", "camera");

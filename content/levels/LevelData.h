@@ -38,6 +38,13 @@ struct JumpData {
   float ballToWallOffset = 1;
 };
 
+// The in-box controller's tuning values (InBoxBall's scene-settable fields). An in-box level
+// closes its box of walls with the outer frame: every wall and the ball start inside it.
+struct InBoxData {
+  int hits = 0;
+  float minDistanceToReverse = 1.5f;  // metres
+};
+
 // A trigger strip that sends whatever touches it to the top of the column (endless jump).
 struct KillZoneData {
   engine::Vector2 position{};  // metres; relative to the camera when followCamera
@@ -59,6 +66,7 @@ struct LevelData {
   int wallSelect = 0;
 
   JumpData jump;
+  InBoxData inBox;
 
   engine::Vector2 ballStart{0, 2};
   std::vector<WallData> walls;

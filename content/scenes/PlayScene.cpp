@@ -11,6 +11,7 @@
 #include "content/Options.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
+#include "content/scenes/InBoxScene.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/PlayScreens.h"
 #include "content/scenes/Scenes.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "modes/InBoxBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
@@ -183,6 +185,12 @@ Ball* BuildBall(const LevelData& d) {
     jumping->checkUpperWall = d.jump.checkUpperWall;
     jumping->ballToWallOffset = d.jump.ballToWallOffset;
     jumping->SetEnabled(false);
+  }
+  if (d.gameMode == MyFunctions::Mode::inBox) {
+    auto* inBox = go->AddComponent<InBoxBall>();
+    inBox->hits = d.inBox.hits;
+    inBox->minDistanceToReverse = d.inBox.minDistanceToReverse;
+    inBox->SetEnabled(false);
   }
   return ball;
 }
@@ -403,6 +411,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
   BuildButtonTray(cam, d);
   BuildColorButtons(cam, d, ball);
   if (d.hasOuterFrame) BuildOuterFrame(d);
+  if (d.gameMode == MyFunctions::Mode::inBox) BuildInBoxField(d);
   for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam);
 }
 
