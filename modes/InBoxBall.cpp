@@ -79,6 +79,11 @@ void InBoxBall::Update() {
   auto* body = GetComponent<engine::Rigidbody2D>();
   if (!body || body->velocity().magnitude() >= kStillSpeed) return;
   TargetFarthestWall();
+  // The draw may fall on a slot out of play again; after the sort the first wall in play
+  // is the farthest one that is.
+  auto& walls = level->walls;
+  for (int i = 0; !Usable(walls, level->wallSelect) && i < static_cast<int>(walls.size()); ++i)
+    if (Usable(walls, i)) level->wallSelect = i;
   SetMoveVelocity();
 }
 
@@ -218,11 +223,16 @@ void InBoxBall::SetMoveVelocity() {
   auto* body = GetComponent<engine::Rigidbody2D>();
   if (!body) return;
 
+  Wall* target = walls[level->wallSelect].get();
   const Vector2 from(transform()->position());
-  const Vector2 to(walls[level->wallSelect]->aimPoint()->position());
-  const Vector2 toTarget = to - from;
+  const Vector2 to(target->aimPoint()->position());
+  Vector2 toTarget = to - from;
+  // A ball right on the aim point (where it lands when it hits the wall square on) has no
+  // direction to its target, and a zero velocity would leave it standing there; it is
+  // taken to face the wall, so the reversal sends it straight off the wall's face.
+  if (toTarget.normalized() == Vector2::zero()) toTarget = Vector2(target->transform()->position()) - to;
   Vector2 velocity = toTarget.normalized() * std::min(Ball::speed, kMaxSpeed);
-  isOppositeDirection = toTarget.magnitude() < minDistanceToReverse;
+  isOppositeDirection = Vector2::Distance(from, to) < minDistanceToReverse;
   if (isOppositeDirection) velocity = -velocity;
   body->SetVelocity(velocity);
 }
