@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "flow/UiManager.h"
+#include "modes/ModeTable.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
 #include "playfield/ExplosionEffect.h"
@@ -59,10 +60,38 @@ void InBoxBall::Start() {
   uiManager = engine::FindFirst<UiManager>();
   if (!level) return;
 
+  Level::ModeOperations& hand = level->modeOperations;
+  hand.dontLose = modes::WhileActive(this, &InBoxBall::DontLose);
+  hand.finalLose = modes::WhileActive(this, &InBoxBall::FinalLose);
+  hand.outerFrameTouched = modes::WhileActive(this, &InBoxBall::Relaunch);
+  engine::Ref<InBoxBall> self(this);
+  hand.lookDirection = [self](Vector3 eye) -> std::optional<Vector2> {
+    if (!self) return std::nullopt;
+    return self->LookDirection(eye);
+  };
+
   if (level->isEndless) StartEndless();
   if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetGravityScale(0);
   TargetRandomWall();
   SetMoveVelocity();
+}
+
+void InBoxBall::Apply(const InBoxData& data) {
+  hits = data.hits;
+  minDistanceToReverse = data.minDistanceToReverse;
+}
+
+void InBoxBall::Relaunch() {
+  TargetFarthestWall();
+  SetMoveVelocity();
+}
+
+std::optional<Vector2> InBoxBall::LookDirection(Vector3 eye) const {
+  if (!level) return std::nullopt;
+  Wall* target = Present(level->walls, level->wallSelect);
+  if (!target) return std::nullopt;
+  const Vector2 towards(target->aimPoint()->position() - eye);
+  return isOppositeDirection ? -towards : towards;
 }
 
 void InBoxBall::StartEndless() {

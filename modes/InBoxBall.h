@@ -10,10 +10,21 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
 
+#include <optional>
+
+#include "engine/core/Math.h"
+
 class Game;
 class Level;
 class Ball;
 class UiManager;
+
+// The in-box controller's tuning values, as the "inBox" block of a level file gives them
+// (InBoxBall's scene-settable fields).
+struct InBoxData {
+  int hits = 0;
+  float minDistanceToReverse = 1.5f;  // metres
+};
 
 class InBoxBall : public engine::Component {
  public:
@@ -47,6 +58,14 @@ class InBoxBall : public engine::Component {
   void Start() override;
   void Update() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+  // The tuning values of a level file.
+  void Apply(const InBoxData& data);
+  // What a touch of the outer frame does: re-aim at a far wall and relaunch.
+  void Relaunch();
+  // The eye looks from `eye` the way the ball flies: towards its target, or straight away
+  // from it after a reversed launch; nullopt while there is no target.
+  std::optional<engine::Vector2> LookDirection(engine::Vector3 eye) const;
 
   void StartEndless();
   void CorrectColorFramed();

@@ -10,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modes/InBoxBall.h"
-#include "playfield/Ball.h"
 #include "state/Game.h"
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
@@ -78,9 +76,12 @@ class Reader {
     if (it != obj.end()) out = read(*it, prefix + key);
   }
   void Known(const json& obj, const std::string& prefix, std::initializer_list<const char*> keys) const {
+    Known(obj, prefix, std::vector<std::string>(keys.begin(), keys.end()));
+  }
+  void Known(const json& obj, const std::string& prefix, const std::vector<std::string>& keys) const {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool ok = false;
-      for (const char* k : keys) ok = ok || it.key() == k;
+      for (const std::string& k : keys) ok = ok || it.key() == k;
       if (!ok) Fail(prefix + it.key(), "unknown field");
     }
   }
@@ -130,33 +131,6 @@ WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
   return wall;
 }
 
-// An in-box level is a closed box: the outer frame catches the ball wherever the walls
-// leave a gap, so it must be there and hold the ball and every wall. An over-sized wall
-// loses 0.5 of its scale on both axes at each shrink, so it must be thick enough to keep a
-// positive height through all of them.
-void CheckInBox(const Reader& r, const LevelData& d) {
-  if (!d.hasOuterFrame) r.Fail("outerFrame", "an in-box level needs an outer frame to close its box");
-  auto inside = [&](engine::Vector2 p) {
-    return p.x > d.outerMin.x && p.x < d.outerMax.x && p.y > d.outerMin.y && p.y < d.outerMax.y;
-  };
-  if (!inside(d.ballStart)) r.Fail("ball.position", "outside the outer frame");
-  for (size_t i = 0; i < d.walls.size(); ++i) {
-    const std::string p = "walls[" + std::to_string(i) + "]";
-    const WallData& w = d.walls[i];
-    if (!inside(w.position)) r.Fail(p + ".position", "outside the outer frame");
-    // As the game shrinks it: in single precision, judged over-sized as the Ball judges it.
-    int shrinks = 0;
-    float height = w.scale.y;
-    for (float x = w.scale.x; static_cast<double>(x) > Ball::kOverSizedScale; x -= InBoxBall::kShrinkStep) {
-      ++shrinks;
-      height -= InBoxBall::kShrinkStep;
-    }
-    if (height <= 0)
-      r.Fail(p + ".scale", "an over-sized in-box wall shrinks by 0.5 on both axes " + std::to_string(shrinks) +
-                               " times; its y scale must stay above 0");
-  }
-}
-
 }  // namespace
 
 std::string LevelDirectory() {
@@ -189,8 +163,12 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
   }
   if (!doc.is_object()) r.Fail("(document)", "expected an object");
-  r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
-                    "maxNoOfWalls", "wallSelect", "jump", "inBox", "ball", "walls", "outerFrame", "killZones", "camera"});
+  std::vector<std::string> known = {"name",     "gameMode",    "isEndless", "speed",      "speedIncrease",
+                                    "randomTargetFactor",     "noOfHits",  "maxNoOfWalls", "wallSelect",
+                                    "ball",     "walls",       "outerFrame", "killZones", "camera"};
+  for (const modes::ModeRow& row : modes::Modes())
+    if (!row.block.empty()) known.push_back(row.block);
+  r.Known(doc, "", known);
 
   LevelData d;
   d.file = file;
@@ -201,7 +179,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
 
   if (!doc.contains("gameMode")) r.Fail("gameMode", "missing");
   d.gameMode = r.Integer(doc["gameMode"], "gameMode");
-  if (d.gameMode < MyFunctions::Mode::jump || d.gameMode > MyFunctions::Mode::fall)
+  if (!modes::FindMode(d.gameMode))
     r.Fail("gameMode", "expected 1 (jump), 2 (in-box), 3 (cannon) or 4 (fall)");
   r.Opt(doc, "isEndless", "", d.isEndless, boolean);
   r.Opt(doc, "speed", "", d.speed, num);
@@ -214,23 +192,31 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     r.Fail("noOfHits", "a fall level needs a positive number of hits");
   r.Opt(doc, "wallSelect", "", d.wallSelect, integer);
 
-  if (doc.contains("jump")) {
-    const json& j = r.Object(doc, "jump", "jump");
-    r.Known(j, "jump.", {"hits", "upFactor", "maxX", "maxY", "checkUpperWall", "ballToWallOffset"});
-    r.Opt(j, "hits", "jump.", d.jump.hits, integer);
-    r.Opt(j, "upFactor", "jump.", d.jump.upFactor, num);
-    r.Opt(j, "maxX", "jump.", d.jump.maxX, num);
-    r.Opt(j, "maxY", "jump.", d.jump.maxY, num);
-    r.Opt(j, "checkUpperWall", "jump.", d.jump.checkUpperWall, boolean);
-    r.Opt(j, "ballToWallOffset", "jump.", d.jump.ballToWallOffset, num);
-  }
-
-  if (doc.contains("inBox")) {
-    const json& b = r.Object(doc, "inBox", "inBox");
-    r.Known(b, "inBox.", {"hits", "minDistanceToReverse"});
-    r.Opt(b, "hits", "inBox.", d.inBox.hits, integer);
-    r.Opt(b, "minDistanceToReverse", "inBox.", d.inBox.minDistanceToReverse, num);
-    if (d.inBox.minDistanceToReverse < 0) r.Fail("inBox.minDistanceToReverse", "must not be negative");
+  // Each mode's block, read by the mode's own row; a field its reader does not read is
+  // unknown.
+  for (const modes::ModeRow& row : modes::Modes()) {
+    if (row.block.empty() || !doc.contains(row.block) || !row.readBlock) continue;
+    const json& block = r.Object(doc, row.block, row.block);
+    const std::string prefix = row.block + ".";
+    auto field = [&](auto read) {
+      return [&, read](const char* key, auto& out) { r.Opt(block, key, prefix, out, read); };
+    };
+    modes::BlockReader reader;
+    reader.number = field(num);
+    reader.integer = field(integer);
+    reader.boolean = field(boolean);
+    r.Known(block, prefix, [&] {
+      // The reader's own fields, found by a dry run against an empty block.
+      std::vector<std::string> keys;
+      modes::ModeBlocks scratch;
+      modes::BlockReader names;
+      names.number = [&](const char* key, float&) { keys.push_back(key); };
+      names.integer = [&](const char* key, int&) { keys.push_back(key); };
+      names.boolean = [&](const char* key, bool&) { keys.push_back(key); };
+      row.readBlock(names, scratch);
+      return keys;
+    }());
+    row.readBlock(reader, d);
   }
 
   if (!doc.contains("ball")) r.Fail("ball", "missing");
@@ -279,8 +265,6 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     }
   }
 
-  if (d.gameMode == MyFunctions::Mode::inBox) CheckInBox(r, d);
-
   if (doc.contains("camera")) {
     const json& c = r.Object(doc, "camera", "camera");
     r.Known(c, "camera.", {"size", "offset", "damping", "followX", "x", "lead"});
@@ -293,6 +277,14 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     if (auto it = c.find("x"); it != c.end()) d.cameraX = r.Number(*it, "camera.x");
     r.Opt(c, "lead", "camera.", d.cameraLead, num);
     if (d.cameraLead < 0 || d.cameraLead > 1) r.Fail("camera.lead", "expected a number from 0 to 1");
+  }
+  // What the level's mode relies on beyond its block.
+  if (const modes::ModeRow* row = modes::FindMode(d.gameMode); row && row->checkLevel) {
+    std::vector<modes::LevelFacts::Wall> walls;
+    for (const WallData& w : d.walls) walls.push_back({w.position, w.scale});
+    const modes::LevelFacts facts{d, d.hasOuterFrame, d.outerMin, d.outerMax, d.ballStart, std::move(walls),
+                                  [&](const std::string& field, const std::string& what) { r.Fail(field, what); }};
+    row->checkLevel(facts);
   }
   return d;
 }

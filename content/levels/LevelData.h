@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "modes/ModeTable.h"
 
 namespace content {
 
@@ -29,22 +30,6 @@ struct WallData {
   enum class Body { Static, Kinematic, Dynamic } body = Body::Static;
 };
 
-// The jump controller's tuning values (JumpingBall's scene-settable fields).
-struct JumpData {
-  int hits = 0;
-  float upFactor = 2;
-  float maxX = 4, maxY = 4;
-  bool checkUpperWall = false;
-  float ballToWallOffset = 1;
-};
-
-// The in-box controller's tuning values (InBoxBall's scene-settable fields). An in-box level
-// closes its box of walls with the outer frame: every wall and the ball start inside it.
-struct InBoxData {
-  int hits = 0;
-  float minDistanceToReverse = 1.5f;  // metres
-};
-
 // A trigger strip that sends whatever touches it to the top of the column (endless jump).
 struct KillZoneData {
   engine::Vector2 position{};  // metres; relative to the camera when followCamera
@@ -52,7 +37,8 @@ struct KillZoneData {
   bool followCamera = true;
 };
 
-struct LevelData {
+// The blocks of the modes' own tuning values (d.jump, ...) come with the mode table.
+struct LevelData : modes::ModeBlocks {
   std::string file;  // where it was read from, for messages
   int buildIndex = 0;
 
@@ -64,9 +50,6 @@ struct LevelData {
   int noOfHits = 0;
   int maxNoOfWalls = 0;
   int wallSelect = 0;
-
-  JumpData jump;
-  InBoxData inBox;
 
   engine::Vector2 ballStart{0, 2};
   std::vector<WallData> walls;
