@@ -1,12 +1,14 @@
 // The shipped in-box scenes, played in real headless scenes: with auto-play every level 13
-// to 24 is won whatever the seed, and no flight at the start of a level is too quick for a
-// person to follow; the box, its walls and the ball lie in full view between the header and
+// to 24 is won whatever the seed, no flight at the start of a level is too quick for a
+// person to follow, and every flight ends on the wall the mark showed; the box, its walls and the ball lie in full view between the header and
 // the button tray; the endless in-box run passes 150 contacts and keeps scoring for 60,000
 // frames; without input the white ball's first contact opens the continue offer.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <tuple>
 
+#include "engine/app/Application.h"
 #include "engine/core/Random.h"
 #include "modes/InBoxBall.h"
 #include "playfield/play_fixture.h"
@@ -62,6 +64,12 @@ class FlightRecorder : public engine::Component {
 
 class InBoxShippedTest : public PlayTest {
  protected:
+  void TearDown() override {
+    PlayTest::TearDown();
+    if (!memoryDir.empty()) std::filesystem::remove_all(memoryDir);
+    memoryDir.clear();
+  }
+  std::string memoryDir;
   FlightRecorder* Load(int scene) {
     LoadShipped(scene);
     if (!TheBall()) return nullptr;
@@ -71,38 +79,42 @@ class InBoxShippedTest : public PlayTest {
   }
 };
 
-class ShippedInBoxLevel : public InBoxShippedTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+class ShippedInBoxLevel : public InBoxShippedTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ShippedInBoxLevel, AutoPlayWinsAndTheStartIsNeverTooQuickToFollow) {
-  const auto [scene, seed] = GetParam();
-  engine::Random::InitState(static_cast<uint64_t>(seed));
-  FlightRecorder* flights = Load(scene);
-  ASSERT_NE(flights, nullptr);
-  ASSERT_EQ(TheLevel()->gameMode, 2);
-  const size_t walls = TheLevel()->walls.size();
-  SetAutoPlay(true);
-  StartPlay();
-  const float start = engine::Time::time;
-  const int frames = StepUntil([] { return WinShown() || LoseShown() || ContinueOffered(); }, kLevelFrameLimit);
-  ASSERT_GE(frames, 0) << "scene " << scene << " seed " << seed << " did not finish";
-  ASSERT_TRUE(WinShown()) << "scene " << scene << " seed " << seed;
-  EXPECT_TRUE(TheLevel()->walls.empty());
-  const std::vector<float> f = flights->Flights(start);
-  ASSERT_GE(f.size(), walls);
-  const float quickest = *std::min_element(f.begin(), f.begin() + std::min(f.size(), kStartFlights));
-  EXPECT_GE(quickest, kMinFlightSeconds) << "scene " << scene << " seed " << seed;
-  // The ball arrives where the mark showed it would.
-  const int early = static_cast<int>(std::count_if(flights->offTarget.begin(), flights->offTarget.end(),
-                                                   [](int i) { return i < static_cast<int>(kStartFlights); }));
-  EXPECT_EQ(early, 0) << "scene " << scene << " seed " << seed << ": contacts off the marked wall at the start";
-  std::printf("scene %d seed %d: won in %d frames, %d wall contacts, %zu flights, quickest at the start %.2f s, "
-              "overall %.2f s, %zu off the mark\n",
-              scene, seed, frames, flights->wallContacts, f.size(), quickest, *std::min_element(f.begin(), f.end()), flights->offTarget.size());
+// Every seed draws other targets; all of them must lead to the win.
+TEST_P(ShippedInBoxLevel, AutoPlayWinsOverTwentySeedsAndTheStartIsNeverTooQuickToFollow) {
+  constexpr int kSeeds = 20;
+  const int scene = GetParam();
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    SCOPED_TRACE("scene " + std::to_string(scene) + " seed " + std::to_string(seed));
+    TearDown();
+    SetUp();
+    engine::Random::InitState(static_cast<uint64_t>(seed));
+    FlightRecorder* flights = Load(scene);
+    ASSERT_NE(flights, nullptr);
+    ASSERT_EQ(TheLevel()->gameMode, 2);
+    const size_t walls = TheLevel()->walls.size();
+    SetAutoPlay(true);
+    StartPlay();
+    const float start = engine::Time::time;
+    const int frames = StepUntil([] { return WinShown() || LoseShown() || ContinueOffered(); }, kLevelFrameLimit);
+    ASSERT_GE(frames, 0) << "did not finish";
+    ASSERT_TRUE(WinShown());
+    EXPECT_TRUE(TheLevel()->walls.empty());
+    const std::vector<float> f = flights->Flights(start);
+    ASSERT_GE(f.size(), walls);
+    const float quickest = *std::min_element(f.begin(), f.begin() + std::min(f.size(), kStartFlights));
+    EXPECT_GE(quickest, kMinFlightSeconds);
+    // The ball arrives where the mark showed it would.
+    EXPECT_TRUE(flights->offTarget.empty()) << flights->offTarget.size() << " contacts off the marked wall";
+    std::printf("scene %d seed %d: won in %d frames, %d wall contacts, %zu flights, quickest at the start %.2f s, "
+                "overall %.2f s, %zu off the mark\n",
+                scene, seed, frames, flights->wallContacts, f.size(), quickest, *std::min_element(f.begin(), f.end()),
+                flights->offTarget.size());
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels13To24, ShippedInBoxLevel,
-                         ::testing::Combine(::testing::Range(kFirstLevelScene, kLastLevelScene + 1),
-                                            ::testing::Range(1, 21)));
+INSTANTIATE_TEST_SUITE_P(Levels13To24, ShippedInBoxLevel, ::testing::Range(kFirstLevelScene, kLastLevelScene + 1));
 
 // The part of the view where play is seen: between the button tray and the header, side to
 // side, in world metres.
@@ -158,6 +170,15 @@ INSTANTIATE_TEST_SUITE_P(EndlessAndLevels13To24, ShippedInBoxView,
 
 TEST_F(InBoxShippedTest, EndlessRunPassesOneHundredFiftyContactsAndKeepsScoring) {
   constexpr int kFrames = 60000, kWindow = 5000;
+  // Each new record is saved at once, thousands of times in this run: kept in memory where
+  // the machine has a memory file system, so the run does not wait on the disk.
+  if (std::filesystem::is_directory("/dev/shm")) {
+    char pattern[] = "/dev/shm/huebound-endless-XXXXXX";
+    if (mkdtemp(pattern)) {
+      memoryDir = pattern;
+      engine::Application::SetPersistentDataPath(memoryDir);
+    }
+  }
   FlightRecorder* flights = Load(kEndlessScene);
   ASSERT_NE(flights, nullptr);
   SetAutoPlay(true);

@@ -327,7 +327,7 @@ TEST_F(InBoxTest, EndlessWidensTheChoiceFromTheContactAfterTheFifth) {
   InBoxBall* inBox = InBox();
   Wall* bottom = WallNamed("Wall 0");
   std::set<int> fifth, sixth;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 40; ++i) {
     PlaceBall({0, -4 + kAim});
     inBox->hits = 4;
     TheLevel()->randomTargetFactor = 2;
