@@ -12,6 +12,8 @@
 //     and a reader that fills it; the level-file parser reads every row's block by its key.
 //   - its kill-zone component, if it has one: the builder puts it on each of the level's
 //     kill zones (a trigger strip); without one the zones stay inactive.
+//   - if it relies on more of a level than its block, a check of the level file
+//     (LevelFacts below) that refuses what the mode cannot play.
 // and one row in Modes() (ModeTable.cpp). Nothing outside modes/ changes but its level files.
 #include <functional>
 #include <string>
@@ -20,13 +22,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Math.h"
+#include "modes/InBoxBall.h"
 #include "modes/JumpingBall.h"
 
 namespace modes {
 
 // The tuning blocks a level file may hold, one per mode that has one.
 struct ModeBlocks {
-  JumpData jump;  // "jump"
+  JumpData jump;   // "jump"
+  InBoxData inBox;  // "inBox"
 };
 
 // Reads a block's fields. Each read keeps the default when the field is absent and throws,
@@ -35,6 +40,20 @@ struct BlockReader {
   std::function<void(const char* field, float& out)> number;
   std::function<void(const char* field, int& out)> integer;
   std::function<void(const char* field, bool& out)> boolean;
+};
+
+// What a mode's check sees of a level file once it has been read, and how it refuses it:
+// fail("walls[2].scale", "what is wrong") throws the one-line level error.
+struct LevelFacts {
+  const ModeBlocks& blocks;
+  bool hasOuterFrame = false;
+  engine::Vector2 outerMin{}, outerMax{};  // metres
+  engine::Vector2 ballStart{};
+  struct Wall {
+    engine::Vector2 position{}, scale{1, 1};
+  };
+  std::vector<Wall> walls;
+  std::function<void(const std::string& field, const std::string& what)> fail;
 };
 
 struct ModeRow {
@@ -48,6 +67,8 @@ struct ModeRow {
   std::function<engine::Component*(engine::GameObject& ball, const ModeBlocks&)> addController;
   // Adds the kill zone's component to a kill-zone object; empty when the mode has none.
   std::function<void(engine::GameObject& zone)> addKillZone;
+  // Refuses a level file of this mode that the mode cannot play; empty when any will do.
+  std::function<void(const LevelFacts&)> checkLevel;
 };
 
 // Every row, in game-mode order.

@@ -344,6 +344,14 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
     r.Opt(c, "lead", "camera.", d.cameraLead, num);
     if (d.cameraLead < 0 || d.cameraLead > 1) r.Fail("camera.lead", "expected a number from 0 to 1");
   }
+  // What the level's mode relies on beyond its block.
+  if (const modes::ModeRow* row = modes::FindMode(d.gameMode); row && row->checkLevel) {
+    std::vector<modes::LevelFacts::Wall> walls;
+    for (const WallData& w : d.walls) walls.push_back({w.position, w.scale});
+    const modes::LevelFacts facts{d, d.hasOuterFrame, d.outerMin, d.outerMax, d.ballStart, std::move(walls),
+                                  [&](const std::string& field, const std::string& what) { r.Fail(field, what); }};
+    row->checkLevel(facts);
+  }
   return d;
 }
 

@@ -10,6 +10,7 @@
 #include "content/art/ArtLibrary.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
+#include "content/scenes/InBoxScene.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/PlayScreens.h"
 #include "content/scenes/Scenes.h"
@@ -417,6 +418,8 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions
   BuildButtonTray(cam, d);
   BuildColorButtons(cam, d, ball, options);
   if (d.hasOuterFrame) BuildOuterFrame(d);
+  // In-box play shows its box and marks the wall the ball is flying to.
+  if (d.gameMode == MyFunctions::Mode::inBox) BuildInBoxField(d);
   for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam, d.gameMode);
 }
 

@@ -110,14 +110,14 @@ class ProgramFiles : public ::testing::Test {
 TEST_F(ProgramFiles, HelpListsTheScenesThisBuildHas) {
   ProcessResult shipped = RunHuebound("--help", Assets());
   EXPECT_EQ(shipped.exitCode, 0);
-  EXPECT_NE(shipped.out.find("9-20 levels 1-12"), std::string::npos) << shipped.out;
+  EXPECT_NE(shipped.out.find("9-32 levels 1-24"), std::string::npos) << shipped.out;
   EXPECT_NE(shipped.out.find("5 endless jump"), std::string::npos) << shipped.out;
   EXPECT_EQ(shipped.out.find("92"), std::string::npos) << "levels that do not exist are offered\n" << shipped.out;
 
   fs::remove(Level("endless-jump.json"));
   fs::remove(Level("level-03.json"));
   ProcessResult gappy = RunHuebound("--help", Assets());
-  EXPECT_NE(gappy.out.find("9-10 levels 1-2, 12-20 levels 4-12"), std::string::npos) << gappy.out;
+  EXPECT_NE(gappy.out.find("9-10 levels 1-2, 12-32 levels 4-24"), std::string::npos) << gappy.out;
   EXPECT_EQ(gappy.out.find("endless jump"), std::string::npos) << gappy.out;
 }
 
