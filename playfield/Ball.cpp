@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "modes/Cannon.h"
 #include "modes/JumpingBall.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
@@ -77,19 +78,25 @@ void Ball::Start() {
 
 void Ball::SetGameMode() {
   engine::GameObject* self = gameObject();
-  // Only the jump controller exists so far; the in-box, cannon and fall controllers join
+  // The jump and cannon controllers exist so far; the in-box and fall controllers join
   // this table (enabled for their mode, removed otherwise) when they are built.
   switch (level ? level->gameMode : Mode::any) {
     case Mode::jump:
       Enable<JumpingBall>(self);
+      Remove<ProjectileBall>(self);
+      break;
+    case Mode::cannon:
+      Remove<JumpingBall>(self);
+      Enable<ProjectileBall>(self);
       break;
     case Mode::inBox:
-    case Mode::cannon:
     case Mode::fall:
       Remove<JumpingBall>(self);
+      Remove<ProjectileBall>(self);
       break;
     default:
       Remove<JumpingBall>(self);
+      Remove<ProjectileBall>(self);
       engine::Debug::LogError("Select Game Mode");
       break;
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
+#include "modes/Cannon.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "playfield/Level.h"
@@ -89,10 +90,12 @@ void OuterFrame::OnCollisionEnter2D(const engine::Collision2D&) {
         if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(jumping->transform());
       }
       break;
-    // In-box re-aims at the farthest wall and cannon reloads; those controllers are not
-    // built yet. Fall mode does nothing here.
-    case Mode::inBox:
     case Mode::cannon:
+      if (auto* projectile = engine::FindFirst<ProjectileBall>()) projectile->MissedEveryWall();
+      break;
+    // In-box re-aims at the farthest wall; that controller is not built yet. Fall mode does
+    // nothing here.
+    case Mode::inBox:
     case Mode::fall:
     default:
       break;

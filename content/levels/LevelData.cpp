@@ -161,7 +161,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   }
   if (!doc.is_object()) r.Fail("(document)", "expected an object");
   r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
-                    "maxNoOfWalls", "wallSelect", "jump", "ball", "walls", "outerFrame", "killZones", "camera"});
+                    "maxNoOfWalls", "wallSelect", "jump", "cannon", "ball", "walls", "outerFrame", "killZones", "camera"});
 
   LevelData d;
   d.file = file;
@@ -196,8 +196,16 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     r.Opt(j, "ballToWallOffset", "jump.", d.jump.ballToWallOffset, num);
   }
 
-  if (!doc.contains("ball")) r.Fail("ball", "missing");
-  {
+  if (auto it = doc.find("cannon"); it != doc.end()) {
+    if (d.gameMode != MyFunctions::Mode::cannon) r.Fail("cannon", "only a cannon level (gameMode 3) has a cannon");
+    d.cannon = ReadCannonData(*it, file);
+  } else if (d.gameMode == MyFunctions::Mode::cannon) {
+    d.cannon = CannonData{};
+  }
+  if (d.cannon) d.ballStart = d.cannon->seatPosition();
+
+  if (!doc.contains("ball") && !d.cannon) r.Fail("ball", "missing");
+  if (doc.contains("ball")) {
     const json& b = r.Object(doc, "ball", "ball");
     r.Known(b, "ball.", {"position"});
     if (!b.contains("position")) r.Fail("ball.position", "missing");
@@ -210,6 +218,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   if (walls.empty()) r.Fail("walls", "a play scene needs at least one wall");
   for (size_t i = 0; i < walls.size(); ++i)
     d.walls.push_back(ReadWall(r, walls[i], "walls[" + std::to_string(i) + "]"));
+  if (d.cannon) CheckCannonWalls(d.walls, file);
   if (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size()))
     r.Fail("wallSelect", "expected an index into walls");
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/levels/CannonData.h"
 #include "engine/core/Math.h"
 
 namespace content {
@@ -59,6 +60,9 @@ struct LevelData {
   int wallSelect = 0;
 
   JumpData jump;
+  // Cannon levels (and only they) have one, by default at the origin; their ball starts in
+  // its seat unless the file places it.
+  std::optional<CannonData> cannon;
 
   engine::Vector2 ballStart{0, 2};
   std::vector<WallData> walls;

@@ -10,6 +10,7 @@
 #include "content/art/ArtLibrary.h"
 #include "content/Options.h"
 #include "content/levels/LevelData.h"
+#include "content/scenes/CannonScene.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/PlayScreens.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "modes/Cannon.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
@@ -184,6 +186,7 @@ Ball* BuildBall(const LevelData& d) {
     jumping->ballToWallOffset = d.jump.ballToWallOffset;
     jumping->SetEnabled(false);
   }
+  if (d.gameMode == MyFunctions::Mode::cannon) go->AddComponent<ProjectileBall>()->SetEnabled(false);
   return ball;
 }
 
@@ -399,6 +402,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
 
   GameObject* cam = BuildCamera(d);
   Ball* ball = BuildBall(d);
+  if (d.cannon) BuildCannon(*d.cannon);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
   BuildButtonTray(cam, d);
   BuildColorButtons(cam, d, ball);
