@@ -1,7 +1,7 @@
 #pragma once
 // The cannon of a cannon level (game mode 3): where it stands and the shape of its barrel,
 // read from the level file's "cannon" block:
-//   "cannon": {"position": [0, 1], "seat": 0, "muzzle": 1.1, "barrelLength": 1.3}
+//   "cannon": {"position": [0, 1], "seat": 0, "muzzle": 1.5, "barrelLength": 1.7}
 // The barrel lies along the cannon's own x axis through its position, so a shot leaves
 // straight towards the point the cannon aims at; the seat and the muzzle are distances
 // along it from the pivot (metres).
@@ -19,8 +19,8 @@ struct WallData;
 struct CannonData {
   engine::Vector2 position{0, 0};  // the pivot the aim is measured from, metres
   float seat = 0;                  // where the ball rests between shots
-  float muzzle = 1.1f;             // where the barrel's ray starts; beyond the seat
-  float barrelLength = 1.3f;       // the drawn barrel, from the pivot
+  float muzzle = 1.5f;             // where the barrel's ray starts; beyond the seat
+  float barrelLength = 1.7f;       // the drawn barrel, from the pivot
   // The seat in the world before the cannon first turns (the barrel points along +x).
   engine::Vector2 seatPosition() const { return position + engine::Vector2(seat, 0); }
 };

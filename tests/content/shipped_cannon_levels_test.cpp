@@ -156,16 +156,18 @@ TEST_P(ShippedCannonView, WallsAndCannonAreInFullView) {
   const Field field = PlayField();
   for (Wall* wall : engine::FindAll<Wall>()) {
     EXPECT_TRUE(field.Holds(wall->GetComponent<engine::SpriteRenderer>())) << "scene " << scene << " " << wall->gameObject()->name;
-    if (wall->hasFrame)
+    if (wall->hasFrame) {
       EXPECT_TRUE(field.Holds(wall->transform()->GetChild(0)->gameObject()->GetComponent<engine::SpriteRenderer>()))
           << "scene " << scene << " " << wall->gameObject()->name << " frame";
+    }
   }
   Cannon* cannon = TheCannon();
   for (float turn : {0.0f, 90.0f, 180.0f, 270.0f}) {
     cannon->transform()->SetRotation(engine::Quaternion::Euler(turn));
     for (auto* sr : engine::FindAll<engine::SpriteRenderer>())
-      if (sr->gameObject()->name == "Barrel" || sr->gameObject()->name == "Cannon base")
+      if (sr->gameObject()->name == "Barrel" || sr->gameObject()->name == "Cannon base") {
         EXPECT_TRUE(field.Holds(sr)) << "scene " << scene << " " << sr->gameObject()->name << " at " << turn;
+      }
   }
 }
 
