@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -10,6 +11,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "flow/UiManager.h"
+#include "modes/ModeTable.h"
 #include "playfield/Ball.h"
 #include "playfield/ExplosionEffect.h"
 #include "playfield/Level.h"
@@ -40,6 +42,18 @@ Wall* Present(const std::vector<engine::Ref<Wall>>& walls, int index) {
   return walls[index].get();
 }
 }  // namespace
+
+// ---- CannonData
+
+void CannonData::Read(const modes::BlockReader& r) {
+  r.vec2("position", position);
+  r.number("seat", seat);
+  r.number("muzzle", muzzle);
+  r.number("barrelLength", barrelLength);
+  if (!r.fail) return;  // a dry run that only asks for the field names
+  if (muzzle <= seat) r.fail("muzzle", "must lie beyond the seat, so the barrel has a direction");
+  if (barrelLength <= 0) r.fail("barrelLength", "must be positive");
+}
 
 // ---- Cannon
 
@@ -144,6 +158,14 @@ void ProjectileBall::Start() {
   ball = GetComponent<Ball>();
   if (!ball) ball = engine::FindFirst<Ball>();
   uiManager = engine::FindFirst<UiManager>();
+  if (level) {
+    Level::ModeOperations& hand = level->modeOperations;
+    hand.dontLose = modes::WhileActive(this, &ProjectileBall::DontLose);
+    hand.finalLose = modes::WhileActive(this, &ProjectileBall::FinalLose);
+    hand.outerFrameTouched = modes::WhileActive(this, &ProjectileBall::MissedEveryWall);
+    // The eyes stay as they are: the ball sits still in the cannon or flies straight.
+    hand.lookDirection = [](engine::Vector3) -> std::optional<Vector2> { return std::nullopt; };
+  }
   if (level && level->isEndless) StartEndless();
   if (auto* trail = GetComponent<engine::TrailRenderer>()) {
     trail->time = 0;

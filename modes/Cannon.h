@@ -21,11 +21,30 @@
 namespace engine {
 class Animator;
 }
+namespace modes {
+struct BlockReader;
+}
 class Game;
 class Level;
 class Ball;
 class UiManager;
 class Wall;
+
+// The cannon of a cannon level, as the "cannon" block of a level file gives it:
+//   "cannon": {"position": [0, 1], "seat": 0, "muzzle": 1.5, "barrelLength": 1.7}
+// The barrel lies along the cannon's own x axis through its position, so a shot leaves
+// straight towards the point the cannon aims at; the seat and the muzzle are distances
+// along it from the pivot (metres).
+struct CannonData {
+  engine::Vector2 position{0, 0};  // the pivot the aim is measured from, metres
+  float seat = 0;                  // where the ball rests between shots
+  float muzzle = 1.5f;             // where the barrel's ray starts; beyond the seat
+  float barrelLength = 1.7f;       // the drawn barrel, from the pivot
+  // The seat in the world before the cannon first turns (the barrel points along +x).
+  engine::Vector2 seatPosition() const { return position + engine::Vector2(seat, 0); }
+  // Reads the block's fields and checks them (the reader throws, naming the field).
+  void Read(const modes::BlockReader& r);
+};
 
 class Cannon : public engine::Component {
  public:

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/levels/CannonData.h"
+
 #include "state/Game.h"
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
@@ -76,9 +78,12 @@ class Reader {
     if (it != obj.end()) out = read(*it, prefix + key);
   }
   void Known(const json& obj, const std::string& prefix, std::initializer_list<const char*> keys) const {
+    Known(obj, prefix, std::vector<std::string>(keys.begin(), keys.end()));
+  }
+  void Known(const json& obj, const std::string& prefix, const std::vector<std::string>& keys) const {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool ok = false;
-      for (const char* k : keys) ok = ok || it.key() == k;
+      for (const std::string& k : keys) ok = ok || it.key() == k;
       if (!ok) Fail(prefix + it.key(), "unknown field");
     }
   }
@@ -160,8 +165,12 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
   }
   if (!doc.is_object()) r.Fail("(document)", "expected an object");
-  r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
-                    "maxNoOfWalls", "wallSelect", "jump", "cannon", "ball", "walls", "outerFrame", "killZones", "camera"});
+  std::vector<std::string> known = {"name",     "gameMode",    "isEndless", "speed",      "speedIncrease",
+                                    "randomTargetFactor",     "noOfHits",  "maxNoOfWalls", "wallSelect",
+                                    "ball",     "walls",       "outerFrame", "killZones", "camera"};
+  for (const modes::ModeRow& row : modes::Modes())
+    if (!row.block.empty()) known.push_back(row.block);
+  r.Known(doc, "", known);
 
   LevelData d;
   d.file = file;
@@ -172,7 +181,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
 
   if (!doc.contains("gameMode")) r.Fail("gameMode", "missing");
   d.gameMode = r.Integer(doc["gameMode"], "gameMode");
-  if (d.gameMode < MyFunctions::Mode::jump || d.gameMode > MyFunctions::Mode::fall)
+  if (!modes::FindMode(d.gameMode))
     r.Fail("gameMode", "expected 1 (jump), 2 (in-box), 3 (cannon) or 4 (fall)");
   r.Opt(doc, "isEndless", "", d.isEndless, boolean);
   r.Opt(doc, "speed", "", d.speed, num);
@@ -185,26 +194,40 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     r.Fail("noOfHits", "a fall level needs a positive number of hits");
   r.Opt(doc, "wallSelect", "", d.wallSelect, integer);
 
-  if (doc.contains("jump")) {
-    const json& j = r.Object(doc, "jump", "jump");
-    r.Known(j, "jump.", {"hits", "upFactor", "maxX", "maxY", "checkUpperWall", "ballToWallOffset"});
-    r.Opt(j, "hits", "jump.", d.jump.hits, integer);
-    r.Opt(j, "upFactor", "jump.", d.jump.upFactor, num);
-    r.Opt(j, "maxX", "jump.", d.jump.maxX, num);
-    r.Opt(j, "maxY", "jump.", d.jump.maxY, num);
-    r.Opt(j, "checkUpperWall", "jump.", d.jump.checkUpperWall, boolean);
-    r.Opt(j, "ballToWallOffset", "jump.", d.jump.ballToWallOffset, num);
+  // Each mode's block, read by the mode's own row; a field its reader does not read is
+  // unknown.
+  for (const modes::ModeRow& row : modes::Modes()) {
+    if (row.block.empty() || !doc.contains(row.block) || !row.readBlock) continue;
+    const json& block = r.Object(doc, row.block, row.block);
+    const std::string prefix = row.block + ".";
+    auto field = [&](auto read) {
+      return [&, read](const char* key, auto& out) { r.Opt(block, key, prefix, out, read); };
+    };
+    modes::BlockReader reader;
+    reader.number = field(num);
+    reader.integer = field(integer);
+    reader.boolean = field(boolean);
+    reader.vec2 = field(vec2);
+    reader.fail = [&](const char* key, const std::string& what) { r.Fail(prefix + key, what); };
+    r.Known(block, prefix, [&] {
+      // The reader's own fields, found by a dry run against an empty block.
+      std::vector<std::string> keys;
+      modes::ModeBlocks scratch;
+      modes::BlockReader names;
+      names.number = [&](const char* key, float&) { keys.push_back(key); };
+      names.integer = [&](const char* key, int&) { keys.push_back(key); };
+      names.boolean = [&](const char* key, bool&) { keys.push_back(key); };
+      names.vec2 = [&](const char* key, engine::Vector2&) { keys.push_back(key); };
+      row.readBlock(names, scratch);
+      return keys;
+    }());
+    row.readBlock(reader, d);
   }
 
-  if (auto it = doc.find("cannon"); it != doc.end()) {
-    if (d.gameMode != MyFunctions::Mode::cannon) r.Fail("cannon", "only a cannon level (gameMode 3) has a cannon");
-    d.cannon = ReadCannonData(*it, file);
-  } else if (d.gameMode == MyFunctions::Mode::cannon) {
-    d.cannon = CannonData{};
-  }
-  if (d.cannon) d.ballStart = d.cannon->seatPosition();
-
-  if (!doc.contains("ball") && !d.cannon) r.Fail("ball", "missing");
+  // A cannon level's ball starts in the cannon's seat unless the file places it.
+  const bool cannon = d.gameMode == MyFunctions::Mode::cannon;
+  if (cannon) d.ballStart = d.cannon.seatPosition();
+  if (!doc.contains("ball") && !cannon) r.Fail("ball", "missing");
   if (doc.contains("ball")) {
     const json& b = r.Object(doc, "ball", "ball");
     r.Known(b, "ball.", {"position"});
@@ -218,7 +241,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   if (walls.empty()) r.Fail("walls", "a play scene needs at least one wall");
   for (size_t i = 0; i < walls.size(); ++i)
     d.walls.push_back(ReadWall(r, walls[i], "walls[" + std::to_string(i) + "]"));
-  if (d.cannon) CheckCannonWalls(d.walls, file);
+  if (cannon) CheckCannonWalls(d.walls, file);
   if (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size()))
     r.Fail("wallSelect", "expected an index into walls");
 

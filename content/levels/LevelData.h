@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "content/levels/CannonData.h"
 #include "engine/core/Math.h"
+#include "modes/ModeTable.h"
 
 namespace content {
 
@@ -30,15 +30,6 @@ struct WallData {
   enum class Body { Static, Kinematic, Dynamic } body = Body::Static;
 };
 
-// The jump controller's tuning values (JumpingBall's scene-settable fields).
-struct JumpData {
-  int hits = 0;
-  float upFactor = 2;
-  float maxX = 4, maxY = 4;
-  bool checkUpperWall = false;
-  float ballToWallOffset = 1;
-};
-
 // A trigger strip that sends whatever touches it to the top of the column (endless jump).
 struct KillZoneData {
   engine::Vector2 position{};  // metres; relative to the camera when followCamera
@@ -46,7 +37,8 @@ struct KillZoneData {
   bool followCamera = true;
 };
 
-struct LevelData {
+// The blocks of the modes' own tuning values (d.jump, ...) come with the mode table.
+struct LevelData : modes::ModeBlocks {
   std::string file;  // where it was read from, for messages
   int buildIndex = 0;
 
@@ -58,11 +50,6 @@ struct LevelData {
   int noOfHits = 0;
   int maxNoOfWalls = 0;
   int wallSelect = 0;
-
-  JumpData jump;
-  // Cannon levels (and only they) have one, by default at the origin; their ball starts in
-  // its seat unless the file places it.
-  std::optional<CannonData> cannon;
 
   engine::Vector2 ballStart{0, 2};
   std::vector<WallData> walls;

@@ -1,7 +1,7 @@
 #pragma once
 // The cannon of a cannon level: the turret, and the turning object that carries the Cannon,
 // its firing animation, the seat, the muzzle, the barrel and the flash.
-#include "content/levels/CannonData.h"
+#include "modes/Cannon.h"
 
 namespace engine {
 class GameObject;

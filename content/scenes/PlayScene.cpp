@@ -20,8 +20,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
-#include "modes/Cannon.h"
-#include "modes/JumpingBall.h"
+#include "modes/ModeTable.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
@@ -175,18 +174,12 @@ Ball* BuildBall(const LevelData& d) {
   ball->faceTemplates = assets.faceTemplates;
   ball->explosionTemplate = assets.ballExplosion;
 
-  // The mode controller starts disabled; the Ball enables the one the level asks for.
-  if (d.gameMode == MyFunctions::Mode::jump) {
-    auto* jumping = go->AddComponent<JumpingBall>();
-    jumping->hits = d.jump.hits;
-    jumping->upFactor = d.jump.upFactor;
-    jumping->maxX = d.jump.maxX;
-    jumping->maxY = d.jump.maxY;
-    jumping->checkUpperWall = d.jump.checkUpperWall;
-    jumping->ballToWallOffset = d.jump.ballToWallOffset;
-    jumping->SetEnabled(false);
+  // Every mode's controller, disabled; the Ball keeps the one the level asks for.
+  for (const modes::ModeRow& row : modes::Modes()) {
+    engine::Component* controller = row.addController ? row.addController(*go, d) : nullptr;
+    if (controller) controller->SetEnabled(false);
+    ball->modeControllers.push_back({row.gameMode, engine::Ref<engine::Component>(controller)});
   }
-  if (d.gameMode == MyFunctions::Mode::cannon) go->AddComponent<ProjectileBall>()->SetEnabled(false);
   return ball;
 }
 
@@ -327,7 +320,7 @@ void BuildOuterFrame(const LevelData& d) {
   go->AddComponent<OuterFrame>();
 }
 
-void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
+void BuildKillZone(const KillZoneData& k, int index, GameObject* cam, int gameMode) {
   GameObject* go = engine::CreateGameObject("Kill zone " + std::to_string(index),
                                             k.followCamera ? cam->transform() : nullptr);
   if (k.followCamera) go->transform()->SetLocalPosition(Vector3(k.position));
@@ -340,7 +333,10 @@ void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
   auto* box = go->AddComponent<engine::BoxCollider2D>();
   box->SetSize(k.size);
   box->SetIsTrigger(true);
-  go->AddComponent<DestroyColliderJump>();
+  // The mode's own kill-zone component; a mode without one leaves the zone inactive.
+  const modes::ModeRow* row = modes::FindMode(gameMode);
+  if (row && row->addKillZone) row->addKillZone(*go);
+  else go->SetActive(false);
 }
 
 }  // namespace
@@ -402,12 +398,13 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
 
   GameObject* cam = BuildCamera(d);
   Ball* ball = BuildBall(d);
-  if (d.cannon) BuildCannon(*d.cannon);
+  // The cannon levels' own scene object: the turning cannon with its art and firing clip.
+  if (d.gameMode == MyFunctions::Mode::cannon) BuildCannon(d.cannon);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
   BuildButtonTray(cam, d);
   BuildColorButtons(cam, d, ball);
   if (d.hasOuterFrame) BuildOuterFrame(d);
-  for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam);
+  for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam, d.gameMode);
 }
 
 }  // namespace content

@@ -437,16 +437,15 @@ TEST(CannonData, ReadsTheCannonAndStartsTheBallInItsSeat) {
       R"({"gameMode": 3, "cannon": {"position": [1, 2], "seat": 0.25, "muzzle": 1.4, "barrelLength": 1.5},
           "walls": [{"position": [0, 5]}]})",
       "c.json");
-  ASSERT_TRUE(d.cannon.has_value());
-  EXPECT_EQ(d.cannon->position, Vector2(1, 2));
-  EXPECT_FLOAT_EQ(d.cannon->seat, 0.25f);
-  EXPECT_FLOAT_EQ(d.cannon->muzzle, 1.4f);
-  EXPECT_FLOAT_EQ(d.cannon->barrelLength, 1.5f);
+  EXPECT_EQ(d.cannon.position, Vector2(1, 2));
+  EXPECT_FLOAT_EQ(d.cannon.seat, 0.25f);
+  EXPECT_FLOAT_EQ(d.cannon.muzzle, 1.4f);
+  EXPECT_FLOAT_EQ(d.cannon.barrelLength, 1.5f);
   EXPECT_EQ(d.ballStart, Vector2(1.25f, 2));
   // A cannon level without the block gets the default cannon at the origin.
   const content::LevelData plain = content::ParseLevelData(
       R"({"gameMode": 3, "ball": {"position": [0, 1]}, "walls": [{"position": [0, 5]}]})", "p.json");
-  ASSERT_TRUE(plain.cannon.has_value());
+  EXPECT_EQ(plain.cannon.position, Vector2(0, 0));
   EXPECT_EQ(plain.ballStart, Vector2(0, 1)) << "a ball the file places stays there";
 }
 
@@ -464,8 +463,6 @@ TEST(CannonData, RejectsABadCannonWithOneLineNamingTheField) {
            Case{R"({"gameMode": 3, "cannon": {"seat": "back"}, )" + walls + "}", "c.json: cannon.seat: expected a number"},
            Case{R"({"gameMode": 3, "cannon": {"angle": 3}, )" + walls + "}", "c.json: cannon.angle: unknown field"},
            Case{R"({"gameMode": 3, "cannon": [], )" + walls + "}", "c.json: cannon: expected an object"},
-           Case{R"({"gameMode": 1, "ball": {"position": [0, 1]}, "cannon": {}, )" + walls + "}",
-                "c.json: cannon: only a cannon level (gameMode 3) has a cannon"},
            Case{R"({"gameMode": 3, "cannon": {}, "walls": [{"position": [0, 5]}, {"position": [0, 5], "scale": [1.6, 1]}]})",
                 "c.json: walls[1].scale: a good hit shrinks this wall 2 times by 0.5; its height scale must stay above 0"},
        }) {
