@@ -27,10 +27,11 @@ engine::AnimLayer FiringAnimation(Cannon* cannon, float barrelCentre, float flas
                           {{0, barrelCentre}, {t, barrelCentre}, {t + 0.12f, barrelCentre - kRecoil}, {kShootClipLength, barrelCentre}}});
   shoot.tracks.push_back({"Barrel", AnimTrack::Property::ScaleY,
                           {{0, 1}, {t - 0.1f, 1.16f}, {t + 0.08f, 0.9f}, {t + 0.5f, 1}}});
-  // Held keys, so the flash shows only from the launch on, for a quarter of a clip second.
-  shoot.tracks.push_back({"Flash", AnimTrack::Property::Active, {{0, 0}, {t - 0.001f, 0}, {t, 1}, {t + 0.25f, 1}, {t + 0.251f, 0}}});
-  shoot.tracks.push_back({"Flash", AnimTrack::Property::Scale, {{t, 0.5f}, {t + 0.1f, 1.2f}, {t + 0.25f, 0.8f}}});
-  shoot.tracks.push_back({"Flash", AnimTrack::Property::PositionX, {{t, flashAt}, {t + 0.25f, flashAt + 0.15f}}});
+  // Held keys, so the flash shows only from the launch on, for kFlashTime.
+  const float f = kFlashTime;
+  shoot.tracks.push_back({"Flash", AnimTrack::Property::Active, {{0, 0}, {t - 0.001f, 0}, {t, 1}, {t + f, 1}, {t + f + 0.001f, 0}}});
+  shoot.tracks.push_back({"Flash", AnimTrack::Property::Scale, {{t, 0.5f}, {t + f / 4, 1.25f}, {t + f, 0.7f}}});
+  shoot.tracks.push_back({"Flash", AnimTrack::Property::PositionX, {{t, flashAt}, {t + f, flashAt + 0.2f}}});
   engine::Ref<Cannon> ref(cannon);
   shoot.events.push_back({t, [ref] {
                             if (ref) ref->SetMoveVelocity();

@@ -20,7 +20,8 @@ constexpr int base = 1, barrel = 4, flash = 6;
 // settles.
 constexpr float kShootClipLength = 1.8f;
 constexpr float kLaunchTime = 0.9f;
-constexpr float kRecoil = 0.22f;  // metres the barrel slides back
+constexpr float kRecoil = 0.22f;     // metres the barrel slides back
+constexpr float kFlashTime = 0.6f;   // clip seconds the flash shows (some 6 frames at speed 4)
 
 // Returns the object carrying the Cannon.
 engine::GameObject* BuildCannon(const CannonData& data);
