@@ -1,7 +1,9 @@
 #include "modes/ModeTable.h"
 
 #include <algorithm>
+#include <sstream>
 
+#include "modes/Cannon.h"
 #include "modes/InBoxBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
@@ -35,6 +37,25 @@ ModeRow JumpRow() {
   return row;
 }
 
+// In the modes that shrink an over-sized wall on a good hit (by `step` on both axes, until it
+// is no longer over-sized), every wall must keep a positive height through all its shrinks.
+void CheckShrinkingWalls(const LevelFacts& level, float step) {
+  for (size_t i = 0; i < level.walls.size(); ++i) {
+    // As the game shrinks it: in single precision, judged over-sized as the Ball judges it.
+    int shrinks = 0;
+    float height = level.walls[i].scale.y;
+    for (float x = level.walls[i].scale.x; static_cast<double>(x) > Ball::kOverSizedScale; x -= step) {
+      ++shrinks;
+      height -= step;
+    }
+    if (height <= 0) {
+      std::ostringstream what;
+      what << "a good hit shrinks this wall " << shrinks << " times by " << step << "; its height scale must stay above 0";
+      level.fail("walls[" + std::to_string(i) + "].scale", what.str());
+    }
+  }
+}
+
 ModeRow InBoxRow() {
   ModeRow row;
   row.gameMode = Mode::inBox;
@@ -51,9 +72,7 @@ ModeRow InBoxRow() {
     return inBox;
   };
   // A box of walls closed by the outer frame: the frame catches the ball wherever the walls
-  // leave a gap, so it must be there and hold the ball and every wall. An over-sized wall
-  // loses 0.5 of its scale on both axes at each shrink, so it must be thick enough to keep
-  // a positive height through all of them.
+  // leave a gap, so it must be there and hold the ball and every wall.
   row.checkLevel = [](const LevelFacts& level) {
     if (level.blocks.inBox.minDistanceToReverse < 0) level.fail("inBox.minDistanceToReverse", "must not be negative");
     if (!level.hasOuterFrame) level.fail("outerFrame", "an in-box level needs an outer frame to close its box");
@@ -61,22 +80,27 @@ ModeRow InBoxRow() {
       return p.x > level.outerMin.x && p.x < level.outerMax.x && p.y > level.outerMin.y && p.y < level.outerMax.y;
     };
     if (!inside(level.ballStart)) level.fail("ball.position", "outside the outer frame");
-    for (size_t i = 0; i < level.walls.size(); ++i) {
-      const std::string at = "walls[" + std::to_string(i) + "]";
-      const LevelFacts::Wall& w = level.walls[i];
-      if (!inside(w.position)) level.fail(at + ".position", "outside the outer frame");
-      // As the game shrinks it: in single precision, judged over-sized as the Ball judges it.
-      int shrinks = 0;
-      float height = w.scale.y;
-      for (float x = w.scale.x; static_cast<double>(x) > Ball::kOverSizedScale; x -= InBoxBall::kShrinkStep) {
-        ++shrinks;
-        height -= InBoxBall::kShrinkStep;
-      }
-      if (height <= 0)
-        level.fail(at + ".scale", "an over-sized in-box wall shrinks by 0.5 on both axes " + std::to_string(shrinks) +
-                                      " times; its y scale must stay above 0");
-    }
+    for (size_t i = 0; i < level.walls.size(); ++i)
+      if (!inside(level.walls[i].position)) level.fail("walls[" + std::to_string(i) + "].position", "outside the outer frame");
+    CheckShrinkingWalls(level, InBoxBall::kShrinkStep);
   };
+  return row;
+}
+
+// The cannon itself is a scene object of its own, with art: the scene builder makes it
+// from the same block.
+ModeRow CannonRow() {
+  ModeRow row;
+  row.gameMode = Mode::cannon;
+  row.name = "cannon";
+  row.block = "cannon";
+  row.readBlock = [](const BlockReader& r, ModeBlocks& blocks) { blocks.cannon.Read(r); };
+  row.addController = [](engine::GameObject& ball, const ModeBlocks&) -> engine::Component* {
+    return ball.AddComponent<ProjectileBall>();
+  };
+  row.checkLevel = [](const LevelFacts& level) { CheckShrinkingWalls(level, ProjectileBall::kShrinkStep); };
+  // The ball rests in the cannon's seat between shots, and starts there.
+  row.ballStart = [](const ModeBlocks& blocks) { return blocks.cannon.seatPosition(); };
   return row;
 }
 
@@ -92,7 +116,7 @@ std::vector<ModeRow>& Table() {
   static std::vector<ModeRow> rows = {
       JumpRow(),
       InBoxRow(),
-      Pending(Mode::cannon, "cannon"),
+      CannonRow(),
       Pending(Mode::fall, "fall"),
   };
   return rows;

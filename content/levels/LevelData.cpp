@@ -271,6 +271,8 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
     reader.number = field(num);
     reader.integer = field(integer);
     reader.boolean = field(boolean);
+    reader.vec2 = field(vec2);
+    reader.fail = [&](const char* key, const std::string& what) { r.Fail(prefix + key, what); };
     r.Known(block, prefix, [&] {
       // The reader's own fields, found by a dry run against an empty block.
       std::vector<std::string> keys;
@@ -279,14 +281,19 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
       names.number = [&](const char* key, float&) { keys.push_back(key); };
       names.integer = [&](const char* key, int&) { keys.push_back(key); };
       names.boolean = [&](const char* key, bool&) { keys.push_back(key); };
+      names.vec2 = [&](const char* key, engine::Vector2&) { keys.push_back(key); };
+      names.fail = [](const char*, const std::string&) {};
       row.readBlock(names, scratch);
       return keys;
     }());
     row.readBlock(reader, d);
   }
 
-  if (!doc.contains("ball")) r.Fail("ball", "missing");
-  {
+  // A mode may start the ball where its block says (a cannon's seat) unless the file places it.
+  const modes::ModeRow& mode = *modes::FindMode(d.gameMode);
+  if (mode.ballStart) d.ballStart = mode.ballStart(d);
+  if (!doc.contains("ball") && !mode.ballStart) r.Fail("ball", "missing");
+  if (doc.contains("ball")) {
     const json& b = r.Object(doc, "ball", "ball");
     r.Known(b, "ball.", {"position"});
     if (!b.contains("position")) r.Fail("ball.position", "missing");
@@ -345,12 +352,12 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
     if (d.cameraLead < 0 || d.cameraLead > 1) r.Fail("camera.lead", "expected a number from 0 to 1");
   }
   // What the level's mode relies on beyond its block.
-  if (const modes::ModeRow* row = modes::FindMode(d.gameMode); row && row->checkLevel) {
+  if (mode.checkLevel) {
     std::vector<modes::LevelFacts::Wall> walls;
     for (const WallData& w : d.walls) walls.push_back({w.position, w.scale});
     const modes::LevelFacts facts{d, d.hasOuterFrame, d.outerMin, d.outerMax, d.ballStart, std::move(walls),
                                   [&](const std::string& field, const std::string& what) { r.Fail(field, what); }};
-    row->checkLevel(facts);
+    mode.checkLevel(facts);
   }
   return d;
 }

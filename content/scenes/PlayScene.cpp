@@ -9,6 +9,7 @@
 #include "content/Assets.h"
 #include "content/art/ArtLibrary.h"
 #include "content/levels/LevelData.h"
+#include "content/scenes/CannonScene.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/InBoxScene.h"
 #include "content/scenes/PlayScene.h"
@@ -414,6 +415,8 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions
 
   GameObject* cam = BuildCamera(d);
   Ball* ball = BuildBall(d);
+  // The cannon levels' own scene object: the turning cannon with its art and firing clip.
+  if (d.gameMode == MyFunctions::Mode::cannon) BuildCannon(d.cannon);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
   BuildButtonTray(cam, d);
   BuildColorButtons(cam, d, ball, options);

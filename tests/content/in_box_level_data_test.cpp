@@ -40,7 +40,7 @@ TEST(InBoxLevelData, WhatTheModeCannotPlayIsRefusedWithTheField) {
           "outerFrame": {"min": [-4, -5], "max": [4, 5]}})",
        "ball.position: outside the outer frame"},
       {InBox(R"([{"position": [0, -4], "scale": [2, 1]}])"),
-       "walls[0].scale: an over-sized in-box wall shrinks by 0.5 on both axes 2 times; its y scale must stay above 0"},
+       "walls[0].scale: a good hit shrinks this wall 2 times by 0.5; its height scale must stay above 0"},
   };
   for (const Case& c : cases) {
     try {
