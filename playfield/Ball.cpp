@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "modes/FallingBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
@@ -77,19 +78,25 @@ void Ball::Start() {
 
 void Ball::SetGameMode() {
   engine::GameObject* self = gameObject();
-  // Only the jump controller exists so far; the in-box, cannon and fall controllers join
-  // this table (enabled for their mode, removed otherwise) when they are built.
+  // The in-box and cannon controllers join this table (enabled for their mode, removed
+  // otherwise) when they are built.
   switch (level ? level->gameMode : Mode::any) {
     case Mode::jump:
       Enable<JumpingBall>(self);
+      Remove<FallingBall>(self);
+      break;
+    case Mode::fall:
+      Remove<JumpingBall>(self);
+      Enable<FallingBall>(self);
       break;
     case Mode::inBox:
     case Mode::cannon:
-    case Mode::fall:
       Remove<JumpingBall>(self);
+      Remove<FallingBall>(self);
       break;
     default:
       Remove<JumpingBall>(self);
+      Remove<FallingBall>(self);
       engine::Debug::LogError("Select Game Mode");
       break;
   }

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
+#include "modes/FallingBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
@@ -94,12 +95,15 @@ void Level::VirtualCamera() {
     followCamera->SetFollow(nullptr);
 }
 
-// Hands an operation to the scene's controller of this level's game mode. Only the jump
-// controller exists so far; the in-box, cannon and fall controllers join here when built.
+// Hands an operation to the scene's controller of this level's game mode. The in-box and
+// cannon controllers join here when built.
 template <class Op>
 void Level::ForModeController(Op op) {
-  if (gameMode == Mode::jump)
+  if (gameMode == Mode::jump) {
     if (auto* c = engine::FindFirst<JumpingBall>()) op(*c);
+  } else if (gameMode == Mode::fall) {
+    if (auto* c = engine::FindFirst<FallingBall>()) op(*c);
+  }
 }
 
 void Level::DontLose() {

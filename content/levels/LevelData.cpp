@@ -87,6 +87,16 @@ class Reader {
   std::string file_;
 };
 
+WallData::Body ReadBody(const Reader& r, const json& v, const std::string& f) {
+  const char* expected = "expected \"static\", \"kinematic\" or \"dynamic\"";
+  if (!v.is_string()) r.Fail(f, expected);
+  const std::string b = v.get<std::string>();
+  if (b == "static") return WallData::Body::Static;
+  if (b == "kinematic") return WallData::Body::Kinematic;
+  if (b == "dynamic") return WallData::Body::Dynamic;
+  r.Fail(f, expected);
+}
+
 WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
   if (!w.is_object()) r.Fail(p, "expected an object");
   r.Known(w, p + ".", {"position", "rotation", "scale", "hasFrame", "aimPoints", "corner", "body"});
@@ -116,16 +126,32 @@ WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
   const int candidates = wall.aimPoints.empty() ? 1 : static_cast<int>(wall.aimPoints.size());
   if (wall.corner && !wall.isRandomTarget && (wall.mainTarget < 1 || wall.mainTarget > candidates))
     r.Fail(p + ".corner.mainTarget", "expected a child index from 1 to " + std::to_string(candidates));
-  if (auto it = w.find("body"); it != w.end()) {
-    const std::string f = p + ".body";
-    if (!it->is_string()) r.Fail(f, "expected \"static\", \"kinematic\" or \"dynamic\"");
-    const std::string b = it->get<std::string>();
-    if (b == "static") wall.body = WallData::Body::Static;
-    else if (b == "kinematic") wall.body = WallData::Body::Kinematic;
-    else if (b == "dynamic") wall.body = WallData::Body::Dynamic;
-    else r.Fail(f, "expected \"static\", \"kinematic\" or \"dynamic\"");
-  }
+  if (auto it = w.find("body"); it != w.end()) wall.body = ReadBody(r, *it, p + ".body");
   return wall;
+}
+
+FallWallData ReadFallWall(const Reader& r, const json& w, const std::string& p) {
+  if (!w.is_object()) r.Fail(p, "expected an object");
+  r.Known(w, p + ".", {"scale", "body", "bounciness"});
+  FallWallData wall;
+  const std::string q = p + ".";
+  r.Opt(w, "scale", q, wall.scale, [&](const json& v, const std::string& f) { return r.Scale(v, f); });
+  if (wall.scale.x <= 0 || wall.scale.y <= 0) r.Fail(p + ".scale", "must be positive");
+  if (auto it = w.find("body"); it != w.end()) wall.body = ReadBody(r, *it, p + ".body");
+  r.Opt(w, "bounciness", q, wall.bounciness, [&](const json& v, const std::string& f) { return r.Number(v, f); });
+  if (wall.bounciness < 0 || wall.bounciness > 1) r.Fail(p + ".bounciness", "expected a number from 0 to 1");
+  return wall;
+}
+
+void ReadFall(const Reader& r, const json& doc, FallData& fall) {
+  const json& f = r.Object(doc, "fall", "fall");
+  r.Known(f, "fall.", {"hits", "wallTemplates"});
+  r.Opt(f, "hits", "fall.", fall.hits, [&](const json& v, const std::string& g) { return r.Integer(v, g); });
+  if (auto it = f.find("wallTemplates"); it != f.end()) {
+    if (!it->is_array()) r.Fail("fall.wallTemplates", "expected a list");
+    for (size_t i = 0; i < it->size(); ++i)
+      fall.wallTemplates.push_back(ReadFallWall(r, (*it)[i], "fall.wallTemplates[" + std::to_string(i) + "]"));
+  }
 }
 
 }  // namespace
@@ -161,7 +187,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   }
   if (!doc.is_object()) r.Fail("(document)", "expected an object");
   r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
-                    "maxNoOfWalls", "wallSelect", "jump", "ball", "walls", "outerFrame", "killZones", "camera"});
+                    "maxNoOfWalls", "wallSelect", "jump", "fall", "ball", "walls", "outerFrame", "killZones", "camera"});
 
   LevelData d;
   d.file = file;
@@ -181,8 +207,12 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   if (d.randomTargetFactor < 1) r.Fail("randomTargetFactor", "must be at least 1");
   r.Opt(doc, "noOfHits", "", d.noOfHits, integer);
   r.Opt(doc, "maxNoOfWalls", "", d.maxNoOfWalls, integer);
-  if (d.gameMode == MyFunctions::Mode::fall && !d.isEndless && d.noOfHits <= 0)
-    r.Fail("noOfHits", "a fall level needs a positive number of hits");
+  // Also in the endless scene, which never counts it down: there a value of 0 would win
+  // at every good contact.
+  const bool fall = d.gameMode == MyFunctions::Mode::fall;
+  if (fall && d.noOfHits <= 0) r.Fail("noOfHits", "a fall level needs a positive number of hits");
+  if (fall && !d.isEndless && d.maxNoOfWalls <= 0)
+    r.Fail("maxNoOfWalls", "a fall level needs room for at least one wall");
   r.Opt(doc, "wallSelect", "", d.wallSelect, integer);
 
   if (doc.contains("jump")) {
@@ -196,6 +226,10 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     r.Opt(j, "ballToWallOffset", "jump.", d.jump.ballToWallOffset, num);
   }
 
+  if (doc.contains("fall")) ReadFall(r, doc, d.fall);
+  if (fall && d.fall.wallTemplates.empty())
+    r.Fail("fall.wallTemplates", "a fall level needs at least one wall template");
+
   if (!doc.contains("ball")) r.Fail("ball", "missing");
   {
     const json& b = r.Object(doc, "ball", "ball");
@@ -204,13 +238,16 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     d.ballStart = r.Vec2(b["position"], "ball.position");
   }
 
-  if (!doc.contains("walls")) r.Fail("walls", "missing");
-  const json& walls = doc["walls"];
-  if (!walls.is_array()) r.Fail("walls", "expected a list");
-  if (walls.empty()) r.Fail("walls", "a play scene needs at least one wall");
-  for (size_t i = 0; i < walls.size(); ++i)
-    d.walls.push_back(ReadWall(r, walls[i], "walls[" + std::to_string(i) + "]"));
-  if (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size()))
+  // Fall levels generate their walls and keep no target, so they need neither.
+  if (!doc.contains("walls") && !fall) r.Fail("walls", "missing");
+  if (doc.contains("walls")) {
+    const json& walls = doc["walls"];
+    if (!walls.is_array()) r.Fail("walls", "expected a list");
+    if (walls.empty() && !fall) r.Fail("walls", "a play scene needs at least one wall");
+    for (size_t i = 0; i < walls.size(); ++i)
+      d.walls.push_back(ReadWall(r, walls[i], "walls[" + std::to_string(i) + "]"));
+  }
+  if (!fall && (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size())))
     r.Fail("wallSelect", "expected an index into walls");
 
   if (auto it = doc.find("outerFrame"); it != doc.end()) {

@@ -38,7 +38,22 @@ struct JumpData {
   float ballToWallOffset = 1;
 };
 
-// A trigger strip that sends whatever touches it to the top of the column (endless jump).
+// A wall the fall generators copy: its size and body. Where it goes, how it is turned and
+// whether it has a frame are drawn as it is spawned.
+struct FallWallData {
+  engine::Vector2 scale{1, 1};  // as a placed wall's
+  WallData::Body body = WallData::Body::Static;
+  float bounciness = 0;  // 0 (the ball stops dead) to 1 (it bounces back as fast)
+};
+
+// The fall controller's values (FallingBall's scene-settable fields).
+struct FallData {
+  int hits = 0;
+  std::vector<FallWallData> wallTemplates;
+};
+
+// A trigger strip: in endless jump it sends whatever touches it to the top of the column,
+// in fall scenes it removes the walls that reach it.
 struct KillZoneData {
   engine::Vector2 position{};  // metres; relative to the camera when followCamera
   engine::Vector2 size{30, 2};
@@ -59,9 +74,10 @@ struct LevelData {
   int wallSelect = 0;
 
   JumpData jump;
+  FallData fall;
 
   engine::Vector2 ballStart{0, 2};
-  std::vector<WallData> walls;
+  std::vector<WallData> walls;  // fall levels may place none: their walls are generated
   // The boundary of the play field: a closed box from min to max (metres).
   bool hasOuterFrame = true;
   engine::Vector2 outerMin{-12, -12}, outerMax{12, 80};

@@ -19,6 +19,8 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "content/scenes/FallScene.h"
+#include "modes/FallingBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
@@ -148,6 +150,7 @@ GameObject* BuildCamera(const LevelData& d) {
   auto* sr = back->AddComponent<engine::SpriteRenderer>();
   sr->sprite = Assets::Get().background;
   sr->sortingOrder = order::backdrop;
+  if (d.gameMode == MyFunctions::Mode::fall) AddFallBackdrop(back, order::backdrop + 1);
   return cam;
 }
 
@@ -184,14 +187,14 @@ Ball* BuildBall(const LevelData& d) {
     jumping->ballToWallOffset = d.jump.ballToWallOffset;
     jumping->SetEnabled(false);
   }
+  if (d.gameMode == MyFunctions::Mode::fall) AddFallingBall(go, d);
   return ball;
 }
 
-void BuildWall(const WallData& w, int index) {
+}  // namespace
+
+void BuildWallOn(GameObject* go, const WallData& w) {
   const Assets& assets = Assets::Get();
-  GameObject* go = engine::CreateGameObject("Wall " + std::to_string(index));
-  go->transform()->SetPosition(Vector3(w.position));
-  go->transform()->SetRotation(engine::Quaternion::Euler(w.rotation));
   go->transform()->SetLocalScale({w.scale.x, w.scale.y, 1});
   // The walls are drawn to their play size rather than stretched from the prepared art, so
   // the marks keep their shape.
@@ -230,6 +233,15 @@ void BuildWall(const WallData& w, int index) {
     corner->isRandomTarget = w.isRandomTarget;
     corner->mainTarget = w.mainTarget;
   }
+}
+
+namespace {
+
+void BuildWall(const WallData& w, int index) {
+  GameObject* go = engine::CreateGameObject("Wall " + std::to_string(index));
+  go->transform()->SetPosition(Vector3(w.position));
+  go->transform()->SetRotation(engine::Quaternion::Euler(w.rotation));
+  BuildWallOn(go, w);
 }
 
 // A plain white square of 1 m, tinted by its renderer.
@@ -324,7 +336,7 @@ void BuildOuterFrame(const LevelData& d) {
   go->AddComponent<OuterFrame>();
 }
 
-void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
+void BuildKillZone(const KillZoneData& k, int index, GameObject* cam, int gameMode) {
   GameObject* go = engine::CreateGameObject("Kill zone " + std::to_string(index),
                                             k.followCamera ? cam->transform() : nullptr);
   if (k.followCamera) go->transform()->SetLocalPosition(Vector3(k.position));
@@ -337,7 +349,8 @@ void BuildKillZone(const KillZoneData& k, int index, GameObject* cam) {
   auto* box = go->AddComponent<engine::BoxCollider2D>();
   box->SetSize(k.size);
   box->SetIsTrigger(true);
-  go->AddComponent<DestroyColliderJump>();
+  if (gameMode == MyFunctions::Mode::fall) go->AddComponent<DestroyColliderFall>();
+  else go->AddComponent<DestroyColliderJump>();
 }
 
 }  // namespace
@@ -403,7 +416,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
   BuildButtonTray(cam, d);
   BuildColorButtons(cam, d, ball);
   if (d.hasOuterFrame) BuildOuterFrame(d);
-  for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam);
+  for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam, d.gameMode);
 }
 
 }  // namespace content
