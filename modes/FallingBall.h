@@ -54,9 +54,9 @@ class FallingBall : public engine::Component {
   // The fastest the ball may move (m/s). Gravity never lets go of a falling ball, and a
   // ball that misses row after row would soon outrun what a player can follow and, far
   // later, what one physics step can carry (Box2D moves a body at most 2 m a step, 120 m/s
-  // at 60 steps a second). At this speed the ~8 m of view below the ball still take a
-  // second to cross.
-  static constexpr float kMaxSpeed = 8.0f;
+  // at 60 steps a second). At this speed a wall that comes into the ~8 m of view below the
+  // ball is still more than 0.8 s away.
+  static constexpr float kMaxSpeed = 7.0f;
 
   int hits = 0;                                  // wall contacts in this scene, of either colour
   std::vector<engine::PrefabPtr> wallTemplates;  // what the generators copy; at least one

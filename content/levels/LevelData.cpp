@@ -211,8 +211,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   // at every good contact.
   const bool fall = d.gameMode == MyFunctions::Mode::fall;
   if (fall && d.noOfHits <= 0) r.Fail("noOfHits", "a fall level needs a positive number of hits");
-  if (fall && !d.isEndless && d.maxNoOfWalls <= 0)
-    r.Fail("maxNoOfWalls", "a fall level needs room for at least one wall");
+
   r.Opt(doc, "wallSelect", "", d.wallSelect, integer);
 
   if (doc.contains("jump")) {
@@ -227,8 +226,6 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   }
 
   if (doc.contains("fall")) ReadFall(r, doc, d.fall);
-  if (fall && d.fall.wallTemplates.empty())
-    r.Fail("fall.wallTemplates", "a fall level needs at least one wall template");
 
   if (!doc.contains("ball")) r.Fail("ball", "missing");
   {
