@@ -55,11 +55,13 @@ void FallingBall::Start() {
 
   // A speed of 0 or less would hold the ball still or lift it, and give the generator no
   // period (or a negative one); such a scene is a data fault: say so and leave it still.
+  auto* body = GetComponent<engine::Rigidbody2D>();
   if (!(Ball::speed > 0) || !std::isfinite(Ball::speed)) {
     engine::Debug::LogError("Fall mode needs a positive ball speed, got " + std::to_string(Ball::speed));
+    if (body) body->SetGravityScale(0);
     return;
   }
-  if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetGravityScale(Ball::speed * kGravityPerSpeed);
+  if (body) body->SetGravityScale(Ball::speed * kGravityPerSpeed);
   generationTime = 1.0f / Ball::speed;
   InvokeRepeating([this] { WallsUnderGenerators(); }, kFirstRowDelay * generationTime, kRowPeriod * generationTime);
 }

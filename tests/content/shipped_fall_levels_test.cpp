@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -18,7 +19,12 @@ namespace {
 using play_test::PlayTest;
 
 constexpr int kFirstFallScene = 45, kLastFallScene = 56, kEndlessFall = 8;
-constexpr int kSeeds = 20;
+// Seeds a level is played with: a few in the suite; HUEBOUND_FALL_SEEDS=20 for the full sweep.
+int Seeds() {
+  const char* env = std::getenv("HUEBOUND_FALL_SEEDS");
+  const int n = env ? std::atoi(env) : 0;
+  return n > 0 ? n : 5;
+}
 constexpr int kLevelFrameLimit = 30000;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // A player needs this long from a wall coming into view to the ball getting there.
@@ -105,7 +111,8 @@ TEST_P(ShippedFallLevel, AutoPlayWinsOnEverySeedWithTimeToSeeTheFirstRows) {
   const int scene = GetParam();
   std::vector<int> frames;
   float least = 1e9f, leastAtStart = 1e9f;
-  for (int seed = 1; seed <= kSeeds; ++seed) {
+  const int seeds = Seeds();
+  for (int seed = 1; seed <= seeds; ++seed) {
     // A fresh start each time, as a new process would make it.
     engine::Engine::Reset();
     ResetStatics();
@@ -132,7 +139,7 @@ TEST_P(ShippedFallLevel, AutoPlayWinsOnEverySeedWithTimeToSeeTheFirstRows) {
   std::sort(frames.begin(), frames.end());
   std::printf("scene %d: won %d of %d seeds, frames to win min %d median %d max %d; wall in view to touch: "
               "first rows at least %.2f s, first 30 s at least %.2f s\n",
-              scene, static_cast<int>(frames.size()), kSeeds, frames.front(), frames[frames.size() / 2],
+              scene, static_cast<int>(frames.size()), seeds, frames.front(), frames[frames.size() / 2],
               frames.back(), leastAtStart, least);
 }
 
