@@ -1,12 +1,14 @@
 #include "modes/FallingBall.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
 #include "flow/UiManager.h"
+#include "modes/ModeTable.h"
 #include "playfield/Ball.h"
 #include "playfield/ExplosionEffect.h"
 #include "playfield/Level.h"
@@ -51,6 +53,17 @@ void FallingBall::Start() {
   if (!ball) ball = engine::FindFirst<Ball>();
   uiManager = engine::FindFirst<UiManager>();
   if (!level) return;
+
+  Level::ModeOperations& hand = level->modeOperations;
+  hand.dontLose = modes::WhileActive(this, &FallingBall::DontLose);
+  hand.finalLose = modes::WhileActive(this, &FallingBall::FinalLose);
+  hand.outerFrameTouched = modes::WhileActive(this, &FallingBall::ContinuePlay);
+  engine::Ref<FallingBall> self(this);
+  hand.lookDirection = [self](Vector3) -> std::optional<Vector2> {
+    if (!self) return std::nullopt;
+    return self->LookDirection();
+  };
+
   if (level->isEndless) StartEndless();
 
   // A speed of 0 or less would hold the ball still or lift it, and give the generator no
@@ -64,6 +77,30 @@ void FallingBall::Start() {
   if (body) body->SetGravityScale(Ball::speed * kGravityPerSpeed);
   generationTime = 1.0f / Ball::speed;
   InvokeRepeating([this] { WallsUnderGenerators(); }, kFirstRowDelay * generationTime, kRowPeriod * generationTime);
+}
+
+void FallingBall::Apply(const FallData& data) {
+  hits = data.hits;
+  wallTemplates.clear();
+  for (size_t i = 0; i < data.wallTemplates.size(); ++i) {
+    const FallWallData t = data.wallTemplates[i];
+    wallTemplates.push_back(engine::MakePrefab("Fall wall " + std::to_string(i), [t](engine::GameObject& root) {
+      if (const modes::WallMaker& make = modes::wallMaker()) make(root, t.scale);
+      // Without friction a ball that lands on a gently sloping wall slides off it instead
+      // of resting there until the wall expires.
+      if (auto* collider = root.GetComponent<engine::Collider2D>()) {
+        collider->SetFriction(0);
+        collider->SetBounciness(t.bounciness);
+      }
+      if (auto* body = root.GetComponent<engine::Rigidbody2D>()) body->SetBodyType(engine::RigidbodyType2D::Static);
+    }));
+  }
+}
+
+std::optional<Vector2> FallingBall::LookDirection() const {
+  auto* body = GetComponent<engine::Rigidbody2D>();
+  if (!body) return std::nullopt;
+  return body->velocity();
 }
 
 void FallingBall::StartEndless() {

@@ -7,10 +7,12 @@
 // a UiManager and a FollowCamera. Owns nothing: the walls it spawns belong to the scene.
 // DestroyColliderFall sits on a trigger of the fall scenes and removes what reaches it; the
 // ball it does not remove but hands to the loss, as a wall of another colour would.
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
 
@@ -18,6 +20,20 @@ class Game;
 class Level;
 class Ball;
 class UiManager;
+
+// A wall the generators copy, as the "fall" block of a level file gives it: its size and
+// how the ball bounces off it. Where it goes, how it is turned and whether it has a frame
+// are drawn as it is spawned; its body is static, so it stays where it appears.
+struct FallWallData {
+  engine::Vector2 scale{1, 1};  // as a placed wall's
+  float bounciness = 0;         // 0 (the ball stops dead) to 1 (it bounces back as fast)
+};
+
+// The fall controller's tuning values (FallingBall's scene-settable fields).
+struct FallData {
+  int hits = 0;
+  std::vector<FallWallData> wallTemplates;
+};
 
 class FallingBall : public engine::Component {
  public:
@@ -70,6 +86,12 @@ class FallingBall : public engine::Component {
   void Start() override;
   void FixedUpdate() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+  // The tuning values of a level file: the hit count, and a template for each wall, built
+  // by the mode table's wall maker.
+  void Apply(const FallData& data);
+  // The eyes look along the ball's motion.
+  std::optional<engine::Vector2> LookDirection() const;
 
   void StartEndless();
   void CorrectColorFramed();

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
 #include "flow/UiManager.h"
+#include "modes/ModeTable.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
 #include "playfield/ExplosionEffect.h"
@@ -72,6 +73,16 @@ void JumpingBall::Start() {
   uiManager = engine::FindFirst<UiManager>();
   if (!level) return;
 
+  Level::ModeOperations& hand = level->modeOperations;
+  hand.dontLose = modes::WhileActive(this, &JumpingBall::DontLose);
+  hand.finalLose = modes::WhileActive(this, &JumpingBall::FinalLose);
+  hand.outerFrameTouched = modes::WhileActive(this, &JumpingBall::Relaunch);
+  engine::Ref<JumpingBall> self(this);
+  hand.lookDirection = [self](engine::Vector3 eye) -> std::optional<Vector2> {
+    if (!self) return std::nullopt;
+    return self->LookDirection(eye);
+  };
+
   if (level->isEndless) StartEndless();
   if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetGravityScale(Ball::speed * kFirstFallGravityPerSpeed);
 
@@ -89,6 +100,28 @@ void JumpingBall::Start() {
     if (!current || w->transform()->position().y < current->transform()->position().y)
       level->wallSelect = static_cast<int>(i);
   }
+}
+
+void JumpingBall::Apply(const JumpData& data) {
+  hits = data.hits;
+  upFactor = data.upFactor;
+  maxX = data.maxX;
+  maxY = data.maxY;
+  checkUpperWall = data.checkUpperWall;
+  ballToWallOffset = data.ballToWallOffset;
+}
+
+void JumpingBall::Relaunch() {
+  TargetNearestWall();
+  SetMoveVelocity();
+  if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(transform());
+}
+
+std::optional<Vector2> JumpingBall::LookDirection(Vector3 eye) const {
+  if (!level) return std::nullopt;
+  Wall* target = Present(level->walls, level->wallSelect);
+  if (!target) return std::nullopt;
+  return Vector2(target->transform()->position() - eye);
 }
 
 void JumpingBall::StartEndless() {

@@ -6,7 +6,10 @@
 // a collider, and starts disabled (the Ball enables it in jump levels); needs in the scene
 // a Level, a Game, a UiManager and a FollowCamera. DestroyColliderJump sits on a collider
 // of the endless jump scene and sends whatever touches it to the top of the column.
+#include <optional>
+
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
 
@@ -14,6 +17,16 @@ class Game;
 class Level;
 class Ball;
 class UiManager;
+
+// The jump controller's tuning values, as the "jump" block of a level file gives them
+// (JumpingBall's scene-settable fields).
+struct JumpData {
+  int hits = 0;
+  float upFactor = 2;
+  float maxX = 4, maxY = 4;
+  bool checkUpperWall = false;
+  float ballToWallOffset = 1;
+};
 
 class JumpingBall : public engine::Component {
  public:
@@ -54,6 +67,15 @@ class JumpingBall : public engine::Component {
   void Start() override;
   void Update() override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+  // The tuning values of a level file.
+  void Apply(const JumpData& data);
+  // What a touch of the outer frame does: re-aim at the nearest wall, relaunch, and let the
+  // camera follow the ball again.
+  void Relaunch();
+  // The eye looks from `eye` towards the wall the ball is flying to (its position, not its
+  // aim point); nullopt while there is no such wall.
+  std::optional<engine::Vector2> LookDirection(engine::Vector3 eye) const;
 
   void StartEndless();
   void CorrectColorFramed();

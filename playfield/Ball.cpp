@@ -3,8 +3,6 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
-#include "modes/FallingBall.h"
-#include "modes/JumpingBall.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
 #include "playfield/Wall.h"
@@ -15,19 +13,6 @@
 using MyFunctions::Mode;
 
 namespace {
-// Remove a controller the level does not use: disable it, then destroy it.
-template <class Controller>
-void Remove(engine::GameObject* object) {
-  if (auto* c = object->GetComponent<Controller>()) {
-    c->SetEnabled(false);
-    engine::Destroy(c);
-  }
-}
-template <class Controller>
-void Enable(engine::GameObject* object) {
-  if (auto* c = object->GetComponent<Controller>()) c->SetEnabled(true);
-}
-
 Wall* WallOf(const engine::Collision2D& contact) {
   engine::GameObject* other = contact.gameObject.get();
   return other ? other->GetComponent<Wall>() : nullptr;
@@ -77,29 +62,20 @@ void Ball::Start() {
 }
 
 void Ball::SetGameMode() {
-  engine::GameObject* self = gameObject();
-  // The in-box and cannon controllers join this table (enabled for their mode, removed
-  // otherwise) when they are built.
-  switch (level ? level->gameMode : Mode::any) {
-    case Mode::jump:
-      Enable<JumpingBall>(self);
-      Remove<FallingBall>(self);
-      break;
-    case Mode::fall:
-      Remove<JumpingBall>(self);
-      Enable<FallingBall>(self);
-      break;
-    case Mode::inBox:
-    case Mode::cannon:
-      Remove<JumpingBall>(self);
-      Remove<FallingBall>(self);
-      break;
-    default:
-      Remove<JumpingBall>(self);
-      Remove<FallingBall>(self);
-      engine::Debug::LogError("Select Game Mode");
-      break;
+  const int mode = level ? level->gameMode : Mode::any;
+  bool known = false;
+  for (ModeController& entry : modeControllers) {
+    engine::Component* c = entry.controller.get();
+    if (entry.gameMode == mode) {
+      known = true;
+      if (c) c->SetEnabled(true);
+    } else if (c) {
+      // Not this level's: disable it, then destroy it.
+      c->SetEnabled(false);
+      engine::Destroy(c);
+    }
   }
+  if (!known) engine::Debug::LogError("Select Game Mode");
 }
 
 void Ball::PlayBall(bool play) {

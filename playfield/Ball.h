@@ -3,8 +3,8 @@
 // the equipped face as a child, keeps the one mode controller that matches the level and
 // removes the others, sets the ball's speed for the scene and offers the hit-judging
 // operations the mode controllers call from their contact handlers. Needs on its object a
-// SpriteRenderer, a TrailRenderer, a Rigidbody2D with a collider and the mode controllers;
-// in the scene a Level and a Game.
+// SpriteRenderer, a TrailRenderer, a Rigidbody2D with a collider and the mode controllers
+// (listed in modeControllers by the scene builder); in the scene a Level and a Game.
 #include <functional>
 #include <vector>
 
@@ -38,6 +38,13 @@ class Ball : public engine::Component {
   engine::PrefabPtr explosionTemplate;            // the ball's burst
   bool isFirstLose = true;
   std::vector<engine::Ref<ColorButton>> colorButtons;
+  // The controllers on this object by game mode, one entry per mode the game has; an
+  // entry's controller is empty while that mode has none.
+  struct ModeController {
+    int gameMode = 0;
+    engine::Ref<engine::Component> controller;
+  };
+  std::vector<ModeController> modeControllers;
   engine::Ref<Level> level;
   engine::Ref<Game> game;
 

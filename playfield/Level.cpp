@@ -5,8 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
-#include "modes/FallingBall.h"
-#include "modes/JumpingBall.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
@@ -95,23 +93,12 @@ void Level::VirtualCamera() {
     followCamera->SetFollow(nullptr);
 }
 
-// Hands an operation to the scene's controller of this level's game mode. The in-box and
-// cannon controllers join here when built.
-template <class Op>
-void Level::ForModeController(Op op) {
-  if (gameMode == Mode::jump) {
-    if (auto* c = engine::FindFirst<JumpingBall>()) op(*c);
-  } else if (gameMode == Mode::fall) {
-    if (auto* c = engine::FindFirst<FallingBall>()) op(*c);
-  }
-}
-
 void Level::DontLose() {
-  ForModeController([](auto& controller) { controller.DontLose(); });
+  if (modeOperations.dontLose) modeOperations.dontLose();
 }
 
 void Level::FinalLose() {
-  ForModeController([](auto& controller) { controller.FinalLose(); });
+  if (modeOperations.finalLose) modeOperations.finalLose();
 }
 
 int Level::remainingHits() {

@@ -3,11 +3,15 @@
 // endless or numbered, hit count, target choice width, speed add-ons), builds the list of
 // walls the ball may target, prices the run (coins, score step), deals wall colours by
 // colour mode, reshuffles the buttons in the swapping mode, points the follow camera and
-// hands the continue decision to the mode controller. Needs a Ball, the walls, the colour
-// buttons and a FollowCamera in the scene; owns nothing (all references are non-owning).
+// hands the continue decision to the mode controller through the operations the controller
+// handed it at start-up. Needs a Ball, the walls, the colour buttons and a FollowCamera in
+// the scene; owns nothing (all references are non-owning).
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -41,6 +45,18 @@ class Level : public engine::Component {
   engine::Ref<engine::FollowCamera> followCamera;
   std::vector<engine::Ref<ColorButton>> colorButtons;
 
+  // What the scene's mode controller hands over at its start-up; each is empty until then,
+  // and stays empty in a scene without a controller.
+  struct ModeOperations {
+    std::function<void()> dontLose;           // the continue: the losing wall taken as a correct hit
+    std::function<void()> finalLose;          // the continue declined
+    std::function<void()> outerFrameTouched;  // something touched the play field's boundary
+    // Where the ball's eyes look from this world position: towards what the ball is heading
+    // for, as a direction (any length); nullopt keeps them where they are.
+    std::function<std::optional<engine::Vector2>(engine::Vector3 eye)> lookDirection;
+  };
+  ModeOperations modeOperations;
+
   // Coins this scene pays on a win (process-wide; recomputed by every play scene start).
   static inline int levelCoins = 0;
 
@@ -58,8 +74,4 @@ class Level : public engine::Component {
   void FinalLose();
   // What the progress bar shows: hits still needed (fall) or walls left (other modes).
   int remainingHits();
-
- private:
-  template <class Op>
-  void ForModeController(Op op);
 };

@@ -2,7 +2,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
-#include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "playfield/Level.h"
 #include "state/Game.h"
@@ -80,21 +79,5 @@ void CornerWall::Start() {
 
 void OuterFrame::OnCollisionEnter2D(const engine::Collision2D&) {
   Level* level = engine::FindFirst<Level>();
-  if (!level) return;
-  switch (level->gameMode) {
-    case Mode::jump:
-      if (auto* jumping = engine::FindFirst<JumpingBall>()) {
-        jumping->TargetNearestWall();
-        jumping->SetMoveVelocity();
-        if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(jumping->transform());
-      }
-      break;
-    // In-box re-aims at the farthest wall and cannon reloads; those controllers are not
-    // built yet. Fall mode does nothing here.
-    case Mode::inBox:
-    case Mode::cannon:
-    case Mode::fall:
-    default:
-      break;
-  }
+  if (level && level->modeOperations.outerFrameTouched) level->modeOperations.outerFrameTouched();
 }

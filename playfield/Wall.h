@@ -4,7 +4,8 @@
 // the ball. Needs on its object a SpriteRenderer, a body and collider, child 0 (the frame)
 // and child 1 (the aim point). WallFrame keeps child 0 shown exactly while the wall has its
 // frame; CornerWall picks which candidate child becomes the aim point; OuterFrame is the
-// play field's boundary, which re-aims the ball when it is touched.
+// play field's boundary: a touch runs what the mode controller handed the Level for it
+// (jump mode re-aims the ball).
 #include <vector>
 
 #include "engine/core/Component.h"

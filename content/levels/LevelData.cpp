@@ -76,9 +76,12 @@ class Reader {
     if (it != obj.end()) out = read(*it, prefix + key);
   }
   void Known(const json& obj, const std::string& prefix, std::initializer_list<const char*> keys) const {
+    Known(obj, prefix, std::vector<std::string>(keys.begin(), keys.end()));
+  }
+  void Known(const json& obj, const std::string& prefix, const std::vector<std::string>& keys) const {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool ok = false;
-      for (const char* k : keys) ok = ok || it.key() == k;
+      for (const std::string& k : keys) ok = ok || it.key() == k;
       if (!ok) Fail(prefix + it.key(), "unknown field");
     }
   }
@@ -86,16 +89,6 @@ class Reader {
  private:
   std::string file_;
 };
-
-WallData::Body ReadBody(const Reader& r, const json& v, const std::string& f) {
-  const char* expected = "expected \"static\", \"kinematic\" or \"dynamic\"";
-  if (!v.is_string()) r.Fail(f, expected);
-  const std::string b = v.get<std::string>();
-  if (b == "static") return WallData::Body::Static;
-  if (b == "kinematic") return WallData::Body::Kinematic;
-  if (b == "dynamic") return WallData::Body::Dynamic;
-  r.Fail(f, expected);
-}
 
 WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
   if (!w.is_object()) r.Fail(p, "expected an object");
@@ -126,32 +119,16 @@ WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
   const int candidates = wall.aimPoints.empty() ? 1 : static_cast<int>(wall.aimPoints.size());
   if (wall.corner && !wall.isRandomTarget && (wall.mainTarget < 1 || wall.mainTarget > candidates))
     r.Fail(p + ".corner.mainTarget", "expected a child index from 1 to " + std::to_string(candidates));
-  if (auto it = w.find("body"); it != w.end()) wall.body = ReadBody(r, *it, p + ".body");
-  return wall;
-}
-
-FallWallData ReadFallWall(const Reader& r, const json& w, const std::string& p) {
-  if (!w.is_object()) r.Fail(p, "expected an object");
-  r.Known(w, p + ".", {"scale", "body", "bounciness"});
-  FallWallData wall;
-  const std::string q = p + ".";
-  r.Opt(w, "scale", q, wall.scale, [&](const json& v, const std::string& f) { return r.Scale(v, f); });
-  if (wall.scale.x <= 0 || wall.scale.y <= 0) r.Fail(p + ".scale", "must be positive");
-  if (auto it = w.find("body"); it != w.end()) wall.body = ReadBody(r, *it, p + ".body");
-  r.Opt(w, "bounciness", q, wall.bounciness, [&](const json& v, const std::string& f) { return r.Number(v, f); });
-  if (wall.bounciness < 0 || wall.bounciness > 1) r.Fail(p + ".bounciness", "expected a number from 0 to 1");
-  return wall;
-}
-
-void ReadFall(const Reader& r, const json& doc, FallData& fall) {
-  const json& f = r.Object(doc, "fall", "fall");
-  r.Known(f, "fall.", {"hits", "wallTemplates"});
-  r.Opt(f, "hits", "fall.", fall.hits, [&](const json& v, const std::string& g) { return r.Integer(v, g); });
-  if (auto it = f.find("wallTemplates"); it != f.end()) {
-    if (!it->is_array()) r.Fail("fall.wallTemplates", "expected a list");
-    for (size_t i = 0; i < it->size(); ++i)
-      fall.wallTemplates.push_back(ReadFallWall(r, (*it)[i], "fall.wallTemplates[" + std::to_string(i) + "]"));
+  if (auto it = w.find("body"); it != w.end()) {
+    const std::string f = p + ".body";
+    if (!it->is_string()) r.Fail(f, "expected \"static\", \"kinematic\" or \"dynamic\"");
+    const std::string b = it->get<std::string>();
+    if (b == "static") wall.body = WallData::Body::Static;
+    else if (b == "kinematic") wall.body = WallData::Body::Kinematic;
+    else if (b == "dynamic") wall.body = WallData::Body::Dynamic;
+    else r.Fail(f, "expected \"static\", \"kinematic\" or \"dynamic\"");
   }
+  return wall;
 }
 
 }  // namespace
@@ -177,6 +154,41 @@ std::string LevelPath(int buildIndex) {
   return name.empty() ? "" : LevelDirectory() + "/" + name;
 }
 
+// A mode's reader over one object of its block at `prefix` ("fall." or
+// "fall.wallTemplates[0]."). Where `asked` is given, it collects the fields read, so a list
+// item's unknown fields can be found once its reader has run.
+static modes::BlockReader BlockFields(const Reader& r, const json& obj, const std::string& prefix,
+                               std::vector<std::string>* asked) {
+  auto field = [&r, &obj, prefix, asked](auto read) {
+    return [&r, &obj, prefix, asked, read](const char* key, auto& out) {
+      if (asked) asked->push_back(key);
+      r.Opt(obj, key, prefix, out, [&](const json& v, const std::string& f) { return (r.*read)(v, f); });
+    };
+  };
+  modes::BlockReader reader;
+  reader.number = field(&Reader::Number);
+  reader.integer = field(&Reader::Integer);
+  reader.boolean = field(&Reader::Bool);
+  reader.vector2 = field(&Reader::Vec2);
+  reader.objects = [&r, &obj, prefix, asked](const char* key, const std::function<void(const modes::BlockReader&)>& each) {
+    if (asked) asked->push_back(key);
+    auto it = obj.find(key);
+    if (it == obj.end()) return;
+    const std::string list = prefix + key;
+    if (!it->is_array()) r.Fail(list, "expected a list");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const json& item = (*it)[i];
+      const std::string at = list + "[" + std::to_string(i) + "]";
+      if (!item.is_object()) r.Fail(at, "expected an object");
+      std::vector<std::string> itemFields;
+      each(BlockFields(r, item, at + ".", &itemFields));
+      r.Known(item, at + ".", itemFields);
+    }
+  };
+  reader.fail = [&r, prefix](const char* field, const std::string& what) { r.Fail(prefix + field, what); };
+  return reader;
+}
+
 LevelData ParseLevelData(const std::string& text, const std::string& file) {
   Reader r(file);
   json doc;
@@ -186,8 +198,12 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
   }
   if (!doc.is_object()) r.Fail("(document)", "expected an object");
-  r.Known(doc, "", {"name", "gameMode", "isEndless", "speed", "speedIncrease", "randomTargetFactor", "noOfHits",
-                    "maxNoOfWalls", "wallSelect", "jump", "fall", "ball", "walls", "outerFrame", "killZones", "camera"});
+  std::vector<std::string> known = {"name",     "gameMode",    "isEndless", "speed",      "speedIncrease",
+                                    "randomTargetFactor",     "noOfHits",  "maxNoOfWalls", "wallSelect",
+                                    "ball",     "walls",       "outerFrame", "killZones", "camera"};
+  for (const modes::ModeRow& row : modes::Modes())
+    if (!row.block.empty()) known.push_back(row.block);
+  r.Known(doc, "", known);
 
   LevelData d;
   d.file = file;
@@ -198,7 +214,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
 
   if (!doc.contains("gameMode")) r.Fail("gameMode", "missing");
   d.gameMode = r.Integer(doc["gameMode"], "gameMode");
-  if (d.gameMode < MyFunctions::Mode::jump || d.gameMode > MyFunctions::Mode::fall)
+  if (!modes::FindMode(d.gameMode))
     r.Fail("gameMode", "expected 1 (jump), 2 (in-box), 3 (cannon) or 4 (fall)");
   r.Opt(doc, "isEndless", "", d.isEndless, boolean);
   r.Opt(doc, "speed", "", d.speed, num);
@@ -209,23 +225,32 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   r.Opt(doc, "maxNoOfWalls", "", d.maxNoOfWalls, integer);
   // Also in the endless scene, which never counts it down: there a value of 0 would win
   // at every good contact.
-  const bool fall = d.gameMode == MyFunctions::Mode::fall;
-  if (fall && d.noOfHits <= 0) r.Fail("noOfHits", "a fall level needs a positive number of hits");
-
+  if (d.gameMode == MyFunctions::Mode::fall && d.noOfHits <= 0)
+    r.Fail("noOfHits", "a fall level needs a positive number of hits");
   r.Opt(doc, "wallSelect", "", d.wallSelect, integer);
 
-  if (doc.contains("jump")) {
-    const json& j = r.Object(doc, "jump", "jump");
-    r.Known(j, "jump.", {"hits", "upFactor", "maxX", "maxY", "checkUpperWall", "ballToWallOffset"});
-    r.Opt(j, "hits", "jump.", d.jump.hits, integer);
-    r.Opt(j, "upFactor", "jump.", d.jump.upFactor, num);
-    r.Opt(j, "maxX", "jump.", d.jump.maxX, num);
-    r.Opt(j, "maxY", "jump.", d.jump.maxY, num);
-    r.Opt(j, "checkUpperWall", "jump.", d.jump.checkUpperWall, boolean);
-    r.Opt(j, "ballToWallOffset", "jump.", d.jump.ballToWallOffset, num);
+  // Each mode's block, read by the mode's own row; a field its reader does not read is
+  // unknown.
+  for (const modes::ModeRow& row : modes::Modes()) {
+    if (row.block.empty() || !doc.contains(row.block) || !row.readBlock) continue;
+    const json& block = r.Object(doc, row.block, row.block);
+    const std::string prefix = row.block + ".";
+    r.Known(block, prefix, [&] {
+      // The reader's own fields, found by a dry run against an empty block.
+      std::vector<std::string> keys;
+      modes::ModeBlocks scratch;
+      modes::BlockReader names;
+      names.number = [&](const char* key, float&) { keys.push_back(key); };
+      names.integer = [&](const char* key, int&) { keys.push_back(key); };
+      names.boolean = [&](const char* key, bool&) { keys.push_back(key); };
+      names.vector2 = [&](const char* key, engine::Vector2&) { keys.push_back(key); };
+      names.objects = [&](const char* key, const std::function<void(const modes::BlockReader&)>&) { keys.push_back(key); };
+      names.fail = [](const char*, const std::string&) {};
+      row.readBlock(names, scratch);
+      return keys;
+    }());
+    row.readBlock(BlockFields(r, block, prefix, nullptr), d);
   }
-
-  if (doc.contains("fall")) ReadFall(r, doc, d.fall);
 
   if (!doc.contains("ball")) r.Fail("ball", "missing");
   {
@@ -235,16 +260,17 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     d.ballStart = r.Vec2(b["position"], "ball.position");
   }
 
-  // Fall levels generate their walls and keep no target, so they need neither.
-  if (!doc.contains("walls") && !fall) r.Fail("walls", "missing");
+  // A mode that makes its own walls keeps no target and may place none.
+  const bool placed = modes::FindMode(d.gameMode)->placesWalls;
+  if (!doc.contains("walls") && placed) r.Fail("walls", "missing");
   if (doc.contains("walls")) {
     const json& walls = doc["walls"];
     if (!walls.is_array()) r.Fail("walls", "expected a list");
-    if (walls.empty() && !fall) r.Fail("walls", "a play scene needs at least one wall");
+    if (walls.empty() && placed) r.Fail("walls", "a play scene needs at least one wall");
     for (size_t i = 0; i < walls.size(); ++i)
       d.walls.push_back(ReadWall(r, walls[i], "walls[" + std::to_string(i) + "]"));
   }
-  if (!fall && (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size())))
+  if (placed && (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size())))
     r.Fail("wallSelect", "expected an index into walls");
 
   if (auto it = doc.find("outerFrame"); it != doc.end()) {
@@ -278,7 +304,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
 
   if (doc.contains("camera")) {
     const json& c = r.Object(doc, "camera", "camera");
-    r.Known(c, "camera.", {"size", "offset", "damping", "followX", "x", "lead"});
+    r.Known(c, "camera.", {"size", "offset", "damping", "followX", "x", "lead", "scrollingBackdrop"});
     r.Opt(c, "size", "camera.", d.cameraSize, num);
     if (d.cameraSize <= 0) r.Fail("camera.size", "must be positive");
     r.Opt(c, "offset", "camera.", d.cameraOffset, vec2);
@@ -288,6 +314,7 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
     if (auto it = c.find("x"); it != c.end()) d.cameraX = r.Number(*it, "camera.x");
     r.Opt(c, "lead", "camera.", d.cameraLead, num);
     if (d.cameraLead < 0 || d.cameraLead > 1) r.Fail("camera.lead", "expected a number from 0 to 1");
+    r.Opt(c, "scrollingBackdrop", "camera.", d.scrollingBackdrop, boolean);
   }
   return d;
 }

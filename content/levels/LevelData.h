@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "modes/ModeTable.h"
 
 namespace content {
 
@@ -29,29 +30,6 @@ struct WallData {
   enum class Body { Static, Kinematic, Dynamic } body = Body::Static;
 };
 
-// The jump controller's tuning values (JumpingBall's scene-settable fields).
-struct JumpData {
-  int hits = 0;
-  float upFactor = 2;
-  float maxX = 4, maxY = 4;
-  bool checkUpperWall = false;
-  float ballToWallOffset = 1;
-};
-
-// A wall the fall generators copy: its size and body. Where it goes, how it is turned and
-// whether it has a frame are drawn as it is spawned.
-struct FallWallData {
-  engine::Vector2 scale{1, 1};  // as a placed wall's
-  WallData::Body body = WallData::Body::Static;
-  float bounciness = 0;  // 0 (the ball stops dead) to 1 (it bounces back as fast)
-};
-
-// The fall controller's values (FallingBall's scene-settable fields).
-struct FallData {
-  int hits = 0;
-  std::vector<FallWallData> wallTemplates;
-};
-
 // A trigger strip: in endless jump it sends whatever touches it to the top of the column,
 // in fall scenes it removes the walls that reach it.
 struct KillZoneData {
@@ -60,7 +38,8 @@ struct KillZoneData {
   bool followCamera = true;
 };
 
-struct LevelData {
+// The blocks of the modes' own tuning values (d.jump, ...) come with the mode table.
+struct LevelData : modes::ModeBlocks {
   std::string file;  // where it was read from, for messages
   int buildIndex = 0;
 
@@ -73,11 +52,8 @@ struct LevelData {
   int maxNoOfWalls = 0;
   int wallSelect = 0;
 
-  JumpData jump;
-  FallData fall;
-
   engine::Vector2 ballStart{0, 2};
-  std::vector<WallData> walls;  // fall levels may place none: their walls are generated
+  std::vector<WallData> walls;  // a mode that makes its own walls may place none
   // The boundary of the play field: a closed box from min to max (metres).
   bool hasOuterFrame = true;
   engine::Vector2 outerMin{-12, -12}, outerMax{12, 80};
@@ -94,6 +70,9 @@ struct LevelData {
   // the wall it is flying to, 0 (centred on the ball) to 1 (on the target), so the target is
   // in view as the ball sets off.
   float cameraLead = 0;
+  // A layer of faint shapes over the backdrop that scrolls as the camera moves, so a player
+  // feels the speed where the camera travels far (fall levels).
+  bool scrollingBackdrop = false;
 };
 
 // One line: "<file>: <field>: <what is wrong>".

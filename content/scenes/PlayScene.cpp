@@ -19,9 +19,8 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
-#include "content/scenes/FallScene.h"
-#include "modes/FallingBall.h"
-#include "modes/JumpingBall.h"
+#include "flow/BGScroll.h"
+#include "modes/ModeTable.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
@@ -46,7 +45,7 @@ constexpr float kTrailWidthOfBall = 0.8f;
 // Drawing order in the world: backdrop, walls, their frames, the trail and ball (the face
 // draws above it), the colour buttons over everything.
 namespace order {
-constexpr int backdrop = -100, wall = 2, frame = 3, trail = 4, ball = 5, tray = 15, button = 20;
+constexpr int backdrop = -100, backdropPattern = -99, wall = 2, frame = 3, trail = 4, ball = 5, tray = 15, button = 20;
 }
 
 // The colour buttons: primary codes (which also pick each button's key from the desktop
@@ -129,6 +128,21 @@ engine::RigidbodyType2D BodyType(WallData::Body b) {
   return engine::RigidbodyType2D::Static;
 }
 
+// A layer of faint shapes over the view-sized backdrop, tied to the world by its texture
+// offset: it repeats kPatternRepeats times across the view each way, so its shapes move at
+// that share of the walls' speed on screen and read as further away.
+void BuildScrollingBackdrop(GameObject* backdrop) {
+  constexpr float kPatternRepeats = 2.0f;
+  GameObject* layer = engine::CreateGameObject("Scrolling backdrop", backdrop->transform());
+  auto* sr = layer->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = art::Art().BackgroundPattern();
+  sr->tiled = true;
+  sr->size = {1, 1};  // the whole backdrop object
+  sr->material().mainTextureScale = {kPatternRepeats, kPatternRepeats};
+  sr->sortingOrder = order::backdropPattern;
+  layer->AddComponent<BGScroll>();
+}
+
 GameObject* BuildCamera(const LevelData& d) {
   GameObject* cam = engine::CreateGameObject("Main Camera");
   Vector2 start = d.ballStart + d.cameraOffset;
@@ -150,7 +164,7 @@ GameObject* BuildCamera(const LevelData& d) {
   auto* sr = back->AddComponent<engine::SpriteRenderer>();
   sr->sprite = Assets::Get().background;
   sr->sortingOrder = order::backdrop;
-  if (d.gameMode == MyFunctions::Mode::fall) AddFallBackdrop(back, order::backdrop + 1);
+  if (d.scrollingBackdrop) BuildScrollingBackdrop(back);
   return cam;
 }
 
@@ -176,18 +190,12 @@ Ball* BuildBall(const LevelData& d) {
   ball->faceTemplates = assets.faceTemplates;
   ball->explosionTemplate = assets.ballExplosion;
 
-  // The mode controller starts disabled; the Ball enables the one the level asks for.
-  if (d.gameMode == MyFunctions::Mode::jump) {
-    auto* jumping = go->AddComponent<JumpingBall>();
-    jumping->hits = d.jump.hits;
-    jumping->upFactor = d.jump.upFactor;
-    jumping->maxX = d.jump.maxX;
-    jumping->maxY = d.jump.maxY;
-    jumping->checkUpperWall = d.jump.checkUpperWall;
-    jumping->ballToWallOffset = d.jump.ballToWallOffset;
-    jumping->SetEnabled(false);
+  // Every mode's controller, disabled; the Ball keeps the one the level asks for.
+  for (const modes::ModeRow& row : modes::Modes()) {
+    engine::Component* controller = row.addController ? row.addController(*go, d) : nullptr;
+    if (controller) controller->SetEnabled(false);
+    ball->modeControllers.push_back({row.gameMode, engine::Ref<engine::Component>(controller)});
   }
-  if (d.gameMode == MyFunctions::Mode::fall) AddFallingBall(go, d);
   return ball;
 }
 
@@ -349,8 +357,10 @@ void BuildKillZone(const KillZoneData& k, int index, GameObject* cam, int gameMo
   auto* box = go->AddComponent<engine::BoxCollider2D>();
   box->SetSize(k.size);
   box->SetIsTrigger(true);
-  if (gameMode == MyFunctions::Mode::fall) go->AddComponent<DestroyColliderFall>();
-  else go->AddComponent<DestroyColliderJump>();
+  // The mode's own kill-zone component; a mode without one leaves the zone inactive.
+  const modes::ModeRow* row = modes::FindMode(gameMode);
+  if (row && row->addKillZone) row->addKillZone(*go);
+  else go->SetActive(false);
 }
 
 }  // namespace
@@ -394,6 +404,12 @@ void BuildPlayScene(engine::Scene& scene) {
 
 void BuildPlayScene(engine::Scene& scene, const LevelData& d) {
   const int buildIndex = scene.buildIndex();
+  // Modes that spawn walls make them as this builder does.
+  modes::SetWallMaker([](GameObject& wall, Vector2 scale) {
+    WallData w;
+    w.scale = scale;
+    BuildWallOn(&wall, w);
+  });
   AddPersistentObjects();
   BuildPlayScreens(scene);
 
