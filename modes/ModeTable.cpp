@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "modes/Cannon.h"
 #include "modes/InBoxBall.h"
+#include "modes/FallingBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "state/Mode.h"
@@ -104,11 +106,30 @@ ModeRow CannonRow() {
   return row;
 }
 
-// A mode whose controller is not built yet: its levels load and play nothing.
-ModeRow Pending(int gameMode, const char* name) {
+ModeRow FallRow() {
   ModeRow row;
-  row.gameMode = gameMode;
-  row.name = name;
+  row.gameMode = Mode::fall;
+  row.name = "fall";
+  row.block = "fall";
+  row.placesWalls = false;
+  row.readBlock = [](const BlockReader& r, ModeBlocks& blocks) {
+    FallData& f = blocks.fall;
+    r.integer("hits", f.hits);
+    r.objects("wallTemplates", [&](const BlockReader& item) {
+      FallWallData wall;
+      item.vec2("scale", wall.scale);
+      if (wall.scale.x <= 0 || wall.scale.y <= 0) item.fail("scale", "must be positive");
+      item.number("bounciness", wall.bounciness);
+      if (wall.bounciness < 0 || wall.bounciness > 1) item.fail("bounciness", "expected a number from 0 to 1");
+      f.wallTemplates.push_back(wall);
+    });
+  };
+  row.addController = [](engine::GameObject& ball, const ModeBlocks& blocks) -> engine::Component* {
+    auto* falling = ball.AddComponent<FallingBall>();
+    falling->Apply(blocks.fall);
+    return falling;
+  };
+  row.addKillZone = [](engine::GameObject& zone) { zone.AddComponent<DestroyColliderFall>(); };
   return row;
 }
 
@@ -117,14 +138,23 @@ std::vector<ModeRow>& Table() {
       JumpRow(),
       InBoxRow(),
       CannonRow(),
-      Pending(Mode::fall, "fall"),
+      FallRow(),
   };
   return rows;
 }
 
+WallMaker& TheWallMaker() {
+  static WallMaker maker;
+  return maker;
+}
+const engine::StaticsReset resetWallMaker([] { TheWallMaker() = nullptr; });
+
 }  // namespace
 
 const std::vector<ModeRow>& Modes() { return Table(); }
+
+void SetWallMaker(WallMaker maker) { TheWallMaker() = std::move(maker); }
+const WallMaker& wallMaker() { return TheWallMaker(); }
 
 const ModeRow* FindMode(int gameMode) {
   for (const ModeRow& row : Table())

@@ -16,7 +16,9 @@
 //     kill zones (a trigger strip); without one the zones stay inactive.
 //   - if it relies on more of a level than its block, a check of the level file
 //     (LevelFacts below) that refuses what the mode cannot play; if its ball starts where
-//     the block says (a cannon's seat), where that is, so its files may leave "ball" out.
+//     the block says (a cannon's seat), where that is, so its files may leave "ball" out;
+//     if it makes its own walls (fall), placesWalls false, so its files may place none.
+//     Walls it makes at run time come from the builder's wall maker (SetWallMaker below).
 // and one row in Modes() (ModeTable.cpp). Nothing outside modes/ changes but its level
 // files, and its art if the mode draws something of its own: a scene object such as the
 // cannon is built by content/scenes, listed by game mode in the play scene's dressings.
@@ -29,6 +31,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "modes/Cannon.h"
+#include "modes/FallingBall.h"
 #include "modes/InBoxBall.h"
 #include "modes/JumpingBall.h"
 
@@ -39,6 +42,7 @@ struct ModeBlocks {
   JumpData jump;      // "jump"
   InBoxData inBox;    // "inBox"
   CannonData cannon;  // "cannon"
+  FallData fall;      // "fall"
 };
 
 // Reads a block's fields. Each read keeps the default when the field is absent and throws,
@@ -48,6 +52,9 @@ struct BlockReader {
   std::function<void(const char* field, int& out)> integer;
   std::function<void(const char* field, bool& out)> boolean;
   std::function<void(const char* field, engine::Vector2& out)> vec2;  // [x, y]
+  // A list of objects: `each` reads one item, with a reader of its own; a field of an item
+  // that `each` does not read is unknown.
+  std::function<void(const char* field, const std::function<void(const BlockReader& item)>& each)> objects;
   // Refuses a value of the right kind that is out of bounds, naming the file and the field;
   // does nothing in the dry run that only asks which fields a reader reads.
   std::function<void(const char* field, const std::string& what)> fail;
@@ -82,6 +89,8 @@ struct ModeRow {
   std::function<void(const LevelFacts&)> checkLevel;
   // Where the ball starts when the level file places none; empty when the file must.
   std::function<engine::Vector2(const ModeBlocks&)> ballStart;
+  // False for a mode that makes its own walls: its levels keep no target and may place none.
+  bool placesWalls = true;
 };
 
 // Every row, in game-mode order.
@@ -92,6 +101,13 @@ const ModeRow* FindMode(int gameMode);
 // RemoveMode takes it out again.
 void RegisterMode(ModeRow row);
 void RemoveMode(int gameMode);
+
+// Makes an object a wall of the play field as the scene builder draws them (sprite, body,
+// collider, frame, aim points, Wall), at this scale; for modes that spawn walls. The builder
+// sets it, since how walls look is content; the engine's reset clears it.
+using WallMaker = std::function<void(engine::GameObject& wall, engine::Vector2 scale)>;
+void SetWallMaker(WallMaker maker);
+const WallMaker& wallMaker();
 
 // An operation of a controller as a plain callable that does nothing once the controller
 // is gone or its object inactive, for what a controller hands the Level.
