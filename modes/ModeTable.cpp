@@ -5,8 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "modes/Cannon.h"
-#include "modes/InBoxBall.h"
 #include "modes/FallingBall.h"
+#include "modes/InBoxBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "state/Mode.h"

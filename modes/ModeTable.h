@@ -20,8 +20,9 @@
 //     if it makes its own walls (fall), placesWalls false, so its files may place none.
 //     Walls it makes at run time come from the builder's wall maker (SetWallMaker below).
 // and one row in Modes() (ModeTable.cpp). Nothing outside modes/ changes but its level
-// files, and its art if the mode draws something of its own: a scene object such as the
-// cannon is built by content/scenes, listed by game mode in the play scene's dressings.
+// files, and its art if the mode draws something of its own: such a scene object (the
+// cannon, the in-box floor and target mark) is built in content/scenes, and the play-scene
+// builder adds it for the level's game mode.
 #include <functional>
 #include <string>
 #include <vector>
