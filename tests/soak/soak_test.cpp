@@ -15,6 +15,7 @@
 #include "state/SceneIndex.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Input.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
 #include "playfield/play_fixture.h"
@@ -151,6 +152,7 @@ class Soak : public play_test::PlayTest, public testing::WithParamInterface<int>
     Reload();
     Step(2);
     engine::Debug::ClearEntries();  // the log capture is bounded, but not small
+    engine::Audio::ClearEvents();   // so is the headless record of what played
     return {engine::SceneManager::activeBuildIndex(), HeapInUse(), LiveObjects()};
   }
 
