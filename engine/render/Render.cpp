@@ -35,26 +35,51 @@ void Unregister(std::vector<T*>& list, T* item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// Opaque pixel indices of a shape image, kept per sprite so a burst does not rescan the
-// image. Sprites are long-lived art; the cache is dropped whole if it ever grows large.
-const std::vector<uint32_t>& OpaquePixels(const Sprite& sprite) {
+// The opaque pixels of a shape image, in reading order, as runs of consecutive pixel
+// indices. A wall's silhouette is a few hundred runs where a list of its pixels took half a
+// megabyte, which a long session paid again for every shape that first burst.
+struct OpaqueRuns {
+  std::vector<uint32_t> first;   // pixel index where each run starts
+  std::vector<uint32_t> before;  // opaque pixels in the runs ahead of each run
+  size_t count = 0;
+
+  // The k-th opaque pixel (k < count): the k-th entry of the full list the runs stand for.
+  uint32_t At(size_t k) const {
+    const size_t r = static_cast<size_t>(std::upper_bound(before.begin(), before.end(), k) - before.begin()) - 1;
+    return first[r] + static_cast<uint32_t>(k - before[r]);
+  }
+};
+
+// Kept per sprite so a burst does not rescan its image. An entry goes with its image: a
+// miss first drops the entries whose image no one holds any more, and the cache is dropped
+// whole if live shapes alone ever fill it.
+const OpaqueRuns& OpaquePixels(const Sprite& sprite) {
   struct Entry {
     std::weak_ptr<const Image> image;
-    std::vector<uint32_t> pixels;
+    OpaqueRuns runs;
   };
   static std::unordered_map<uint64_t, Entry> cache;
   constexpr size_t kMaxCachedShapes = 512;
   auto it = cache.find(sprite.id);
-  if (it != cache.end() && it->second.image.lock() == sprite.image) return it->second.pixels;
+  if (it != cache.end() && it->second.image.lock() == sprite.image) return it->second.runs;
+  std::erase_if(cache, [](const auto& kv) { return kv.second.image.expired(); });
   if (cache.size() >= kMaxCachedShapes) cache.clear();
   Entry e;
   e.image = sprite.image;
   const Image& img = *sprite.image;
-  const size_t count = static_cast<size_t>(img.width) * img.height;
-  if (img.rgba.size() >= count * 4)
-    for (size_t i = 0; i < count; ++i)
-      if (img.rgba[i * 4 + 3] >= kOpaqueAlpha) e.pixels.push_back(static_cast<uint32_t>(i));
-  return (cache[sprite.id] = std::move(e)).pixels;
+  const size_t pixels = static_cast<size_t>(img.width) * img.height;
+  if (img.rgba.size() >= pixels * 4)
+    for (size_t i = 0; i < pixels; ++i) {
+      if (img.rgba[i * 4 + 3] < kOpaqueAlpha) continue;
+      if (i == 0 || img.rgba[(i - 1) * 4 + 3] < kOpaqueAlpha) {  // a run starts
+        e.runs.first.push_back(static_cast<uint32_t>(i));
+        e.runs.before.push_back(static_cast<uint32_t>(e.runs.count));
+      }
+      ++e.runs.count;
+    }
+  e.runs.first.shrink_to_fit();
+  e.runs.before.shrink_to_fit();
+  return (cache[sprite.id] = std::move(e)).runs;
 }
 
 }  // namespace
@@ -169,10 +194,10 @@ void ParticleSystem::Emit(int count) {
   const Vector2 centre = t->position();
   const Quaternion rot = t->rotation();
   const Vector2 shapeScale{shape.scale.x, shape.scale.y};
-  const std::vector<uint32_t>* opaque = nullptr;
+  const OpaqueRuns* opaque = nullptr;
   if (shape.sprite && shape.sprite->image && shape.sprite->image->width > 0) {
     opaque = &OpaquePixels(*shape.sprite);
-    if (opaque->empty()) opaque = nullptr;  // a fully clear sprite: fall back to the disc
+    if (opaque->count == 0) opaque = nullptr;  // a fully clear sprite: fall back to the disc
   }
   particles_.reserve(particles_.size() + count);
   for (int i = 0; i < count; ++i) {
@@ -180,7 +205,7 @@ void ParticleSystem::Emit(int count) {
     if (opaque) {
       const Sprite& sp = *shape.sprite;
       const int w = sp.image->width, h = sp.image->height;
-      uint32_t idx = (*opaque)[static_cast<size_t>(rng_.Next() % opaque->size())];
+      const uint32_t idx = opaque->At(static_cast<size_t>(rng_.Next() % opaque->count));
       float u = ((idx % w) + rng_.Unit()) / w;
       float v = 1.0f - ((idx / w) + rng_.Unit()) / h;  // image rows run top first
       local = {(u - sp.pivotX) * sp.width(), (v - sp.pivotY) * sp.height()};

@@ -66,6 +66,53 @@ TEST_F(RenderTest, BurstFromASpriteSilhouettePlaysOnceThenRemovesItsObject) {
   EXPECT_FALSE(burstRef);
 }
 
+TEST_F(RenderTest, BurstFromAScatteredSilhouetteStartsEveryParticleOnAnOpaquePixel) {
+  // 64x32 pixels at 100 per metre, opaque in pieces of every kind: a thin column (a run a
+  // row), a wide bar, a block that ends on the last pixel and one whose rows run on into
+  // the start of the next row; a patch just under the opacity threshold never emits.
+  constexpr int kW = 64, kH = 32;
+  Image img(kW, kH);
+  const auto fill = [&](int x0, int x1, int y0, int y1, uint8_t alpha) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) img.at(x, y)[3] = alpha;
+  };
+  fill(3, 5, 0, kH, 255);     // the column
+  fill(20, 60, 10, 14, 200);  // the bar
+  fill(56, kW, 24, kH, 128);  // the corner block, at the threshold
+  fill(0, 2, 25, kH, 255);    // where the block's rows wrap to
+  fill(30, 40, 20, 22, 127);  // faint: not part of the silhouette
+  const SpritePtr sprite = MakeSprite("scattered", img, 100);
+
+  GameObject* burst = Instantiate(BurstTemplate(), {0, 0}, Quaternion::identity());
+  auto* ps = burst->GetComponent<ParticleSystem>();
+  ps->emission.burstCount = ps->main.maxParticles = 200;
+  ps->main.startSpeedMin = ps->main.startSpeedMax = 0;  // each particle stays where it began
+  ps->shape.sprite = sprite;
+  Step();
+  ASSERT_EQ(ps->particles().size(), 200u);
+
+  int column = 0, bar = 0, corner = 0;
+  for (const auto& p : ps->particles()) {
+    // Back to image pixels: x from the left, rows from the top.
+    const float fx = (p.position.x / sprite->width() + 0.5f) * kW, fy = (0.5f - p.position.y / sprite->height()) * kH;
+    bool onOpaque = false;
+    int x = 0, y = 0;
+    for (float e : {0.0f, -0.01f, 0.01f})  // a hair either way for rounding at a pixel's edge
+      for (float f : {0.0f, -0.01f, 0.01f}) {
+        const int tx = static_cast<int>(std::floor(fx + e)), ty = static_cast<int>(std::floor(fy + f));
+        if (!onOpaque && tx >= 0 && tx < kW && ty >= 0 && ty < kH && img.at(tx, ty)[3] >= 128) onOpaque = true, x = tx, y = ty;
+      }
+    ASSERT_TRUE(onOpaque) << "a particle began at pixel (" << fx << ", " << fy << ")";
+    column += x >= 3 && x < 5;
+    bar += y >= 10 && y < 14 && x >= 20;
+    corner += y >= 24 && x >= 56;
+  }
+  // Every piece gets its share, not only the first runs.
+  EXPECT_GT(column, 10);
+  EXPECT_GT(bar, 40);
+  EXPECT_GT(corner, 10);
+}
+
 TEST_F(RenderTest, BurstWithoutShapeSpriteUsesTheDiscAndScaledTimeWhenAsked) {
   GameObject* burst = Instantiate(BurstTemplate(), {0, 0}, Quaternion::identity());
   auto* ps = burst->GetComponent<ParticleSystem>();
