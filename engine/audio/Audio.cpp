@@ -153,11 +153,13 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
 
 const std::vector<AudioEvent>& Audio::events() { return A().events; }
 
-void Audio::ClearEvents() { A().events.clear(); }
+// The storage goes too: a long session's record can run to megabytes, and a clear that kept
+// them would hold them for the rest of the process.
+void Audio::ClearEvents() { std::vector<AudioEvent>().swap(A().events); }
 
 void Audio::Reset() {
   AudioState& s = A();
-  s.events.clear();
+  ClearEvents();
   s.listenerVolume = 1.0f;
   s.listenerPaused = false;
   s.backend->SetListener(1.0f, false);
