@@ -183,6 +183,10 @@ void BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas) {
   std::vector<Ref<GameObject>> pageObjects;
   int startPage = 0;
   const Assets& assets = Assets::Get();
+  // Both looks of a playable tile are cut on the first build, whichever level was played
+  // last: the cuts are kept for the session, so a look first needed later would add its
+  // picture to memory at some random moment of play.
+  const engine::SpritePtr playableTile = Trimmed(assets.levelPlayable), currentTile = Trimmed(assets.levelSelected);
   for (int p = 0; p < pages; ++p) {
     GameObject* page = engine::CreateGameObject("Page " + std::to_string(p + 1), canvas);
     page->transform()->SetLocalPosition({0, kGridCentreY, 0});
@@ -205,7 +209,7 @@ void BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas) {
         Game::currentLevel(n);
         Game::colorMode = Game::sliderColorMode();
         engine::SceneManager::LoadScene(n + Game::startNoramlSceneNo);
-      }, Trimmed(n == Game::currentLevel() ? assets.levelSelected : assets.levelPlayable));
+      }, n == Game::currentLevel() ? currentTile : playableTile);
       MakeText(b->transform(), "Number", NumberFormat::D2(n), {0, 24}, 80, ui::kText, Text::Align::Center, {kTile, 100})->bold = true;
       const int record = n < static_cast<int>(Game::stars.size()) ? Game::stars[n] : 0;
       for (int i = 0; i < 3; ++i)

@@ -14,6 +14,7 @@
 
 #include "state/SceneIndex.h"
 #include "content/scenes/Scenes.h"
+#include "engine/ads/Advertisement.h"
 #include "engine/app/Input.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
@@ -75,6 +76,8 @@ class Soak : public play_test::PlayTest, public testing::WithParamInterface<int>
   static constexpr int kFrames = 20000, kFirstMeasure = 5000;
   // Frames away from the scene under test before it is loaded again.
   static constexpr int kAwayFrames = 400;
+  // Frames a menu is given to show the banner; it becomes ready about a second in.
+  static constexpr int kBannerWaitFrames = 300;
 
   struct Held {
     InputEvent release;
@@ -170,6 +173,12 @@ TEST_P(Soak, RandomPlayFor20000FramesStaysFlat) {
     LoadScene(i);
     Step(2);
   }
+  // So is the ad service's banner strip, built the first time a menu shows it and kept for
+  // the process: let a menu show it once, or it lands among the objects at some random
+  // moment of play.
+  LoadScene(SceneIndex::home);
+  for (int i = 0; i < kBannerWaitFrames && !engine::ads::Advertisement::service().isBannerVisible(); ++i) Step();
+  ASSERT_TRUE(engine::ads::Advertisement::service().isBannerVisible()) << "the home screen shows the banner";
   Reload();
 
   Sample first{};
