@@ -9,7 +9,7 @@
 void LevelLoader::Start() { StartCoroutine(LoadAsynchronously()); }
 
 engine::Routine LevelLoader::LoadAsynchronously() {
-  std::shared_ptr<engine::AsyncOperation> operation = engine::SceneManager::LoadSceneAsync(SceneIndex::home);
+  operation = engine::SceneManager::LoadSceneAsync(SceneIndex::home);
   while (!operation->isDone) {
     if (slider) slider->SetValue(engine::Mathf::Clamp01(operation->progress / fullAt));
     co_await engine::NextFrame{};

@@ -80,7 +80,7 @@ constexpr Vector2 kTrackSize{720, 26};
 constexpr float kStopDiameter = 112, kKnobDiameter = 150;
 constexpr Vector2 kModeLabelSize{340, 150};
 constexpr float kModeLabelFont = 40;
-constexpr float kModeCaptionY = 430;
+constexpr float kModeCaptionY = 420;
 // Under the grid: the page switches with the page between them, and the note that says
 // why a level is closed.
 constexpr float kPageSwitchY = -470, kPageSwitchX = 330, kPageSwitchSize = 130;
@@ -92,7 +92,7 @@ constexpr float kEntryPitch = 230;
 constexpr Vector2 kEntrySize{760, 190};
 
 // The first-visit hint: a card over a shade that any tap dismisses.
-constexpr Vector2 kHintCardSize{900, 980};
+constexpr Vector2 kHintCardSize{900, 880};
 constexpr float kHintFadeSeconds = 0.25f;
 
 // A page-turn burst: shards fly out from the tile and fade.
@@ -300,12 +300,12 @@ GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::
                                 ui::kShade);
   shade->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
   GameObject* card = MakeCard(shade->transform(), "Hint card", {0, 40}, kHintCardSize);
-  MakeText(card->transform(), "Hint title", title, {0, 390}, 72, ui::kAccent, Text::Align::Center, {800, 100})->bold = true;
-  float y = 270;
-  for (size_t i = 0; i < lines.size(); ++i, y -= 80)
+  MakeText(card->transform(), "Hint title", title, {0, 350}, 72, ui::kAccent, Text::Align::Center, {800, 100})->bold = true;
+  float y = 240;
+  for (size_t i = 0; i < lines.size(); ++i, y -= 70)
     MakeText(card->transform(), "Hint line " + std::to_string(i + 1), lines[i], {0, y}, 42, ui::kText,
              Text::Align::Center, {840, 70});
-  MakeText(card->transform(), "Hint close", "Tap anywhere to begin", {0, -400}, 44, ui::kAccent, Text::Align::Center,
+  MakeText(card->transform(), "Hint close", "Tap anywhere to begin", {0, -365}, 44, ui::kAccent, Text::Align::Center,
            {840, 70})->bold = true;
   shade->SetActive(false);
   auto* closer = root->AddComponent<HintCloser>();
@@ -530,8 +530,8 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
                Text::Align::Center, {640, 60});
       continue;
     }
-    MakeText(b->transform(), "Caption", "Best", {-70, -46}, 40, ui::kMuted, Text::Align::Right, {200, 60});
-    MakeText(b->transform(), "Best", "0", {80, -46}, 40, ui::kText, Text::Align::Left, {260, 60})->bold = true;
+    MakeText(b->transform(), "Caption", "Best", {-120, -46}, 40, ui::kMuted, Text::Align::Right, {200, 60});
+    MakeText(b->transform(), "Best", "0", {150, -46}, 40, ui::kText, Text::Align::Left, {260, 60})->bold = true;
     b->gameObject()->AddComponent<EndlessButtons>()->gameMode = e.gameMode;
     if (first == back) first = b;
   }
