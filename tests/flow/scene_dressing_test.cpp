@@ -20,7 +20,7 @@ using engine::Vector3;
 constexpr Vector3 kFaceAt{1, 2, 0}, kEyeRest{1.2f, 2.1f, 0};
 
 struct EyeCase {
-  const char* what;
+  const char* what = "";
   int scene = kLevel1;
   int gameMode = 1;
   bool started = true;

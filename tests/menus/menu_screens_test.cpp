@@ -33,7 +33,9 @@ TEST_F(MenuTest, EndlessButtonsShowEachModesRecordGrouped) {
     SCOPED_TRACE(e.name);
     engine::Button* b = FindButton(e.name);
     ASSERT_NE(b, nullptr);
-    if (!engine::SceneManager::HasScene(e.scene)) EXPECT_FALSE(b->interactable);
+    if (!engine::SceneManager::HasScene(e.scene)) {
+      EXPECT_FALSE(b->interactable);
+    }
   }
 }
 
