@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "flow/UiManager.h"
+#include "flow/eye.h"
 #include "modes/ModeTable.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
@@ -64,6 +65,9 @@ void InBoxBall::Start() {
   uiManager = engine::FindFirst<UiManager>();
   if (!level) return;
 
+  // The ball's eyes look away from the target after a reversed launch; their folder sits
+  // below this one, so the flag is handed down.
+  ::eye::isOppositeDirection = []() -> bool& { return InBoxBall::isOppositeDirection; };
   Level::ModeOperations& hand = level->modeOperations;
   hand.dontLose = modes::WhileActive(this, &InBoxBall::DontLose);
   hand.finalLose = modes::WhileActive(this, &InBoxBall::FinalLose);
