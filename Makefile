@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: setup configure build run test bench clean
+.PHONY: setup configure build run test bench clean install uninstall
 
 setup:
 	@bash scripts/setup
@@ -19,6 +20,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# `make install PREFIX=~/.local` (DESTDIR stages it for packaging); `make uninstall` removes
+# what the last install wrote.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@cmake --build $(BUILD) --target uninstall
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done

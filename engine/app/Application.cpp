@@ -263,6 +263,39 @@ bool Application::WriteAllBytes(const std::string& path, const std::vector<uint8
   return true;
 }
 
+#ifndef HUEBOUND_DATA_FROM_BIN
+#define HUEBOUND_DATA_FROM_BIN "../share/huebound"
+#endif
+#ifndef HUEBOUND_INSTALLED_DATA_DIR
+#define HUEBOUND_INSTALLED_DATA_DIR "/usr/local/share/huebound"
+#endif
+
+std::string Application::executableDirectory() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? "" : exe.parent_path().string();
+}
+
+std::vector<std::string> Application::assetDirectories() {
+  std::vector<std::string> dirs;
+  if (const char* env = std::getenv("HUEBOUND_ASSETS"); env && *env) dirs.emplace_back(env);
+  if (std::string exe = executableDirectory(); !exe.empty()) {
+    dirs.push_back(exe + "/assets");
+    dirs.push_back((std::filesystem::path(exe) / HUEBOUND_DATA_FROM_BIN).lexically_normal().string());
+  }
+  dirs.emplace_back(HUEBOUND_INSTALLED_DATA_DIR);
+  return dirs;
+}
+
+std::string Application::FindAsset(const std::string& relative) {
+  for (const std::string& dir : assetDirectories()) {
+    std::error_code ec;
+    std::string path = dir + "/" + relative;
+    if (std::filesystem::exists(path, ec)) return path;
+  }
+  return "";
+}
+
 bool Application::isHeadless() { return App().headless; }
 void Application::SetHeadless(bool headless) { App().headless = headless; }
 bool Application::isDesktop() { return true; }

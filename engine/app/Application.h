@@ -71,6 +71,17 @@ class Application {
   static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes,
                             std::string* error = nullptr);
 
+  // The shipped data (level files, fonts) lives in the first of these that exists: the
+  // directory named by HUEBOUND_ASSETS, `assets` beside the program (the build tree), the
+  // installed data directory reached from the program's own place (an install under any
+  // prefix), and the one the install prefix names. Nothing of the build tree is compiled in.
+  static std::vector<std::string> assetDirectories();
+  // The first asset directory holding `relative` (a file or directory), as a path; "" when
+  // none does.
+  static std::string FindAsset(const std::string& relative);
+  // The directory of the running program, "" when it cannot be told.
+  static std::string executableDirectory();
+
   // Whether this process runs without a window (the headless backends).
   static bool isHeadless();
   static void SetHeadless(bool headless);
