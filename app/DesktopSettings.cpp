@@ -100,7 +100,7 @@ std::string DesktopSettings::ToJson() const {
   return j.dump(2) + "\n";
 }
 
-std::string DesktopSettings::path() { return engine::Application::persistentDataPath() + "/" + kFileName; }
+std::string DesktopSettings::path() { return engine::Application::ConfigFile(kFileName); }
 
 DesktopSettings& DesktopSettings::Get() {
   auto& loaded = Loaded();

@@ -1,6 +1,7 @@
 #pragma once
-// The desktop player's own settings, in settings.json beside the save files rather than in
-// the encrypted save store, so a player can edit them by hand: the colour-blind marks, the
+// The desktop player's own settings, in settings.json in the configuration directory
+// (engine::Application::ConfigFile) rather than in the encrypted save store, so a player can
+// edit them by hand: the colour-blind marks, the
 // window's size and mode, and the three keys that press the colour buttons. Read once per
 // process; a file that does not read as these settings gives defaults with one warning.
 // Written atomically (beside the link's target when the file is a symlink), and only when a
@@ -27,9 +28,9 @@ struct DesktopSettings {
 
   bool operator==(const DesktopSettings&) const = default;
 
-  // The settings of this process, read from the data directory on first use.
+  // The settings of this process, read from the configuration directory on first use.
   static DesktopSettings& Get();
-  // Forgets what was read, so the next Get reads the file again (a new data directory, tests).
+  // Forgets what was read, so the next Get reads the file again (a new data or configuration directory, tests).
   static void Reload();
   // Writes Get() to the file. False (with one warning) when it cannot.
   static bool Save();

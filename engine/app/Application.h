@@ -52,9 +52,19 @@ class Application {
   static std::string deviceUniqueIdentifier();
   static void SetDeviceUniqueIdentifier(std::optional<std::string> id);
 
-  // Per-user data directory; created on first use. Overridden by --data-dir and tests.
+  // Per-user data directory (the saves): $XDG_DATA_HOME/huebound, by default
+  // ~/.local/share/huebound; created on first use. Overridden by --data-dir and tests.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(std::string path);
+  // Per-user configuration directory (settings the player may edit):
+  // $XDG_CONFIG_HOME/huebound, by default ~/.config/huebound; created on first use. A data
+  // directory chosen by --data-dir or a test holds the configuration too, so one directory
+  // is a whole player.
+  static std::string configPath();
+  // The path of a configuration file. A file of that name still in the data directory, where
+  // earlier versions kept it, is moved here the first time it is asked for (a link is moved
+  // as a link to the same target) unless one is here already; the move is logged once.
+  static std::string ConfigFile(const std::string& name);
 
   // Reads a whole regular file of at most maxBytes, checked before reading and again while
   // reading (the file may grow). nullopt when it cannot; *error then says why in a few
