@@ -30,10 +30,11 @@ bool& KeepFile() {
   return keep;
 }
 
-// Keys the program keeps for itself: the back key, the full-screen toggle and the pause key.
+// Keys the program keeps for itself: the back key, the full-screen toggle and the pause key;
+// a gamepad's buttons are fixed.
 bool Reserved(engine::KeyCode k) {
   return k == engine::KeyCode::None || k == engine::KeyCode::Escape || k == engine::KeyCode::Back ||
-         k == engine::KeyCode::F11 || k == engine::KeyCode::P;
+         k == engine::KeyCode::F11 || k == engine::KeyCode::P || engine::IsPadButton(k);
 }
 
 bool ReadSize(const json& j, const char* name, int& out) {

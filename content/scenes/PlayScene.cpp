@@ -58,6 +58,9 @@ constexpr ButtonSpec kButtons[] = {
     {1, 0.0f},
     {2, 1.7f},
 };
+// A gamepad's face buttons by where they sit: X on the left for the left (red) button, Y on
+// top for the middle (yellow) one, A for the right (blue) one; B stays the back key.
+constexpr engine::KeyCode kPadColourButtons[] = {engine::KeyCode::PadX, engine::KeyCode::PadY, engine::KeyCode::PadA};
 constexpr float kButtonScale = 1.4f;         // the button art is 1 m across
 constexpr float kButtonRise = 1.3f;          // centre above the view's bottom edge, metres
 // The sizes above are for a view this many metres high (half); the buttons grow with the
@@ -283,6 +286,7 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const Sc
     auto* button = go->AddComponent<engine::Button>();
     // The key stays with this button object when the swapping colour mode deals it another code.
     button->keys = {options.colourKeys[spec.code]};
+    button->padButtons = {kPadColourButtons[spec.code]};
     button->circleRadius = kButtonScale * k / 2;
     auto* cb = go->AddComponent<ColorButton>();
     cb->Code = spec.code;
