@@ -43,7 +43,7 @@ class SdlPlatform : public Platform {
   WindowState windowState() const override;
   std::string noDisplay() const override { return noDisplay_; }
 
-  void SetFullscreen(bool on);
+  void SetFullscreen(bool on) override;
   bool fullscreen() const { return fullscreen_; }
   bool audioOpen() const { return audioOpen_; }
   int gamepadCount() const { return gamepads_.count(); }
