@@ -140,7 +140,13 @@ void PressPointer(int id, Vector2 position) {
   hit->Press();
 }
 
-bool Focusable(const Button* b) { return b->interactable && Reachable(b) && b->GetComponent<UIRect>(); }
+// A canvas button that does something (a catch-all shade behind a panel does not).
+bool Focusable(const Button* b) {
+  return b->interactable && Reachable(b) && b->GetComponent<UIRect>() &&
+         !(b->onClick.empty() && b->onPress.empty() && b->onRelease.empty());
+}
+
+int CanvasOrder(const Button* b) { return OrderOf(b->gameObject()).sortingOrder; }
 
 // Moves the focus to the nearest focusable button in a direction, counting distance across
 // the direction double so the move stays in its row or column. Without a focus the first
@@ -148,16 +154,25 @@ bool Focusable(const Button* b) { return b->interactable && Reachable(b) && b->G
 void MoveFocus(Vector2 dir) {
   Holds& h = H();
   Button* from = h.focus && Focusable(h.focus.get()) ? h.focus.get() : nullptr;
+  // Only the topmost canvas with buttons is walked: a panel over a screen keeps the focus.
+  std::vector<Button*> candidates;
+  int top = 0;
+  for (Button* b : FindAll<Button>()) {
+    if (!Focusable(b)) continue;
+    if (candidates.empty() || CanvasOrder(b) > top) top = CanvasOrder(b);
+    candidates.push_back(b);
+  }
+  if (from && CanvasOrder(from) < top) from = nullptr;
   Button* best = nullptr;
   float bestCost = 0;
-  for (Button* b : FindAll<Button>()) {
-    if (b == from || !Focusable(b)) continue;
+  for (Button* b : candidates) {
+    if (b == from || CanvasOrder(b) != top) continue;
     const Vector2 at = b->transform()->position();
     float cost;
     if (from) {
       const Vector2 d = at - Vector2(from->transform()->position());
       const float along = d.x * dir.x + d.y * dir.y, across = std::fabs(d.x * dir.y - d.y * dir.x);
-      if (along <= 1.0f) continue;  // not that way
+      if (along <= 1.0f || across > along) continue;  // not that way (outside a 45-degree cone)
       cost = along + 2 * across;
     } else {
       cost = -at.y * 4 + at.x;
