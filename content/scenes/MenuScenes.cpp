@@ -9,6 +9,7 @@
 #include "content/Assets.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -37,6 +38,8 @@ constexpr float kSubtitleY = 570;
 constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
 constexpr float kCornerDiameter = 130;
 constexpr Vector2 kWideButton{640, 160};
+// Home's settings button, in the upper left corner (the sound switch holds the right).
+constexpr Vector2 kSettingsAt{-340, 850}, kSettingsSize{320, 120};
 
 // The level grid: columns, rows per page, tile size and spacing (canvas units), and the
 // colour-mode switch above it. Twelve tiles a page, as the level buttons page by twelve.
@@ -124,6 +127,11 @@ void BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
     if (ui) ui->QuitGame();
   }, ui::kDecline);
   SoundToggle(canvas);
+  SettingsPanel* settings = AddSettingsPanel(canvas);
+  Ref<SettingsPanel> settingsRef(settings);
+  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSettingsSize, [settingsRef] {
+    if (settingsRef) settingsRef->Open();
+  }, ui::kSetting);
 }
 
 void BuildStore(Ref<UiManager> ui, engine::Transform* canvas) {
