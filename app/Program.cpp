@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "state/Game.h"
+#include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
 
 namespace app {
@@ -237,6 +238,8 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     if (std::string why = platform->noDisplay(); !why.empty()) return Fail(why, 2);
     return Fail("cannot open the window", 1);
   }
+  PlayerSettings::Current().fullscreen = platform->windowState().fullscreen;
+  PlayerSettings::applyFullscreen = [p = platform.get()](bool on) { p->SetFullscreen(on); };
 
   long frames = args.frames.value_or(o.headless ? 600 : 0);
   if (!args.screenshot.empty() && !args.frames) frames = 120;
@@ -270,6 +273,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   std::string outcome = content::DescribeOutcome();
   if (!outcome.empty()) std::cout << outcome << "\n";
   if (!platform->headless()) DesktopSettings::RememberWindow(platform->windowState());
+  PlayerSettings::applyFullscreen = nullptr;
   platform->Shutdown();
   return exitCode;
 }
