@@ -1,14 +1,11 @@
 #include "menus/SettingsPanel.h"
 
-#include <optional>
-
 #include "engine/app/Input.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "flow/UiManager.h"
+#include "menus/Mute.h"
 #include "state/PlayerSettings.h"
-#include "state/SaveStore.h"
 
 namespace {
 
@@ -20,29 +17,11 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (label) label->text = text;
 }
 
-// The sound switch as the sound toggle does it: listener paused and silent while muted.
-void ApplyMute(bool muted) {
-  engine::AudioListener::SetPause(muted);
-  engine::AudioListener::SetVolume(muted ? 0.0f : 1.0f);
-}
-
-// The saved flag, read once per process (the store warns when there is none yet).
-std::optional<bool>& MutedCache() {
-  static std::optional<bool> muted;
-  return muted;
-}
-const engine::StaticsReset resetMutedCache([] { MutedCache().reset(); });
-
 }  // namespace
 
-bool SettingsPanel::muted() {
-  if (!MutedCache()) MutedCache() = SaveStore::Load(saveIsMute, false);
-  return *MutedCache();
-}
-
 void SettingsPanel::Start() {
-  // As the sound toggle starts: a saved mute silences the listener, its pause untouched.
-  if (muted()) engine::AudioListener::SetVolume(0.0f);
+  // As the sound toggle starts: a saved mute silences the listener.
+  Mute::ApplyVolume();
 }
 
 void SettingsPanel::Open() {
@@ -65,10 +44,7 @@ void SettingsPanel::Close() {
 }
 
 void SettingsPanel::ToggleSound() {
-  const bool nowMuted = !muted();
-  ApplyMute(nowMuted);
-  MutedCache() = nowMuted;
-  SaveStore::Save(saveIsMute, nowMuted);
+  Mute::Toggle();
   Refresh();
 }
 
@@ -145,7 +121,7 @@ void SettingsPanel::SaveVolumesNow() {
 
 void SettingsPanel::Refresh() {
   const PlayerSettings& s = PlayerSettings::Current();
-  SetText(soundValue, OnOff(!muted()));
+  SetText(soundValue, OnOff(!Mute::muted()));
   SetText(marksValue, OnOff(s.colourMarks));
   SetText(motionValue, s.reducedMotion ? "Reduced" : "Full");
   SetText(handValue, s.leftHanded ? "Left" : "Right");

@@ -11,6 +11,7 @@
 #include "content/scenes/Common.h"
 #include "engine/render/Render.h"
 #include "flow/scene_fixture.h"
+#include "menus/Mute.h"
 #include "menus/SettingsPanel.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
@@ -158,6 +159,44 @@ TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
   EXPECT_EQ(engine::AudioListener::musicVolume(), 0.25f);
   OpenPanel();
   EXPECT_EQ(Label("Sound switch"), "Off") << "the saved mute";
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+}
+
+// The panel's sound row and the home's sound switch are one switch: a change through either
+// shows in the other at once, and the last one survives a restart.
+TEST_F(SettingsPanelTest, SoundRowAndSoundSwitchAlwaysAgree) {
+  auto iconMuted = [] {
+    Mute* icon = engine::FindFirst<Mute>();
+    return icon && icon->GetComponent<engine::UIImage>()->sprite == icon->muteSprite[1];
+  };
+  SettingsPanel* panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  content::Tap(FindButton("Sound switch"));
+  EXPECT_EQ(Label("Sound switch"), "Off");
+  EXPECT_TRUE(Mute::isMute);
+  EXPECT_TRUE(iconMuted()) << "the switch on home shows the panel's change";
+  content::Tap(FindButton("Close"));
+  Step();
+
+  content::Tap(FindButton("Sound"));
+  EXPECT_FALSE(iconMuted());
+  EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+  content::Tap(FindButton("Settings"));
+  Step();
+  EXPECT_EQ(Label("Sound switch"), "On") << "the panel shows the switch's change";
+  content::Tap(FindButton("Sound switch"));
+  EXPECT_EQ(Label("Sound switch"), "Off");
+  EXPECT_TRUE(Mute::isMute);
+  EXPECT_TRUE(iconMuted());
+  EXPECT_TRUE(engine::AudioListener::pause());
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+
+  engine::Engine::Get().Reset();
+  Start();
+  content::RegisterScenes(sceneOptions);
+  OpenPanel();
+  EXPECT_EQ(Label("Sound switch"), "Off");
+  EXPECT_TRUE(iconMuted());
   EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
 }
 
