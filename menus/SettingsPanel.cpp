@@ -27,7 +27,7 @@ void SettingsPanel::Start() {
 void SettingsPanel::Open() {
   open_ = true;
   releaseUi_ = false;
-  binding_ = -1;
+  EndBinding();
   if (card) card->SetActive(true);
   if (UiManager* ui = engine::FindFirst<UiManager>()) ui->SetEnabled(false);
   SetText(message, "");
@@ -37,7 +37,7 @@ void SettingsPanel::Open() {
 void SettingsPanel::Close() {
   if (!open_) return;
   open_ = false;
-  binding_ = -1;
+  EndBinding();
   SaveVolumesNow();
   if (card) card->SetActive(false);
   releaseUi_ = true;
@@ -89,13 +89,15 @@ void SettingsPanel::ToggleFullscreen() {
 void SettingsPanel::BindKey(int code) {
   if (code < 0 || code >= static_cast<int>(keyValues.size())) return;
   binding_ = code;
+  // The next key is the binding's alone: it neither presses the focused row nor walks.
+  engine::Button::CaptureKeys(true);
   SetText(message, std::string("Press a key for ") + kColourNames[code] + " (Escape keeps the old one)");
   Refresh();
 }
 
 void SettingsPanel::TakeKey(engine::KeyCode key) {
   if (key == engine::KeyCode::Escape) {
-    binding_ = -1;
+    EndBinding();
     SetText(message, "");
     Refresh();
     return;
@@ -106,10 +108,17 @@ void SettingsPanel::TakeKey(engine::KeyCode key) {
     return;
   }
   s.colourKeys[binding_] = key;
-  binding_ = -1;
+  EndBinding();
   SetText(message, "");
   PlayerSettings::Save();
   Refresh();
+}
+
+void SettingsPanel::OnDisable() { EndBinding(); }
+
+void SettingsPanel::EndBinding() {
+  if (binding_ >= 0) engine::Button::CaptureKeys(false);
+  binding_ = -1;
 }
 
 void SettingsPanel::SaveVolumesNow() {

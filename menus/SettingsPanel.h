@@ -44,9 +44,11 @@ class SettingsPanel : public engine::Component {
   void Refresh();
   void Start() override;
   void Update() override;
+  void OnDisable() override;  // a binding in progress ends with the panel
 
  private:
   void TakeKey(engine::KeyCode key);
+  void EndBinding();
   void SaveVolumesNow();
 
   bool open_ = false;
