@@ -351,7 +351,10 @@ void DispatchInput() {
 
 namespace engine {
 
-Button* Button::focused() { return detail::CurrentFocus(detail::FocusCandidates()); }
+Button* Button::focused() {
+  if (!detail::H().focus) return nullptr;  // the common case, each frame the renderer asks
+  return detail::CurrentFocus(detail::FocusCandidates());
+}
 
 void Button::SetFocus(Button* button) { detail::H().focus = Ref<Button>(button); }
 
