@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "state/Game.h"
+#include "state/SaveStore.h"
 #include "state/SceneIndex.h"
 
 namespace app {
@@ -237,6 +238,9 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   long frames = args.frames.value_or(o.headless ? 600 : 0);
   if (!args.screenshot.empty() && !args.frames) frames = 120;
 
+  // A save must never hold up a frame: a new record every few frames of endless play would
+  // otherwise wait for the disk each time.
+  SaveStore::SetBackgroundWrites(true);
   engine::SceneManager::LoadScene(scene);
   engine::Engine& engine = engine::Engine::Get();
   double last = platform->NowSeconds();
@@ -259,6 +263,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     }
     if (engine::Application::quitRequested()) break;
   }
+  SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
   std::string outcome = content::DescribeOutcome();
   if (!outcome.empty()) std::cout << outcome << "\n";
   if (!platform->headless()) DesktopSettings::RememberWindow(platform->windowState());
