@@ -50,9 +50,11 @@ std::string DataDir() {
   return set.empty() ? SaveStore::DefaultDataDirectory() : set;
 }
 
+// The statics the writer thread touches are never destroyed: the last drain runs from an
+// exit handler, after static destructors registered later have run.
 SaveStore::LogSink& Sink() {
-  static SaveStore::LogSink sink = SaveStore::DefaultLogSink();
-  return sink;
+  static auto* sink = new SaveStore::LogSink(SaveStore::DefaultLogSink());
+  return *sink;
 }
 
 // True on the writer thread, whose messages wait for the main thread (the sink is not
@@ -93,8 +95,8 @@ bool IsInt(const json& v) { return v.is_number_integer() && Storable(v); }
 // it lands in: a file it could not use is kept aside before the first save replaces it.
 enum class Known { usable, unusable };
 std::map<std::string, Known>& KnownFiles() {
-  static std::map<std::string, Known> known;
-  return known;
+  static auto* known = new std::map<std::string, Known>;
+  return *known;
 }
 // The writer thread and the main thread both learn and consult it.
 std::mutex& KnownMutex() {
@@ -385,7 +387,9 @@ void AfterForkInChild() {
 bool EnsureWriter(WriteQueue& q) {
   if (q.running) return true;
   static const bool registered = [] {
-    Sink();  // built before the exit handler is registered, so it outlives the last drain
+    // The crypto library registers its own clean-up at first use: first used here, it is
+    // torn down after the last drain, not before.
+    state::EncodeFile("{}", true, "warm-up");
     pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
     std::atexit(StopWriter);  // everything queued is written before the process ends
     return true;
