@@ -37,11 +37,16 @@ struct BusyScene {
   std::unique_ptr<engine::sdl::SdlPlatform> platform;
   int scene = -1;
   size_t renderers = 0, particles = 0, texts = 0;
+  int width = 0, height = 0;
 
-  // Opens the window (accelerated renderer unless software) and prepares the scene.
-  bool Open(bool software) {
+  // Opens a width x height window (accelerated renderer unless software) and prepares the
+  // scene. The private X server is made tall enough for a full-size portrait window.
+  bool Open(bool software, int w = engine::sdl::SdlPlatform::kDefaultWidth,
+            int h = engine::sdl::SdlPlatform::kDefaultHeight) {
+    width = w;
+    height = h;
     if (!std::getenv("DISPLAY")) {
-      xvfb = std::make_unique<testing_support::Xvfb>();
+      xvfb = std::make_unique<testing_support::Xvfb>("1920x2048x24");
       if (!xvfb->available()) {
         std::fprintf(stderr, "no DISPLAY and no Xvfb: cannot open a window\n");
         return false;
@@ -55,8 +60,8 @@ struct BusyScene {
 
     platform = std::make_unique<engine::sdl::SdlPlatform>();
     engine::PlatformOptions o;
-    o.windowWidth = engine::sdl::SdlPlatform::kDefaultWidth;
-    o.windowHeight = engine::sdl::SdlPlatform::kDefaultHeight;
+    o.windowWidth = w;
+    o.windowHeight = h;
     o.vsync = false;  // the cost of a frame, not the wait for the display
     o.forceSoftwareRenderer = software;
     if (!platform->Init(o)) return false;
@@ -125,8 +130,7 @@ struct BusyScene {
     return "scene " + std::to_string(scene) + ": " + std::to_string(renderers) + " world renderers, " +
            std::to_string(particles) + " particles, " + std::to_string(texts) + " texts, " +
            std::to_string(platform->drawer().textures().bytes() / 1024) + " KiB of sprite textures, window " +
-           std::to_string(engine::sdl::SdlPlatform::kDefaultWidth) + "x" +
-           std::to_string(engine::sdl::SdlPlatform::kDefaultHeight);
+           std::to_string(width) + "x" + std::to_string(height);
   }
 
   ~BusyScene() {
