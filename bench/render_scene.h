@@ -37,14 +37,17 @@ struct BusyScene {
   std::unique_ptr<engine::sdl::SdlPlatform> platform;
   int scene = -1;
   size_t renderers = 0, particles = 0, texts = 0;
-  int width = 0, height = 0;
+  // The window's size in points; a benchmark may ask for another before Open, or in it.
+  int width = engine::sdl::SdlPlatform::kDefaultWidth, height = engine::sdl::SdlPlatform::kDefaultHeight;
 
-  // Opens a width x height window (accelerated renderer unless software) and prepares the
-  // scene. The private X server is made tall enough for a full-size portrait window.
-  bool Open(bool software, int w = engine::sdl::SdlPlatform::kDefaultWidth,
-            int h = engine::sdl::SdlPlatform::kDefaultHeight) {
-    width = w;
-    height = h;
+  // Opens a width x height window (w x h when given; accelerated renderer unless software)
+  // and prepares the scene. The private X server is made tall enough for a full-size
+  // portrait window.
+  bool Open(bool software, int w = 0, int h = 0) {
+    if (w > 0 && h > 0) {
+      width = w;
+      height = h;
+    }
     if (!std::getenv("DISPLAY")) {
       xvfb = std::make_unique<testing_support::Xvfb>("1920x2048x24");
       if (!xvfb->available()) {
@@ -60,8 +63,8 @@ struct BusyScene {
 
     platform = std::make_unique<engine::sdl::SdlPlatform>();
     engine::PlatformOptions o;
-    o.windowWidth = w;
-    o.windowHeight = h;
+    o.windowWidth = width;
+    o.windowHeight = height;
     o.vsync = false;  // the cost of a frame, not the wait for the display
     o.forceSoftwareRenderer = software;
     if (!platform->Init(o)) return false;
