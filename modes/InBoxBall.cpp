@@ -20,8 +20,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-// The flag of the last reversed launch outlives the scene (the eye reads it); a fresh
-// process starts with none.
+// The flag of the last reversed launch is process-wide (the target mark reads it too); a
+// fresh process starts with none, and so does every in-box scene.
 const engine::StaticsReset resetInBox([] { InBoxBall::isOppositeDirection = false; });
 
 // Endless progression: at these contact counts the target choice widens, the ball slows
@@ -63,6 +63,9 @@ void InBoxBall::Start() {
   if (!ball) ball = engine::FindFirst<Ball>();
   uiManager = engine::FindFirst<UiManager>();
   if (!level) return;
+  // A new scene has made no launch yet: its eyes do not look away from a target left over
+  // from the scene before, even when no wall of this one can be targeted.
+  isOppositeDirection = false;
 
   Level::ModeOperations& hand = level->modeOperations;
   hand.dontLose = modes::WhileActive(this, &InBoxBall::DontLose);
