@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
 #include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
+#include "content/Assets.h"
 #include "content/scenes/Scenes.h"
 #include "engine/ads/Advertisement.h"
 #include "engine/app/Input.h"
@@ -77,8 +79,8 @@ class Soak : public play_test::PlayTest, public testing::WithParamInterface<int>
   static constexpr int kFrames = 20000, kFirstMeasure = 5000;
   // Frames away from the scene under test before it is loaded again.
   static constexpr int kAwayFrames = 400;
-  // Frames a menu is given to show the banner; it becomes ready about a second in.
-  static constexpr int kBannerWaitFrames = 300;
+  // Frames given to the ad service to get ready (about a second) and to play a video (five).
+  static constexpr int kAdWaitFrames = 600;
 
   struct Held {
     InputEvent release;
@@ -169,17 +171,28 @@ TEST_P(Soak, RandomPlayFor20000FramesStaysFlat) {
   rng.seed(1000 + scene);
   sceneOptions.autostart = true;  // past the tap-to-start control, into play
   content::RegisterScenes(Options());
-  // The art of every scene is drawn once and kept; draw it all before anything is measured.
-  for (int i : RegisteredScenes(false)) {
-    LoadScene(i);
-    Step(2);
+  // The art of every scene is drawn once and kept, in each look the settings offer (the
+  // colour-blind marks on and off); draw it all before anything is measured.
+  const bool marks = content::Assets::colourMarks();
+  for (bool look : {!marks, marks}) {
+    content::Assets::SetColourMarks(look);
+    for (int i : RegisteredScenes(false)) {
+      LoadScene(i);
+      Step(2);
+    }
   }
-  // So is the ad service's banner strip, built the first time a menu shows it and kept for
-  // the process: let a menu show it once, or it lands among the objects at some random
-  // moment of play.
+  // So are the ad service's banner strip and video card, each built the first time it shows
+  // and kept for the process: let a menu show the banner and a video play through, or they
+  // land among the objects at some random moment of play. A video the game did not ask for
+  // pays nothing.
+  engine::ads::AdService& ads = engine::ads::Advertisement::service();
   LoadScene(SceneIndex::home);
-  for (int i = 0; i < kBannerWaitFrames && !engine::ads::Advertisement::service().isBannerVisible(); ++i) Step();
-  ASSERT_TRUE(engine::ads::Advertisement::service().isBannerVisible()) << "the home screen shows the banner";
+  for (int i = 0; i < kAdWaitFrames && !(ads.isBannerVisible() && ads.IsReady(AdManager::rewarded_ID)); ++i) Step();
+  ASSERT_TRUE(ads.isBannerVisible()) << "the home screen shows the banner";
+  ads.Show(AdManager::rewarded_ID);
+  ASSERT_TRUE(ads.isShowing()) << "a video is ready";
+  for (int i = 0; i < kAdWaitFrames && ads.isShowing(); ++i) Step();
+  ASSERT_FALSE(ads.isShowing()) << "the video plays to its end";
   Reload();
 
   Sample first{};
