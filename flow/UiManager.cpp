@@ -146,6 +146,9 @@ void UiManager::BuyFace() {
   // to sell) and only closes the panel, so nothing is charged twice and the balance never
   // goes below zero.
   const int f = Game::storeFace;
+  // A saved face list from an older or damaged file may be short: it grows to every face.
+  if (f >= 0 && f < Game::noOfFaces && f >= static_cast<int>(Game::faces.size()))
+    Game::faces.resize(Game::noOfFaces, false);
   const bool forSale = f >= 0 && f < static_cast<int>(Game::faces.size()) && !Game::faces[f] &&
                        Game::storeCost >= 0 && Game::coins() >= Game::storeCost;
   if (forSale) {
