@@ -10,12 +10,14 @@
 
 #include "app/DesktopSettings.h"
 #include "app/Options.h"
+#include "content/UiDump.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "state/Game.h"
+#include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
 
 namespace app {
@@ -86,6 +88,7 @@ std::string Usage() {
          "  --autostart          press the tap-to-start control whenever play waits for it\n"
          "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
          "  --device-id ID       use ID as the device identifier (tests and support)\n"
+         "  --dump-ui FILE       after the last frame, write the screen's controls and labels as JSON\n"
          "  --help               show this text\n";
 }
 
@@ -93,7 +96,7 @@ struct Args {
   Options options;
   std::optional<int> scene;
   std::optional<long> frames;
-  std::string screenshot, inputScript, dataDir, deviceId;
+  std::string screenshot, inputScript, dataDir, deviceId, dumpUi;
   engine::PlatformOptions platform;
   bool help = false;
 };
@@ -155,6 +158,8 @@ std::string Parse(int argc, char** argv, Args& a) {
       if (!value(a.screenshot) || a.screenshot.empty()) return "--screenshot needs a file name";
     } else if (f == "--input") {
       if (!value(a.inputScript) || a.inputScript.empty()) return "--input needs a script file";
+    } else if (f == "--dump-ui") {
+      if (!value(a.dumpUi) || a.dumpUi.empty()) return "--dump-ui needs a file name";
     } else if (f == "--device-id") {
       if (!value(a.deviceId) || a.deviceId.empty()) return "--device-id needs an identifier";
     } else if (f == "--ads") {
@@ -233,6 +238,8 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     if (std::string why = platform->noDisplay(); !why.empty()) return Fail(why, 2);
     return Fail("cannot open the window", 1);
   }
+  PlayerSettings::Current().fullscreen = platform->windowState().fullscreen;
+  PlayerSettings::applyFullscreen = [p = platform.get()](bool on) { p->SetFullscreen(on); };
 
   long frames = args.frames.value_or(o.headless ? 600 : 0);
   if (!args.screenshot.empty() && !args.frames) frames = 120;
@@ -259,9 +266,14 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     }
     if (engine::Application::quitRequested()) break;
   }
+  if (!args.dumpUi.empty()) {
+    std::string why;
+    if (!content::WriteUiDump(args.dumpUi, &why)) exitCode = Fail("cannot write " + args.dumpUi + ": " + why, 1);
+  }
   std::string outcome = content::DescribeOutcome();
   if (!outcome.empty()) std::cout << outcome << "\n";
   if (!platform->headless()) DesktopSettings::RememberWindow(platform->windowState());
+  PlayerSettings::applyFullscreen = nullptr;
   platform->Shutdown();
   return exitCode;
 }

@@ -4,9 +4,11 @@
 
 #include "content/art/ArtLibrary.h"
 #include "content/sound/SoundLibrary.h"
+#include "state/PlayerSettings.h"
 #include "engine/app/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
+#include "flow/eye.h"
 #include "menus/Face.h"
 
 namespace content {
@@ -22,10 +24,8 @@ namespace order {
 constexpr int face = 6, eyes = 7, overlay = 8, particles = 30;
 }
 
-bool& MarksSetting() {
-  static bool on = true;
-  return on;
-}
+// The player's choice, which the settings screen may change between scenes.
+bool& MarksSetting() { return PlayerSettings::Current().colourMarks; }
 
 engine::PrefabPtr FaceTemplate(int number) {
   return engine::MakePrefab("Face " + std::to_string(number), [number](GameObject& root) {
@@ -41,6 +41,10 @@ engine::PrefabPtr FaceTemplate(int number) {
       auto* sr = eye->AddComponent<engine::SpriteRenderer>();
       sr->sprite = d.eye;
       sr->sortingOrder = order::eyes;
+      // The pupil keeps inside its white on a ball of scale 1: the reach is in metres, the
+      // eye's limits are shares of its own scale.
+      auto* look = eye->AddComponent<::eye>();
+      look->xMax = look->yMax = d.eyes[i].reach / d.eyes[i].scale;
     }
     if (d.overlay) {
       auto* over = engine::CreateGameObject("Overlay", root.transform());

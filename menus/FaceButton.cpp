@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/UI.h"
 #include "flow/NumberFormat.h"
+#include "flow/eye.h"
 #include "flow/UiManager.h"
 #include "menus/Face.h"
 #include "state/Game.h"
@@ -30,6 +31,8 @@ void FaceButton::LoadStoreFace() {
   t->SetLocalScale(t->localScale() * faceScale);
   t->SetLocalPosition(t->localPosition() * faceScale);
   face = copy;
+  // The eyes look about only in play; on a shop's shelf they stay at rest.
+  for (eye* e : gameObject()->GetComponentsInChildren<eye>(true)) e->SetEnabled(false);
 }
 
 bool FaceButton::owned() const {

@@ -33,7 +33,7 @@ class FaceButton : public engine::Component {
   void Start() override;
   void Update() override;
 
-  // Replaces the face copy by one of faceTemplates[faceIndex].
+  // Replaces the face copy by one of faceTemplates[faceIndex], its eyes switched off.
   void LoadStoreFace();
   void PressFace();
 

@@ -186,6 +186,7 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   veil->color = Color(0, 0, 0, kPromptVeilAlpha);
   auto* button = c.root->AddComponent<engine::Button>();
   button->keys = {engine::KeyCode::Space, engine::KeyCode::Return};
+  button->padButtons = {engine::KeyCode::PadA};
   GameObject* band = MakePanel(c.root->transform(), "Band", {0, kPromptSpots[0]}, kPromptBandSize,
                                Color(0, 0, 0, kPromptBandAlpha));
   c.label = MakeText(band->transform(), "Label", "Tap to start", {0, 38}, 92, ui::kText, Text::Align::Center,
@@ -219,8 +220,9 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, bool en
   GameObject* header = MakePanel(canvas, "Header", {0, kHeaderHiddenY}, kHeaderSize, plate);
   engine::Transform* h = header->transform();
   MakePanel(h, "Edge", {0, -kHeaderSize.y / 2 + 2}, {kHeaderSize.x, 4}, Color(1, 1, 1, 0.12f));
-  MakeIconButton(h, "Pause", assets.pause, kPauseAt, kPauseDiameter, std::move(onPause))->keys = {
-      engine::KeyCode::P};
+  engine::Button* pause = MakeIconButton(h, "Pause", assets.pause, kPauseAt, kPauseDiameter, std::move(onPause));
+  pause->keys = {engine::KeyCode::P};
+  pause->padButtons = {engine::KeyCode::PadStart};
 
   Text* score = MakeText(h, "Score", "0", kScoreAt, 84, ui::kText, Text::Align::Center, {560, 110});
   score->bold = true;

@@ -1,15 +1,15 @@
-// The store (build index 2): nine face buttons a page over three pages, the two page
-// switches with the page between them, the balance, the free-coins offer through a
-// rewarded video, and on a canvas above them the two buy panels (the confirmation with its
+// The store (build index 2), dressed like every menu: nine face buttons a page over three
+// pages, the two page switches with the page between them, the balance, the free-coins
+// offer through a rewarded video, and on a canvas above them the two buy panels (the confirmation with its
 // price, the not-enough-coins panel with what is missing), which fade and grow in on
 // "buyIn" and fade out on "buyOut". The bottom strip stays clear for the banner.
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/Assets.h"
 #include "content/art/ArtLibrary.h"
 #include "content/scenes/Common.h"
+#include "content/scenes/MenuParts.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -23,7 +23,6 @@
 #include "menus/StoreReward.h"
 #include "menus/SwitchButtonStore.h"
 #include "state/Game.h"
-#include "state/MyData.h"
 
 namespace content {
 namespace {
@@ -38,12 +37,9 @@ using engine::Text;
 using engine::Vector2;
 
 constexpr int kMenuOrder = 0;
-constexpr int kBurstOrder = 50;     // page-turn bursts over the faces
 constexpr int kPanelsOrder = 100;   // the buy panels over everything of the store
 
 // Canvas units from the screen's centre, top down.
-constexpr Vector2 kCornerLeft{-430, 850};
-constexpr float kCornerDiameter = 130;
 constexpr float kTitleY = 850;
 constexpr Vector2 kPurseAt{0, 690}, kPurseSize{560, 130};
 constexpr Vector2 kOfferAt{0, 545}, kOfferSize{640, 130};
@@ -66,10 +62,6 @@ constexpr Vector2 kCardSize{820, 720};
 constexpr float kPanelSeconds = 0.2f;
 constexpr float kCardStartScale = 0.85f;
 
-// A page-turn burst: shards fly out from the button and fade.
-constexpr int kBurstShards = 8;
-constexpr float kBurstReach = 170, kBurstSeconds = 0.45f, kBurstShardSize = 54;
-
 // "Page 2 of 3", from the first button's face.
 class StorePageLabel : public engine::Component {
  public:
@@ -82,53 +74,6 @@ class StorePageLabel : public engine::Component {
                   std::to_string(pages);
   }
 };
-
-// A canvas of its own at the button's place whose shards fly out and fade, then it removes
-// itself.
-engine::PrefabPtr FaceBurst() {
-  static engine::PrefabPtr burst = engine::MakePrefab("Face burst", [](GameObject& root) {
-    root.AddComponent<engine::Canvas>()->sortingOrder = kBurstOrder;
-    auto* group = root.AddComponent<engine::CanvasGroup>();
-    group->blocksRaycasts = false;
-    AnimState state;
-    state.name = "Burst";
-    state.length = kBurstSeconds;
-    const engine::SpritePtr shard = Trimmed(Assets::Get().starGold);
-    using P = AnimTrack::Property;
-    for (int i = 0; i < kBurstShards; ++i) {
-      const std::string name = "Shard " + std::to_string(i);
-      const float angle = 2.0f * engine::Mathf::PI * (i + 0.5f) / kBurstShards;
-      MakeImage(root.transform(), name, shard, {0, 0}, {kBurstShardSize, kBurstShardSize},
-                MyFunctions::MyData::colors()[i % 6]);
-      state.tracks.push_back({name, P::PositionX, {{0, 0}, {kBurstSeconds, std::cos(angle) * kBurstReach}}});
-      state.tracks.push_back({name, P::PositionY, {{0, 0}, {kBurstSeconds, std::sin(angle) * kBurstReach}}});
-      state.tracks.push_back({name, P::Scale, {{0, 1}, {kBurstSeconds, 0.3f}}});
-    }
-    state.tracks.push_back({"", P::Alpha, {{0, 1}, {kBurstSeconds, 0}}});
-    Ref<GameObject> self(&root);
-    state.events.push_back({kBurstSeconds, [self] {
-                              if (self) engine::Destroy(self.get());
-                            }});
-    root.AddComponent<engine::Animator>()->layers.push_back({"Base", {state}});
-  });
-  return burst;
-}
-
-void BuildCamera() {
-  GameObject* cam = engine::CreateGameObject("Main Camera");
-  cam->AddComponent<engine::Camera>()->backgroundColor = Color::FromBytes(20, 24, 40);
-}
-
-UiManager* BuildUiManager() {
-  const Assets& assets = Assets::Get();
-  GameObject* go = engine::CreateGameObject("UiManager");
-  go->AddComponent<engine::AudioSource>()->loop = true;
-  auto* ui = go->AddComponent<UiManager>();
-  ui->buttonSound = assets.buttonSound;
-  ui->unlockSound = assets.unlockSound;
-  ui->coinSound = assets.coinSound;
-  return ui;
-}
 
 // The free-coins offer: a video icon and the coins it pays, on a control that asks for the
 // video. Its label carries the StoreReward.
@@ -163,7 +108,7 @@ FaceButton* BuildFaceButton(engine::Transform* parent, int slot) {
 
   auto* face = button->gameObject()->AddComponent<FaceButton>();
   face->BallSprites = {Trimmed(assets.facePlayable), Trimmed(assets.faceLocked), Trimmed(assets.faceSelected)};
-  face->explosionTemplate = FaceBurst();
+  face->explosionTemplate = PageTurnBurst("Face burst");
   face->faceIndex = slot;
   face->faceTemplates = assets.faceTemplates;
   Ref<FaceButton> ref(face);
@@ -277,15 +222,13 @@ void BuildPanels(Ref<UiManager> ui) {
 
 void BuildStoreScene(engine::Scene&, const SceneOptions& options) {
   AddPersistentObjects(options);
-  BuildCamera();
-  Ref<UiManager> ui(BuildUiManager());
+  MenuCamera();
+  Ref<UiManager> ui(MenuUiManager());
   const Assets& assets = Assets::Get();
   engine::Transform* canvas = MakeCanvas("MenuCanvas", kMenuOrder)->transform();
-
+  MenuSoundToggle(canvas);
+  MenuBackButton(canvas, ui);
   MakeText(canvas, "Title", "Store", {0, kTitleY}, 110, ui::kAccent, Text::Align::Center, {600, 150})->bold = true;
-  MakeIconButton(canvas, "Back", assets.back, kCornerLeft, kCornerDiameter, [ui] {
-    if (ui) ui->LoadHomeScene();
-  }, ui::kNavigate);
 
   GameObject* purse = MakeCard(canvas, "Purse", kPurseAt, kPurseSize);
   MakeImage(purse->transform(), "Coin", assets.coin, {-kPurseSize.x / 2 + 90, 0}, {96, 96});
@@ -295,6 +238,8 @@ void BuildStoreScene(engine::Scene&, const SceneOptions& options) {
 
   OfferButton(canvas, "Free coins", kOfferAt, kOfferSize);
 
+  // Every page's faces are drawn now, so a page turn never waits on the art.
+  for (int f = 0; f < art::kFaceCount; ++f) art::Art().Face(f);
   FaceButton* first = nullptr;
   for (int slot = 0; slot < SwitchButtonStore::facesPerPage; ++slot) {
     FaceButton* b = BuildFaceButton(canvas, slot);
@@ -306,6 +251,7 @@ void BuildStoreScene(engine::Scene&, const SceneOptions& options) {
   page->gameObject()->AddComponent<StorePageLabel>()->first = first;
 
   BuildPanels(ui);
+  MenuFocus(first ? first->GetComponent<engine::Button>() : nullptr);
 }
 
 }  // namespace content

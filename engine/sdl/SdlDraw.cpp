@@ -13,12 +13,14 @@ namespace engine::sdl {
 
 namespace {
 
-// Where the window build finds DejaVu Sans (Debian's fonts-dejavu-core).
+// DejaVu Sans: the copy shipped with the game's data, else Debian's fonts-dejavu-core.
 #ifndef HUEBOUND_FONT_DIR
 #define HUEBOUND_FONT_DIR "/usr/share/fonts/truetype/dejavu"
 #endif
-constexpr const char* kRegularFont = HUEBOUND_FONT_DIR "/DejaVuSans.ttf";
-constexpr const char* kBoldFont = HUEBOUND_FONT_DIR "/DejaVuSans-Bold.ttf";
+std::string FontPath(const std::string& file) {
+  if (std::string shipped = Application::FindAsset("fonts/" + file); !shipped.empty()) return shipped;
+  return std::string(HUEBOUND_FONT_DIR "/") + file;
+}
 
 constexpr uint8_t kAlignLeft = 0, kAlignRight = 2;  // DrawCommand::align
 constexpr int kBleedPasses = 2;             // texels of colour spread into clear borders
@@ -256,11 +258,12 @@ bool TextCache::Open() {
     Debug::LogError(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
     return false;
   }
-  regular_ = TTF_OpenFont(kRegularFont, 48);
-  bold_ = TTF_OpenFont(kBoldFont, 48);
+  const std::string regular = FontPath("DejaVuSans.ttf"), bold = FontPath("DejaVuSans-Bold.ttf");
+  regular_ = TTF_OpenFont(regular.c_str(), 48);
+  bold_ = TTF_OpenFont(bold.c_str(), 48);
   if (!regular_ || !bold_) {
     failed_ = true;
-    Debug::LogError(std::string("text: cannot open DejaVu Sans in " HUEBOUND_FONT_DIR ": ") + TTF_GetError());
+    Debug::LogError("text: cannot open " + (regular_ ? bold : regular) + ": " + TTF_GetError());
     return false;
   }
   TTF_SetFontHinting(regular_, TTF_HINTING_LIGHT);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "content/art/Faces.h"
+#include "flow/eye.h"
 #include "menus/Face.h"
 #include "menus/store_fixture.h"
 #include "state/Mode.h"
@@ -44,6 +45,7 @@ TEST_F(StoreTest, FreshGameShowsFaceZeroSelectedThePricesOfTheOthersAndTheBackSw
     EXPECT_EQ(button->face->transform()->parent(), button->transform());
     EXPECT_FLOAT_EQ(button->face->transform()->localScale().x, FaceButton::faceScale);
     EXPECT_EQ(button->face->GetComponent<Face>()->cost, content::art::FacePrice(button->faceIndex));
+    for (eye* e : button->face->GetComponentsInChildren<eye>(true)) EXPECT_FALSE(e->enabled()) << "eyes at rest";
   }
   EXPECT_EQ(Balance(), "0");
   EXPECT_EQ(AdManager::rewardMode, MyFunctions::Mode::storeReward);
