@@ -52,7 +52,7 @@ constexpr Vector2 kFaceButtonSize{art::kFaceButtonWidth, art::kFaceButtonHeight}
 constexpr float kBallDiameter = FaceButton::faceScale;  // a 1 m ball at the faces' scale
 constexpr float kStripY = -116;
 constexpr int kWhiteBall = 6;  // colour code of the neutral ball
-constexpr Vector2 kCoinMarkAt{-78, kStripY};
+constexpr Vector2 kCoinMarkAt{-92, kStripY};
 constexpr float kCoinMarkSize = 44;
 constexpr float kSwitchY = -660, kSwitchX = 330, kSwitchDiameter = 130;
 
@@ -104,7 +104,7 @@ FaceButton* BuildFaceButton(engine::Transform* parent, int slot) {
   // The plain white ball: the colour marks belong to play, not to the shop window.
   MakeImage(button->transform(), "Ball", art::Art().Ball(kWhiteBall, false), {0, 0}, {kBallDiameter, kBallDiameter});
   MakeImage(button->transform(), "Coin", assets.coin, kCoinMarkAt, {kCoinMarkSize, kCoinMarkSize});
-  MakeText(button->transform(), "Label", "", {0, kStripY}, 40, ui::kText, Text::Align::Center, {240, 52})->bold = true;
+  MakeText(button->transform(), "Label", "", {8, kStripY}, 36, ui::kText, Text::Align::Center, {200, 52})->bold = true;
 
   auto* face = button->gameObject()->AddComponent<FaceButton>();
   face->BallSprites = {Trimmed(assets.facePlayable), Trimmed(assets.faceLocked), Trimmed(assets.faceSelected)};
