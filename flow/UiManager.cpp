@@ -145,12 +145,24 @@ void UiManager::ActiveBuyScreen() {
 }
 
 void UiManager::BuyFace() {
-  PlayClip(unlockSound);
-  Game::coins(Game::SaturatedCoins(static_cast<long long>(Game::coins()) - Game::storeCost));
-  if (Game::storeFace >= 0 && Game::storeFace < static_cast<int>(Game::faces.size()))
-    Game::faces[Game::storeFace] = true;
-  if (game) game->UnlockFace();
-  Game::currentFace(Game::storeFace);
+  // A face is bought once: a second press on the confirm control, or one that reaches it
+  // after the panel began to close, finds the face owned (or the balance short, or no face
+  // to sell) and only closes the panel, so nothing is charged twice and the balance never
+  // goes below zero.
+  const int f = Game::storeFace;
+  // A saved face list from an older or damaged file may be short: it grows to every face.
+  if (f >= 0 && f < Game::noOfFaces && f >= static_cast<int>(Game::faces.size()))
+    Game::faces.resize(Game::noOfFaces, false);
+  const bool forSale = f >= 0 && f < static_cast<int>(Game::faces.size()) && !Game::faces[f] &&
+                       Game::storeCost >= 0 && Game::coins() >= Game::storeCost;
+  if (forSale) {
+    PlayClip(unlockSound);
+    // Everything is saved here, before the next frame shows the face as owned.
+    Game::coins(Game::coins() - Game::storeCost);
+    Game::faces[f] = true;
+    if (game) game->UnlockFace();
+    Game::currentFace(f);
+  }
   if (auto* panel = Entry(buyScreens, 0)) panel->SetActive(false);
 }
 
