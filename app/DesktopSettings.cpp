@@ -36,6 +36,9 @@ bool Reserved(engine::KeyCode k) {
          k == engine::KeyCode::F11 || k == engine::KeyCode::P;
 }
 
+constexpr std::pair<TapMix::Use, const char*> kTapMixingNames[] = {
+    {TapMix::Use::mouse, "mouse"}, {TapMix::Use::always, "always"}, {TapMix::Use::off, "off"}};
+
 bool ReadSize(const json& j, const char* name, int& out) {
   if (!j.contains(name)) return true;
   const json& v = j[name];
@@ -85,6 +88,13 @@ DesktopSettings DesktopSettings::Parse(const std::string& text, std::string* pro
     if (ok) s.colourKeys = read;
     else note("colourKeys");
   }
+  if (j.contains("tapMixing")) {
+    bool ok = false;
+    if (j["tapMixing"].is_string())
+      for (const auto& [use, name] : kTapMixingNames)
+        if (j["tapMixing"].get<std::string>() == name) s.tapMixing = use, ok = true;
+    if (!ok) note("tapMixing");
+  }
   if (problem) *problem = bad.empty() ? "" : "bad " + bad;
   return s;
 }
@@ -97,6 +107,8 @@ std::string DesktopSettings::ToJson() const {
   j["fullscreen"] = fullscreen;
   j["colourKeys"] = json::array();
   for (engine::KeyCode k : colourKeys) j["colourKeys"].push_back(engine::KeyName(k));
+  for (const auto& [use, name] : kTapMixingNames)
+    if (use == tapMixing) j["tapMixing"] = name;
   return j.dump(2) + "\n";
 }
 
@@ -154,6 +166,7 @@ void DesktopSettings::ApplyAtStartup(engine::PlatformOptions& options) {
 void DesktopSettings::ApplyTo(content::SceneOptions& options) const {
   options.colourKeys = colourKeys;
   options.colourMarks = colourMarks;
+  options.tapMixing = tapMixing;
 }
 
 void DesktopSettings::RememberWindow(const engine::Platform::WindowState& state) {

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop player's own settings, in settings.json beside the save files rather than in
 // the encrypted save store, so a player can edit them by hand: the colour-blind marks, the
-// window's size and mode, and the three keys that press the colour buttons. Read once per
+// window's size and mode, the three keys that press the colour buttons and the way of mixing. Read once per
 // process; a file that does not read as these settings gives defaults with one warning.
 // Written atomically (beside the link's target when the file is a symlink), and only when a
 // value changed.
@@ -24,6 +24,9 @@ struct DesktopSettings {
   bool fullscreen = false;
   // The keys of the red, yellow and blue buttons (colour codes 0, 1, 2); held together they mix.
   std::array<engine::KeyCode, 3> colourKeys = content::SceneOptions{}.colourKeys;
+  // Who mixes by pressing the colour buttons one after the other: "mouse" (the default: a
+  // lone mouse does, fingers and keys chord), "always" or "off".
+  TapMix::Use tapMixing = content::SceneOptions{}.tapMixing;
 
   bool operator==(const DesktopSettings&) const = default;
 
@@ -44,7 +47,7 @@ struct DesktopSettings {
   // At start-up, before the window opens: the colour marks go to the art, and the remembered
   // window size and mode to the window unless the command line chose a size.
   static void ApplyAtStartup(engine::PlatformOptions& options);
-  // What the scenes take from these settings: the colour keys and the colour marks.
+  // What the scenes take from these settings: the colour keys, the marks and the mixing.
   void ApplyTo(content::SceneOptions& options) const;
   // At exit: keeps the window's size and mode for the next run (saved only when changed).
   static void RememberWindow(const engine::Platform::WindowState& state);

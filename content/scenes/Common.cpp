@@ -145,20 +145,21 @@ void ApplyAdOptions(const SceneOptions& options) {
   engine::ads::HouseCreative creative;
   creative.title = "Huebound";
   creative.tagline = "Match the colour. Keep the ball alive.";
+  creative.rewardedPlacement = AdManager::rewarded_ID;
   const Assets& assets = Assets::Get();
   if (assets.ballSprites.size() > 2) creative.picture = assets.ballSprites[2];
   engine::ads::Advertisement::SetHouseCreative(creative);
 }
 
-GameObject* BuildNoInternetNotice(engine::Transform* parent) {
-  GameObject* notice = MakeCanvas("No internet", kNoticeSortingOrder, parent);
+GameObject* BuildNotice(engine::Transform* parent, const std::string& name, const std::string& title,
+                        const std::string& hint) {
+  GameObject* notice = MakeCanvas(name, kNoticeSortingOrder, parent);
   // Its parent is no widget: the notice sits on the screen's centre, wherever that is.
   notice->transform()->SetPosition({engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2, 0});
   GameObject* card = MakeCard(notice->transform(), "Card", kNoticeCentre, kNoticeSize);
-  MakeText(card->transform(), "Title", "No internet connection", {0, 45}, 58, ui::kAccent, engine::Text::Align::Center,
-           {780, 90})->bold = true;
-  MakeText(card->transform(), "Hint", "Connect to watch a video", {0, -50}, 44, ui::kMuted, engine::Text::Align::Center,
-           {780, 70});
+  MakeText(card->transform(), "Title", title, {0, 45}, 58, ui::kAccent, engine::Text::Align::Center, {780, 90})->bold =
+      true;
+  MakeText(card->transform(), "Hint", hint, {0, -50}, 44, ui::kMuted, engine::Text::Align::Center, {780, 70});
   notice->SetActive(false);
   return notice;
 }
@@ -179,7 +180,9 @@ void AddPersistentObjects(const SceneOptions& options) {
 
   GameObject* adObject = engine::CreateGameObject("AdManager");
   auto* manager = adObject->AddComponent<AdManager>();
-  manager->noInternet = BuildNoInternetNotice(adObject->transform());
+  manager->noInternet =
+      BuildNotice(adObject->transform(), "No internet", "No internet connection", "Connect to watch a video");
+  manager->noVideo = BuildNotice(adObject->transform(), "No video", "No video available right now", "Please try again later");
 }
 
 GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine::Transform* parent) {
