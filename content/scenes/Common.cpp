@@ -247,6 +247,7 @@ engine::Button* MakeSpriteButton(engine::Transform* parent, const std::string& n
   image->sprite = std::move(plate);
   image->preserveAspect = false;
   auto* button = go->AddComponent<engine::Button>();
+  AddClick(button);
   if (onClick) button->onClick.push_back(std::move(onClick));
   return button;
 }
@@ -268,6 +269,14 @@ engine::Button* MakeIconButton(engine::Transform* parent, const std::string& nam
       MakeSpriteButton(parent, name, centre, {diameter, diameter}, std::move(onClick), RoundPlate(tone));
   MakeImage(button->transform(), "Icon", std::move(icon), {0, 0}, {diameter * 0.55f, diameter * 0.55f});
   return button;
+}
+
+void AddClick(engine::Button* button) {
+  // At the moment the finger lands, not when it lifts: the sound confirms the press.
+  button->onPress.push_back([] {
+    if (const engine::AudioClipPtr& click = Assets::Get().buttonSound)
+      engine::AudioSource::PlayClipAtPoint(click, engine::Vector3{});
+  });
 }
 
 void Tap(engine::Button* button) {

@@ -340,6 +340,7 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   veil->color = Color(0, 0, 0, kPromptVeilAlpha);
   auto* button = c.root->AddComponent<engine::Button>();
   button->keys = {engine::KeyCode::Space, engine::KeyCode::Return};
+  AddClick(button);
   GameObject* band = MakePanel(c.root->transform(), "Band", {0, kPromptSpots[0]}, kPromptBandSize, kPromptBand);
   c.label = MakeText(band->transform(), "Label", "Tap to start", {0, 38}, 92, ui::kText, Text::Align::Center,
                      {1000, 120});

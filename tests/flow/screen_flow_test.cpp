@@ -178,6 +178,26 @@ TEST_F(ScreenFlowTest, BackKeyDeclinesTheOfferAndLeavesTheResultScreens) {
   EXPECT_EQ(Active(), kNormalSelect);
 }
 
+// Every control of the play screens and the menus clicks when pressed, once.
+TEST_F(ScreenFlowTest, EveryButtonClicks) {
+  struct Case { int scene; const char* control; };
+  for (Case c : {Case{kLevel1, "TapToStart"}, Case{kLevel1, "Pause"}, Case{kLevel1, "Resume"},
+                 Case{kHome, "Play levels"}}) {
+    SCOPED_TRACE(c.control);
+    Load(c.scene);
+    Game::started = true;
+    if (std::string(c.control) == "Resume") content::Tap(FindButton("Pause"));
+    engine::Audio::ClearEvents();
+    ASSERT_NE(FindButton(c.control), nullptr);
+    FindButton(c.control)->Press();
+    int clicks = 0;
+    for (const engine::AudioEvent& e : engine::Audio::events())
+      clicks += e.kind == engine::AudioEvent::Kind::OneShot && e.clip == Ui()->buttonSound->name;
+    EXPECT_EQ(clicks, 1);
+    FindButton(c.control)->Release(true);
+  }
+}
+
 TEST_F(ScreenFlowTest, PauseMenuSoundSwitchSilencesEverythingAndIsSaved) {
   Load(kLevel1);
   Game::started = true;
