@@ -87,8 +87,8 @@ constexpr Vector2 kResultButtonSize{440, 150};
 // The win screen's way on, over the other two.
 constexpr Vector2 kNextButtonSize{900, 150};
 constexpr float kRowGap = 30;  // between rows of result buttons
-// The play field stays faintly visible behind a result, never enough to read as part of it.
-constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 235);
+// Solid: a ball or wall glimpsed behind a result or the pause menu reads as part of it.
+constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 255);
 // Without its multiplier offer the result card loses the offer's strip, and the rows and
 // the buttons below close up around it.
 constexpr float kOfferStrip = 230;
