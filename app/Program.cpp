@@ -10,6 +10,7 @@
 
 #include "app/DesktopSettings.h"
 #include "app/Options.h"
+#include "content/UiDump.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
@@ -86,6 +87,7 @@ std::string Usage() {
          "  --autostart          press the tap-to-start control whenever play waits for it\n"
          "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
          "  --device-id ID       use ID as the device identifier (tests and support)\n"
+         "  --dump-ui FILE       after the last frame, write the screen's controls and labels as JSON\n"
          "  --help               show this text\n";
 }
 
@@ -93,7 +95,7 @@ struct Args {
   Options options;
   std::optional<int> scene;
   std::optional<long> frames;
-  std::string screenshot, inputScript, dataDir, deviceId;
+  std::string screenshot, inputScript, dataDir, deviceId, dumpUi;
   engine::PlatformOptions platform;
   bool help = false;
 };
@@ -155,6 +157,8 @@ std::string Parse(int argc, char** argv, Args& a) {
       if (!value(a.screenshot) || a.screenshot.empty()) return "--screenshot needs a file name";
     } else if (f == "--input") {
       if (!value(a.inputScript) || a.inputScript.empty()) return "--input needs a script file";
+    } else if (f == "--dump-ui") {
+      if (!value(a.dumpUi) || a.dumpUi.empty()) return "--dump-ui needs a file name";
     } else if (f == "--device-id") {
       if (!value(a.deviceId) || a.deviceId.empty()) return "--device-id needs an identifier";
     } else if (f == "--ads") {
@@ -258,6 +262,10 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
       break;
     }
     if (engine::Application::quitRequested()) break;
+  }
+  if (!args.dumpUi.empty()) {
+    std::string why;
+    if (!content::WriteUiDump(args.dumpUi, &why)) exitCode = Fail("cannot write " + args.dumpUi + ": " + why, 1);
   }
   std::string outcome = content::DescribeOutcome();
   if (!outcome.empty()) std::cout << outcome << "\n";

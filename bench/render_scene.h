@@ -37,6 +37,8 @@ struct BusyScene {
   std::unique_ptr<engine::sdl::SdlPlatform> platform;
   int scene = -1;
   size_t renderers = 0, particles = 0, texts = 0;
+  // The window's size in points; a benchmark may ask for another before Open.
+  int width = engine::sdl::SdlPlatform::kDefaultWidth, height = engine::sdl::SdlPlatform::kDefaultHeight;
 
   // Opens the window (accelerated renderer unless software) and prepares the scene.
   bool Open(bool software) {
@@ -55,8 +57,8 @@ struct BusyScene {
 
     platform = std::make_unique<engine::sdl::SdlPlatform>();
     engine::PlatformOptions o;
-    o.windowWidth = engine::sdl::SdlPlatform::kDefaultWidth;
-    o.windowHeight = engine::sdl::SdlPlatform::kDefaultHeight;
+    o.windowWidth = width;
+    o.windowHeight = height;
     o.vsync = false;  // the cost of a frame, not the wait for the display
     o.forceSoftwareRenderer = software;
     if (!platform->Init(o)) return false;
@@ -125,8 +127,7 @@ struct BusyScene {
     return "scene " + std::to_string(scene) + ": " + std::to_string(renderers) + " world renderers, " +
            std::to_string(particles) + " particles, " + std::to_string(texts) + " texts, " +
            std::to_string(platform->drawer().textures().bytes() / 1024) + " KiB of sprite textures, window " +
-           std::to_string(engine::sdl::SdlPlatform::kDefaultWidth) + "x" +
-           std::to_string(engine::sdl::SdlPlatform::kDefaultHeight);
+           std::to_string(width) + "x" + std::to_string(height);
   }
 
   ~BusyScene() {

@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
+#include "flow/eye.h"
 
 namespace content {
 
@@ -39,6 +40,10 @@ engine::PrefabPtr FaceTemplate(int number) {
       auto* sr = eye->AddComponent<engine::SpriteRenderer>();
       sr->sprite = d.eye;
       sr->sortingOrder = order::eyes;
+      // The pupil keeps inside its white on a ball of scale 1: the reach is in metres, the
+      // eye's limits are shares of its own scale.
+      auto* look = eye->AddComponent<::eye>();
+      look->xMax = look->yMax = d.eyes[i].reach / d.eyes[i].scale;
     }
     if (d.overlay) {
       auto* over = engine::CreateGameObject("Overlay", root.transform());

@@ -95,8 +95,9 @@ void PauseMenu::Update() {
   if (ResultShown()) {
     if (resultBack) resultBack();
   } else if (ContinueOffered()) {
-    if (!Game::started)
+    if (!Game::started) {
       if (auto* ui = engine::FindFirst<UiManager>()) ui->DeActiveContinueScreenNo();
+    }
   } else if (isOpen()) {
     Resume();
   } else {

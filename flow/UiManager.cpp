@@ -58,6 +58,10 @@ void UiManager::Start() {
   Game::ResetLevelVariables();
 
   if (SceneIndex::IsMenu(sceneIndex)) {
+    // Menus run in real time whatever the last scene left: a declined continue and the
+    // returns through the ad step arrive with time frozen, and the banner step that would
+    // thaw it waits in scaled time, so it never would.
+    engine::Time::timeScale = 1;
     if (engine::AudioSource* music = menuMusic()) {
       music->SetEnabled(true);
       music->SetVolume(sceneIndex == SceneIndex::home ? homeMusicVolume : menuMusicVolume);

@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "flow/UiManager.h"
 #include "modes/ModeTable.h"
+#include "modes/OutOfPlay.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
 #include "playfield/ExplosionEffect.h"
@@ -77,6 +78,7 @@ void JumpingBall::Start() {
   hand.dontLose = modes::WhileActive(this, &JumpingBall::DontLose);
   hand.finalLose = modes::WhileActive(this, &JumpingBall::FinalLose);
   hand.outerFrameTouched = modes::WhileActive(this, &JumpingBall::Relaunch);
+  hand.ballOutOfPlay = modes::WhileActive(this, &JumpingBall::OutOfPlay);
   engine::Ref<JumpingBall> self(this);
   hand.lookDirection = [self](engine::Vector3 eye) -> std::optional<Vector2> {
     if (!self) return std::nullopt;
@@ -213,6 +215,12 @@ void JumpingBall::Lose() {
 
 void JumpingBall::DontLose() {
   if (!ball) return;
+  if (outOfPlay_) {
+    // No wrong wall to clear: the continue puts the ball back in play.
+    outOfPlay_ = false;
+    ReturnToPlay();
+    return;
+  }
   ball->AutoPlay(ColliderWall);
   ball->CorrectColorCheckFrame(
       ColliderWall, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
@@ -225,13 +233,46 @@ void JumpingBall::FinalLose() {
   Level::levelCoins = 0;
   Game::started = false;
   if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetVelocity({0, -kLoseDropSpeed});
-  if (engine::GameObject* wallObject = ColliderWall.gameObject.get()) {
+  // A loss out of play leaves the last wall alone: the ball had cleared it.
+  const bool byWall = !outOfPlay_;
+  outOfPlay_ = false;
+  if (engine::GameObject* wallObject = byWall ? ColliderWall.gameObject.get() : nullptr) {
     wallObject->SetActive(false);
     MyFunctions::ExplosionEffect::Wall(wallObject);
     engine::Destroy(wallObject);
   }
   if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(nullptr);
   if (uiManager) uiManager->ActiveLoseScreen();
+}
+
+void JumpingBall::OutOfPlay() {
+  // After the run is over the dropped ball may still fall this far, and while the offer is
+  // open nothing is judged.
+  if (runOver_ || outOfPlay_ || !ball || !Game::started) return;
+  outOfPlay_ = true;
+  ball->CheckLose([this] { Lose(); }, [this] { FinalLose(); });
+}
+
+void JumpingBall::ReturnToPlay() {
+  if (!level) return;
+  TargetNearestWall();
+  for (int attempt = 0; !Usable(level->walls, level->wallSelect) && attempt < kMaxRetargets; ++attempt)
+    TargetNearestWall();
+  Wall* target = Present(level->walls, level->wallSelect);
+  if (!target || !target->isActiveAndEnabled()) return;
+  // Held still at the top of a hop over the target, it drops onto it: the player sees it
+  // come and has the fall to set the colour.
+  const float height = std::max(upFactor, 0.0f);
+  transform()->SetPosition(target->aimPoint()->position() + Vector3(0, height, 0));
+  if (auto* body = GetComponent<engine::Rigidbody2D>()) {
+    body->SetVelocity({0, 0});
+    // No faster on landing than a hop may be.
+    float g = Ball::speed * kHopGravityPerSpeed;
+    if (height > 0) g = std::min(g, kMaxHopSpeed * kMaxHopSpeed / (2 * kGravity * height));
+    body->SetGravityScale(g);
+  }
+  if (auto* trail = GetComponent<engine::TrailRenderer>()) trail->Clear();
+  level->VirtualCamera();
 }
 
 void JumpingBall::ContinueEndless() {
@@ -301,26 +342,42 @@ void JumpingBall::SetMoveVelocity() {
 
   auto* body = GetComponent<engine::Rigidbody2D>();
   if (!body) return;
-  const float g = Ball::speed * kHopGravityPerSpeed;
-  body->SetGravityScale(g);
-
   Wall* wall = walls[target].get();
-  const float a = kGravity * g;
   const float v = wall->GetVerDistanceToBall();
   const float h = wall->GetHorDistanceToBall();
   const float u = upFactor;
+
   // The terms are clamped at 0 so the velocity stays finite when the apex lies below the
   // target (upFactor slightly negative after the upper-wall check, or a target far below
   // the ball) and when there is no gravity to fall by. A target more than upFactor below
   // the ball is reached by dropping from where the ball is, so the fall is the larger of
   // upFactor and that drop (always upFactor otherwise, evaluated exactly as before).
   const float rise = std::max(v + u, 0.0f);
-  const float vy = std::sqrt(((g + g) * kGravity) * rise);
   const float drop = std::max(u, -v);
-  const float fall = a > 0 ? std::sqrt(std::max(drop + drop, 0.0f) / (g * kGravity)) : 0.0f;
-  const float t = fall + (a > 0 ? vy / a : 0.0f);
-  const float vx = t > 0 ? h / t : 0.0f;
-  body->SetVelocity({vx, vy});
+  auto launch = [&](float g) {
+    const float a = kGravity * g;
+    const float vy = std::sqrt(((g + g) * kGravity) * rise);
+    const float fall = a > 0 ? std::sqrt(std::max(drop + drop, 0.0f) / (g * kGravity)) : 0.0f;
+    const float t = fall + (a > 0 ? vy / a : 0.0f);
+    const float vx = t > 0 ? h / t : 0.0f;
+    return Vector2(vx, vy);
+  };
+
+  float g = Ball::speed * kHopGravityPerSpeed;
+  Vector2 velocity = launch(g);
+  // The arc is fastest at one of its ends: the launch, or the landing after the fall from
+  // the apex. Every speed on a given path grows with the root of the gravity, so scaling
+  // the gravity by the square of the excess keeps the path and brings the fastest point
+  // down to the cap.
+  const float landing = std::sqrt(2 * kGravity * g * std::max(drop, 0.0f));
+  const float fastest = std::sqrt(velocity.x * velocity.x + std::max(velocity.y * velocity.y, landing * landing));
+  if (fastest > kMaxHopSpeed) {
+    const float k = kMaxHopSpeed / fastest;
+    g *= k * k;
+    velocity = launch(g);
+  }
+  body->SetGravityScale(g);
+  body->SetVelocity(velocity);
 }
 
 void DestroyColliderJump::Start() {
@@ -339,6 +396,8 @@ void DestroyColliderJump::OnTriggerEnter2D(engine::Collider2D* other) {
 }
 
 void DestroyColliderJump::SendToTop(engine::GameObject* other) {
+  // Sending the ball up beside the walls would leave it falling for ever.
+  if (modes::BallOutOfPlay(other)) return;
   if (!other || !jumpingBall || !level) return;
   jumpingBall->TargetNearestWall();
   PlaceAboveTop(level->walls, other, kMinX, jumpingBall->maxX, kMinY, jumpingBall->maxY);

@@ -5,7 +5,8 @@
 // win, continue offer or loss. Needs on the ball's object Ball, a dynamic Rigidbody2D and
 // a collider, and starts disabled (the Ball enables it in jump levels); needs in the scene
 // a Level, a Game, a UiManager and a FollowCamera. DestroyColliderJump sits on a collider
-// of the endless jump scene and sends whatever touches it to the top of the column.
+// of the endless jump scene below the view: the ball that reaches it loses, anything else
+// (walls left behind) goes to the top of the column.
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -51,6 +52,12 @@ class JumpingBall : public engine::Component {
   static constexpr int kEndlessScoreIncrement = 5;
   // Retarget attempts before SetMoveVelocity gives up on a missing target.
   static constexpr int kMaxRetargets = 64;
+  // The fastest the ball may fly on a hop (m/s). The physics moves a body at most 2 m in a
+  // step, 120 m/s at 60 steps a second, and silently clips anything faster, so an arc
+  // launched beyond that falls short. Endless play raises the ball's speed with every
+  // contact; past this point a hop keeps its path and takes longer instead (lower gravity,
+  // slower launch), and 100 leaves a sixth of the step's reach to spare.
+  static constexpr float kMaxHopSpeed = 100.0f;
 
   int hits = 0;                  // wall contacts in this scene, of either colour
   float upFactor = 2;            // apex of a hop above the target's aim point, metres
@@ -89,18 +96,24 @@ class JumpingBall : public engine::Component {
   void ContinueEndless();
   void TargetNearestWall();
   void SetMoveVelocity();
+  // The ball reached a kill zone: judged as a wrong wall (offer first, then the final loss).
+  void OutOfPlay();
 
   // The run has been won or finally lost; later contacts are not judged.
   bool runOver() const { return runOver_; }
 
  private:
+  // Puts the ball back over its next target after a continue that no wall caused.
+  void ReturnToPlay();
+
   bool runOver_ = false;
+  bool outOfPlay_ = false;  // the pending loss came from a kill zone, not a wall
 };
 
 class DestroyColliderJump : public engine::Component {
  public:
-  // Endless recycling of whatever touches the kill zone: the least sideways and upward
-  // offset (metres) from the top wall.
+  // Endless recycling of what reaches the kill zone other than the ball: the least sideways
+  // and upward offset (metres) from the top wall.
   static constexpr float kMinX = 2.0f, kMinY = 1.0f;
 
   engine::Ref<JumpingBall> jumpingBall;

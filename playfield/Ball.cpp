@@ -72,7 +72,8 @@ void Ball::SetGameMode() {
   for (ModeController& entry : modeControllers) {
     engine::Component* c = entry.controller.get();
     if (entry.gameMode == mode) {
-      known = true;
+      // A row of the level's mode without a controller plays nothing: as unknown a mode.
+      known = c != nullptr;
       if (c) c->SetEnabled(true);
     } else if (c) {
       // Not this level's: disable it, then destroy it.

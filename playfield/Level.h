@@ -52,6 +52,7 @@ class Level : public engine::Component {
     std::function<void()> dontLose;           // the continue: the losing wall taken as a correct hit
     std::function<void()> finalLose;          // the continue declined
     std::function<void()> outerFrameTouched;  // something touched the play field's boundary
+    std::function<void()> ballOutOfPlay;      // the ball reached a kill zone: a loss, as a wrong wall
     // Where the ball's eyes look from this world position: towards what the ball is heading
     // for, as a direction (any length); nullopt keeps them where they are.
     std::function<std::optional<engine::Vector2>(engine::Vector3 eye)> lookDirection;

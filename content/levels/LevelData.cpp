@@ -201,6 +201,41 @@ std::string LevelPath(int buildIndex) {
   return name.empty() ? "" : LevelDirectory() + "/" + name;
 }
 
+// A mode's reader over one object of its block at `prefix` ("fall." or
+// "fall.wallTemplates[0]."). Where `asked` is given, it collects the fields read, so a list
+// item's unknown fields can be found once its reader has run.
+static modes::BlockReader BlockFields(const Reader& r, const json& obj, const std::string& prefix,
+                               std::vector<std::string>* asked) {
+  auto field = [&r, &obj, prefix, asked](auto read) {
+    return [&r, &obj, prefix, asked, read](const char* key, auto& out) {
+      if (asked) asked->push_back(key);
+      r.Opt(obj, key, prefix, out, [&](const json& v, const std::string& f) { return (r.*read)(v, f); });
+    };
+  };
+  modes::BlockReader reader;
+  reader.number = field(&Reader::Number);
+  reader.integer = field(&Reader::Integer);
+  reader.boolean = field(&Reader::Bool);
+  reader.vec2 = field(&Reader::Vec2);
+  reader.objects = [&r, &obj, prefix, asked](const char* key, const std::function<void(const modes::BlockReader&)>& each) {
+    if (asked) asked->push_back(key);
+    auto it = obj.find(key);
+    if (it == obj.end()) return;
+    const std::string list = prefix + key;
+    if (!it->is_array()) r.Fail(list, "expected a list");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const json& item = (*it)[i];
+      const std::string at = list + "[" + std::to_string(i) + "]";
+      if (!item.is_object()) r.Fail(at, "expected an object");
+      std::vector<std::string> itemFields;
+      each(BlockFields(r, item, at + ".", &itemFields));
+      r.Known(item, at + ".", itemFields);
+    }
+  };
+  reader.fail = [&r, prefix](const char* field, const std::string& what) { r.Fail(prefix + field, what); };
+  return reader;
+}
+
 LevelData ParseLevelData(const std::string& text, const std::string& file) {
   Reader r(file);
   json doc;
@@ -245,8 +280,9 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
 
   if (!doc.contains("gameMode")) r.Fail("gameMode", "missing");
   d.gameMode = r.Integer(doc["gameMode"], "gameMode");
-  if (!modes::FindMode(d.gameMode))
-    r.Fail("gameMode", "expected 1 (jump), 2 (in-box), 3 (cannon) or 4 (fall)");
+  const modes::ModeRow* modeRow = modes::FindMode(d.gameMode);
+  if (!modeRow) r.Fail("gameMode", "expected 1 (jump), 2 (in-box), 3 (cannon) or 4 (fall)");
+  const modes::ModeRow& mode = *modeRow;
   r.Opt(doc, "isEndless", "", d.isEndless, boolean);
   r.Opt(doc, "speed", "", d.speed, num);
   r.Opt(doc, "speedIncrease", "", d.speedIncrease, num);
@@ -254,7 +290,9 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
   if (d.randomTargetFactor < 1) r.Fail("randomTargetFactor", "must be at least 1");
   r.Opt(doc, "noOfHits", "", d.noOfHits, integer);
   r.Opt(doc, "maxNoOfWalls", "", d.maxNoOfWalls, integer);
-  if (d.gameMode == MyFunctions::Mode::fall && !d.isEndless && d.noOfHits <= 0)
+  // Also in the endless scene, which never counts it down: there a value of 0 would win
+  // at every good contact.
+  if (d.gameMode == MyFunctions::Mode::fall && d.noOfHits <= 0)
     r.Fail("noOfHits", "a fall level needs a positive number of hits");
   r.Opt(doc, "wallSelect", "", d.wallSelect, integer);
 
@@ -264,13 +302,6 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
     if (row.block.empty() || !doc.contains(row.block) || !row.readBlock) continue;
     const json& block = r.Object(doc, row.block, row.block);
     const std::string prefix = row.block + ".";
-    auto field = [&](auto read) {
-      return [&, read](const char* key, auto& out) { r.Opt(block, key, prefix, out, read); };
-    };
-    modes::BlockReader reader;
-    reader.number = field(num);
-    reader.integer = field(integer);
-    reader.boolean = field(boolean);
     r.Known(block, prefix, [&] {
       // The reader's own fields, found by a dry run against an empty block.
       std::vector<std::string> keys;
@@ -279,27 +310,36 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
       names.number = [&](const char* key, float&) { keys.push_back(key); };
       names.integer = [&](const char* key, int&) { keys.push_back(key); };
       names.boolean = [&](const char* key, bool&) { keys.push_back(key); };
+      names.vec2 = [&](const char* key, engine::Vector2&) { keys.push_back(key); };
+      names.objects = [&](const char* key, const std::function<void(const modes::BlockReader&)>&) { keys.push_back(key); };
+      names.fail = [](const char*, const std::string&) {};
       row.readBlock(names, scratch);
       return keys;
     }());
-    row.readBlock(reader, d);
+    row.readBlock(BlockFields(r, block, prefix, nullptr), d);
   }
 
-  if (!doc.contains("ball")) r.Fail("ball", "missing");
-  {
+  // A mode may start the ball where its block says (a cannon's seat) unless the file places it.
+  if (mode.ballStart) d.ballStart = mode.ballStart(d);
+  if (!doc.contains("ball") && !mode.ballStart) r.Fail("ball", "missing");
+  if (doc.contains("ball")) {
     const json& b = r.Object(doc, "ball", "ball");
     r.Known(b, "ball.", {"position"});
     if (!b.contains("position")) r.Fail("ball.position", "missing");
     d.ballStart = r.Vec2(b["position"], "ball.position");
   }
 
-  if (!doc.contains("walls")) r.Fail("walls", "missing");
-  const json& walls = doc["walls"];
-  if (!walls.is_array()) r.Fail("walls", "expected a list");
-  if (walls.empty()) r.Fail("walls", "a play scene needs at least one wall");
-  for (size_t i = 0; i < walls.size(); ++i)
-    d.walls.push_back(ReadWall(r, walls[i], "walls[" + std::to_string(i) + "]"));
-  if (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size()))
+  // A mode that makes its own walls keeps no target and may place none.
+  const bool placed = mode.placesWalls;
+  if (!doc.contains("walls") && placed) r.Fail("walls", "missing");
+  if (doc.contains("walls")) {
+    const json& walls = doc["walls"];
+    if (!walls.is_array()) r.Fail("walls", "expected a list");
+    if (walls.empty() && placed) r.Fail("walls", "a play scene needs at least one wall");
+    for (size_t i = 0; i < walls.size(); ++i)
+      d.walls.push_back(ReadWall(r, walls[i], "walls[" + std::to_string(i) + "]"));
+  }
+  if (placed && (d.wallSelect < 0 || d.wallSelect >= static_cast<int>(d.walls.size())))
     r.Fail("wallSelect", "expected an index into walls");
 
   if (auto it = doc.find("outerFrame"); it != doc.end()) {
@@ -333,7 +373,7 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
 
   if (doc.contains("camera")) {
     const json& c = r.Object(doc, "camera", "camera");
-    r.Known(c, "camera.", {"size", "offset", "damping", "followX", "x", "lead"});
+    r.Known(c, "camera.", {"size", "offset", "damping", "followX", "x", "lead", "scrollingBackdrop"});
     r.Opt(c, "size", "camera.", d.cameraSize, num);
     if (d.cameraSize <= 0) r.Fail("camera.size", "must be positive");
     r.Opt(c, "offset", "camera.", d.cameraOffset, vec2);
@@ -343,6 +383,15 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
     if (auto it = c.find("x"); it != c.end()) d.cameraX = r.Number(*it, "camera.x");
     r.Opt(c, "lead", "camera.", d.cameraLead, num);
     if (d.cameraLead < 0 || d.cameraLead > 1) r.Fail("camera.lead", "expected a number from 0 to 1");
+    r.Opt(c, "scrollingBackdrop", "camera.", d.scrollingBackdrop, boolean);
+  }
+  // What the level's mode relies on beyond its block.
+  if (mode.checkLevel) {
+    std::vector<modes::LevelFacts::Wall> walls;
+    for (const WallData& w : d.walls) walls.push_back({w.position, w.scale});
+    const modes::LevelFacts facts{d, d.hasOuterFrame, d.outerMin, d.outerMax, d.ballStart, std::move(walls),
+                                  [&](const std::string& field, const std::string& what) { r.Fail(field, what); }};
+    mode.checkLevel(facts);
   }
   return d;
 }

@@ -31,7 +31,8 @@ struct WallData {
   enum class Body { Static, Kinematic, Dynamic } body = Body::Static;
 };
 
-// A trigger strip that sends whatever touches it to the top of the column (endless jump).
+// A trigger strip: in endless jump it sends whatever touches it to the top of the column,
+// in fall scenes it removes the walls that reach it.
 struct KillZoneData {
   engine::Vector2 position{};  // metres; relative to the camera when followCamera
   engine::Vector2 size{30, 2};
@@ -53,7 +54,7 @@ struct LevelData : modes::ModeBlocks {
   int wallSelect = 0;
 
   engine::Vector2 ballStart{0, 2};
-  std::vector<WallData> walls;
+  std::vector<WallData> walls;  // a mode that makes its own walls may place none
   // The boundary of the play field: a closed box from min to max (metres).
   bool hasOuterFrame = true;
   engine::Vector2 outerMin{-12, -12}, outerMax{12, 80};
@@ -70,6 +71,9 @@ struct LevelData : modes::ModeBlocks {
   // the wall it is flying to, 0 (centred on the ball) to 1 (on the target), so the target is
   // in view as the ball sets off.
   float cameraLead = 0;
+  // A layer of faint shapes over the backdrop that scrolls as the camera moves, so a player
+  // feels the speed where the camera travels far (fall levels).
+  bool scrollingBackdrop = false;
 };
 
 // One line: "<file>: <field>: <what is wrong>".

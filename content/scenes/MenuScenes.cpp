@@ -1,24 +1,40 @@
 // The menu scenes 1 to 4: home, store, the normal-level select and the endless select.
-// Plain stand-ins: each holds the persistent objects, a UiManager for its music and back
-// key, and a canvas of controls that lead on through the UiManager. The bottom strip of
-// every menu stays clear for the banner.
+// Each holds the persistent objects, a UiManager for its music and back key, the dressing
+// (a view-sized backdrop and pattern on the camera), a canvas of controls, the sound switch
+// in the upper right corner and the keyboard focus. The bottom strip of every menu stays
+// clear for the banner.
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/Assets.h"
+#include "content/art/ArtLibrary.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
+#include "engine/app/Input.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
-#include "flow/HighestScore.h"
+#include "flow/BGColor.h"
+#include "flow/BGScroll.h"
+#include "flow/CameraScript.h"
 #include "flow/NumberFormat.h"
 #include "flow/UiManager.h"
+#include "menus/ColorModeSlider.h"
+#include "menus/EndlessButtons.h"
+#include "menus/EndlessInterface.h"
+#include "menus/LevelButton.h"
+#include "menus/MenuNavigation.h"
+#include "menus/Mute.h"
+#include "menus/NormalInterface.h"
+#include "menus/SwitchButton.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/MyData.h"
 #include "state/SceneIndex.h"
 
 namespace content {
@@ -29,32 +45,59 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Text;
 using engine::Vector2;
+using MyFunctions::Mode;
 
 constexpr int kMenuCanvasOrder = 0;
-// Every menu: the title near the top, round controls in its two upper corners.
+constexpr int kBurstOrder = 50;   // page-turn bursts over the grid
+constexpr int kFocusOrder = 700;  // the keyboard focus over everything of the menu
+// Every menu: the title at the top between two round controls in the upper corners.
 constexpr float kTitleY = 700;
 constexpr float kSubtitleY = 570;
 constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
 constexpr float kCornerDiameter = 130;
 constexpr Vector2 kWideButton{640, 160};
 
-// The level grid: columns, rows per page, tile size and spacing (canvas units), and the
-// colour-mode switch above it. Twelve tiles a page, as the level buttons page by twelve.
+// The world behind the menus: the camera's view, the ball on the home screen.
+constexpr float kMenuCameraSize = 5.0f;  // metres, half the view height
+constexpr float kBackdropOverscan = 1.05f;
+constexpr int kBackdropOrder = -100, kPatternOrder = -90;
+constexpr Color kPatternTint{1, 1, 1, 0.5f};
+constexpr float kHomeBallY = 1.75f, kHomeBallScale = 1.3f;  // metres, over the buttons
+
+// The level grid: four columns of three rows, one page of 12 (the switches page by 12).
 constexpr int kGridColumns = 4;
 constexpr int kGridRows = 3;
 constexpr float kTile = 220;
 constexpr float kTileGap = 36;
-constexpr float kGridCentreY = 50;
-constexpr float kColourModeY = 545;
-constexpr Vector2 kColourModeSize{640, 120};
-constexpr float kPageSwitchY = -460;
-// A tile's three stars, under its number.
-constexpr float kTileStarY = -60, kTileStarPitch = 52, kTileStarSize = 48;
+constexpr float kGridCentreY = 10;
+constexpr float kTileNumberY = 24, kTileStarY = -60, kTileStarPitch = 52, kTileStarSize = 48;
+constexpr float kLevelsTitleY = 850;
+// The colour-mode selector: the mode's stars, a track with four stops, the knob on the
+// chosen stop with its label under it, and a line on what the mode opens.
+constexpr float kModeStarsY = 715, kModeStarPitch = 84, kModeStarSize = 72;
+constexpr float kTrackY = 585;
+constexpr Vector2 kTrackSize{720, 26};
+constexpr float kStopDiameter = 112, kKnobDiameter = 150;
+constexpr Vector2 kModeLabelSize{340, 150};
+constexpr float kModeLabelFont = 40;
+constexpr float kModeCaptionY = 420;
+// Under the grid: the page switches with the page between them, and the note that says
+// why a level is closed.
+constexpr float kPageSwitchY = -470, kPageSwitchX = 330, kPageSwitchSize = 130;
+constexpr float kNoteY = -600;
 
 // Endless entries: one wide button per game mode, top down.
 constexpr float kFirstEntryY = 360;
 constexpr float kEntryPitch = 230;
 constexpr Vector2 kEntrySize{760, 190};
+
+// The first-visit hint: a card over a shade that any tap dismisses.
+constexpr Vector2 kHintCardSize{900, 880};
+constexpr float kHintFadeSeconds = 0.25f;
+
+// A page-turn burst: shards fly out from the tile and fade.
+constexpr int kBurstShards = 8;
+constexpr float kBurstReach = 150, kBurstSeconds = 0.45f, kBurstShardSize = 54;
 
 // Shows the coin balance as it stands (it changes when a reward is paid in this scene).
 class CoinBalance : public engine::Component {
@@ -64,9 +107,72 @@ class CoinBalance : public engine::Component {
   }
 };
 
+// "Page 2 of 7", from the first tile's level.
+class PageLabel : public engine::Component {
+ public:
+  Ref<LevelButton> first;
+  void Update() override {
+    auto* label = GetComponent<Text>();
+    if (!label || !first) return;
+    const int pages = (Game::noOfLevels + SwitchButton::levelsPerPage - 1) / SwitchButton::levelsPerPage;
+    label->text = "Page " + std::to_string((first->levelIndex - 1) / SwitchButton::levelsPerPage + 1) + " of " +
+                  std::to_string(pages);
+  }
+};
+
+// What the chosen colour mode opens, in a line.
+class ModeCaption : public engine::Component {
+ public:
+  void Update() override {
+    auto* label = GetComponent<Text>();
+    if (!label) return;
+    switch (Game::colorMode) {
+      case Mode::colors3: label->text = "Three colours: win a level to open the next"; break;
+      case Mode::colors4: label->text = "Four colours: for levels won in three, in order"; break;
+      case Mode::colors6: label->text = "Six colours: for levels won in four, in order"; break;
+      case Mode::colors6Swap: label->text = "Six colours that swap: opens when level 84 is won in six"; break;
+      default: break;
+    }
+  }
+};
+
+// The knob of a slider: sits on the slider's track at its value.
+class SliderKnob : public engine::Component {
+ public:
+  Ref<engine::Slider> slider;
+  float trackWidth = 0;  // canvas units between the first and the last stop
+  void Update() override {
+    if (!slider) return;
+    engine::Vector3 p = transform()->localPosition();
+    p.x = (slider->normalizedValue() - 0.5f) * trackWidth;
+    transform()->SetLocalPosition(p);
+  }
+};
+
 void BuildCamera() {
   GameObject* cam = engine::CreateGameObject("Main Camera");
-  cam->AddComponent<engine::Camera>()->backgroundColor = Color::FromBytes(20, 24, 40);
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographicSize = kMenuCameraSize;
+  camera->backgroundColor = Color::FromBytes(20, 24, 40);
+
+  GameObject* back = engine::CreateGameObject("Background", cam->transform());
+  back->transform()->SetLocalScale({2 * camera->halfWidth() * kBackdropOverscan, 2 * kMenuCameraSize * kBackdropOverscan, 1});
+  auto* sr = back->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = art::Art().Background(art::Backdrop::menu);
+  sr->sortingOrder = kBackdropOrder;
+  back->AddComponent<BGColor>();
+
+  // The pattern layer is the view's size: the camera's object is sized to it at start-up
+  // and the layer, its child, scrolls with its world position.
+  cam->AddComponent<CameraScript>();
+  GameObject* pattern = engine::CreateGameObject("Pattern", cam->transform());
+  auto* tiles = pattern->AddComponent<engine::SpriteRenderer>();
+  tiles->sprite = art::Art().BackgroundPattern();
+  tiles->tiled = true;
+  tiles->size = {1, 1};
+  tiles->color = kPatternTint;
+  tiles->sortingOrder = kPatternOrder;
+  pattern->AddComponent<BGScroll>();
 }
 
 UiManager* BuildUiManager() {
@@ -80,38 +186,156 @@ UiManager* BuildUiManager() {
   return ui;
 }
 
-GameObject* BuildCanvas() { return MakeCanvas("MenuCanvas", kMenuCanvasOrder); }
-
-void Title(engine::Transform* canvas, const std::string& text, const std::string& subtitle = "") {
-  MakeText(canvas, "Title", text, {0, kTitleY}, 130, ui::kAccent, Text::Align::Center, {680, 170})->bold = true;
+void Title(engine::Transform* canvas, const std::string& text, const std::string& subtitle = "",
+           float y = kTitleY) {
+  MakeText(canvas, "Title", text, {0, y}, 130, ui::kAccent, Text::Align::Center, {680, 170})->bold = true;
   if (!subtitle.empty())
     MakeText(canvas, "Subtitle", subtitle, {0, kSubtitleY}, 48, ui::kMuted, Text::Align::Center, {1000, 80});
 }
 
-void BackButton(engine::Transform* canvas, Ref<UiManager> ui) {
-  MakeIconButton(canvas, "Back", Assets::Get().back, kCornerLeft, kCornerDiameter, [ui] {
+engine::Button* BackButton(engine::Transform* canvas, Ref<UiManager> ui) {
+  return MakeIconButton(canvas, "Back", Assets::Get().back, kCornerLeft, kCornerDiameter, [ui] {
     if (ui) ui->LoadHomeScene();
   }, ui::kNavigate);
 }
 
-// A placeholder sound switch: pauses the listener, which every source plays through.
+// The sound switch: its icon (child 0) carries the Mute; M presses it on a keyboard.
 void SoundToggle(engine::Transform* canvas) {
   const Assets& assets = Assets::Get();
-  engine::Button* button = MakeIconButton(canvas, "Sound", engine::AudioListener::pause() ? assets.soundOff : assets.soundOn,
-                                          kCornerRight, kCornerDiameter, nullptr, ui::kSetting);
-  Ref<engine::UIImage> icon(button->transform()->GetChild(0)->gameObject()->GetComponent<engine::UIImage>());
-  button->onClick.push_back([icon] {
-    bool paused = !engine::AudioListener::pause();
-    engine::AudioListener::SetPause(paused);
-    if (icon) icon->sprite = paused ? Assets::Get().soundOff : Assets::Get().soundOn;
+  engine::Button* button = MakeIconButton(canvas, "Sound", assets.soundOn, kCornerRight, kCornerDiameter, nullptr,
+                                          ui::kSetting);
+  auto* mute = button->transform()->GetChild(0)->gameObject()->AddComponent<Mute>();
+  mute->muteSprite = {assets.soundOn, assets.soundOff};
+  Ref<Mute> ref(mute);
+  button->onClick.push_back([ref] {
+    if (ref) ref->ToggleMuteSound();
   });
+  button->keys = {engine::KeyCode::M};
 }
 
-void BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
+// The keyboard focus: a ring of four thin edges on a canvas of its own over the menu.
+MenuNavigation* Navigation(engine::Button* firstFocus) {
+  GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
+  GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());
+  ring->AddComponent<engine::UIRect>();
+  for (const char* edge : {"Top", "Bottom", "Left", "Right"}) MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent);
+  ring->SetActive(false);
+  auto* nav = canvas->AddComponent<MenuNavigation>();
+  nav->ring = ring;
+  nav->firstFocus = firstFocus;
+  return nav;
+}
+
+// A page-turn burst for a tile: a canvas of its own at the tile's place whose shards fly
+// out and fade, then it removes itself.
+engine::PrefabPtr TileBurst() {
+  static engine::PrefabPtr burst = engine::MakePrefab("Tile burst", [](GameObject& root) {
+    root.AddComponent<engine::Canvas>()->sortingOrder = kBurstOrder;
+    auto* group = root.AddComponent<engine::CanvasGroup>();
+    group->blocksRaycasts = false;
+    engine::AnimState state;
+    state.name = "Burst";
+    state.length = kBurstSeconds;
+    const engine::SpritePtr shard = Trimmed(Assets::Get().starGold);
+    for (int i = 0; i < kBurstShards; ++i) {
+      const std::string name = "Shard " + std::to_string(i);
+      const float angle = 2.0f * engine::Mathf::PI * (i + 0.5f) / kBurstShards;
+      MakeImage(root.transform(), name, shard, {0, 0}, {kBurstShardSize, kBurstShardSize},
+                MyFunctions::MyData::colors()[i % 6]);
+      using P = engine::AnimTrack::Property;
+      state.tracks.push_back({name, P::PositionX, {{0, 0}, {kBurstSeconds, std::cos(angle) * kBurstReach}}});
+      state.tracks.push_back({name, P::PositionY, {{0, 0}, {kBurstSeconds, std::sin(angle) * kBurstReach}}});
+      state.tracks.push_back({name, P::Scale, {{0, 1}, {kBurstSeconds, 0.3f}}});
+    }
+    state.tracks.push_back({"", engine::AnimTrack::Property::Alpha, {{0, 1}, {kBurstSeconds, 0}}});
+    Ref<GameObject> self(&root);
+    state.events.push_back({kBurstSeconds, [self] {
+                              if (self) engine::Destroy(self.get());
+                            }});
+    auto* animator = root.AddComponent<engine::Animator>();
+    animator->layers.push_back({"Base", {state}});
+  });
+  return burst;
+}
+
+// The controls, told the way the player holds them; on a keyboard the colour keys too.
+std::vector<std::string> ControlLines(const SceneOptions& options) {
+  std::vector<std::string> lines = {
+      "Hold a colour button to colour the ball.",
+      "Hold two or three at once to mix them:",
+      "red + yellow = orange, red + blue = purple,",
+      "yellow + blue = green, all three = white.",
+      "Touch only walls of the ball's colour.",
+  };
+  if (engine::Application::isDesktop())
+    lines.push_back("Keys: " + engine::KeyName(options.colourKeys[0]) + " red, " + engine::KeyName(options.colourKeys[1]) +
+                    " yellow, " + engine::KeyName(options.colourKeys[2]) + " blue.");
+  return lines;
+}
+
+// Closes a shown hint at the first press of anything. The press itself goes on to the
+// control under it: the hint explains, it does not stand in the way.
+class HintCloser : public engine::Component {
+ public:
+  Ref<engine::Animator> animator;
+  Ref<GameObject> shade;
+  void Update() override {
+    if (!animator || !shade || !shade->activeInHierarchy()) return;
+    for (const engine::InputEvent& e : engine::Input::frameEvents())
+      if (e.type == engine::InputEventType::PointerDown || e.type == engine::InputEventType::KeyDown) {
+        animator->SetBool("hintDone", true);
+        return;
+      }
+  }
+};
+
+// The first-visit hint: hidden until its animator's "hintIn", then a card over a dimmed
+// screen until the next press. The component that fires "hintIn" goes on the returned
+// object, which carries the animator.
+GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::string& title,
+                 const std::vector<std::string>& lines) {
+  GameObject* root = engine::CreateGameObject(name, canvas);
+  auto* animator = root->AddComponent<engine::Animator>();
+  GameObject* shade = MakePanel(root->transform(), "Hint shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
+                                ui::kShade);
+  shade->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  GameObject* card = MakeCard(shade->transform(), "Hint card", {0, 40}, kHintCardSize);
+  MakeText(card->transform(), "Hint title", title, {0, 350}, 72, ui::kAccent, Text::Align::Center, {800, 100})->bold = true;
+  float y = 240;
+  for (size_t i = 0; i < lines.size(); ++i, y -= 70)
+    MakeText(card->transform(), "Hint line " + std::to_string(i + 1), lines[i], {0, y}, 42, ui::kText,
+             Text::Align::Center, {840, 70});
+  MakeText(card->transform(), "Hint close", "Tap anywhere to begin", {0, -365}, 44, ui::kAccent, Text::Align::Center,
+           {840, 70})->bold = true;
+  shade->SetActive(false);
+  auto* closer = root->AddComponent<HintCloser>();
+  closer->animator = animator;
+  closer->shade = shade;
+
+  using P = engine::AnimTrack::Property;
+  engine::AnimState hidden{"Hidden", 0, false, {{"Hint shade", P::Active, {{0, 0}}}}, {}, {{"Shown", "hintIn", true}}};
+  engine::AnimState shown{"Shown", kHintFadeSeconds, false,
+                          {{"Hint shade", P::Active, {{0, 1}}}, {"Hint shade", P::Alpha, {{0, 0}, {kHintFadeSeconds, 1}}}},
+                          {},
+                          {{"Hidden", "hintDone", true}}};
+  animator->layers.push_back({"Hint", {hidden, shown}});
+  return root;
+}
+
+engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   Title(canvas, "Huebound", "Match the colour of every wall");
+  // The player's ball with the equipped face; its eyes keep still in the menus.
   const Assets& assets = Assets::Get();
-  MakeImage(canvas, "Ball", assets.ballSprites.empty() ? nullptr : assets.ballSprites[2], {0, 330}, {240, 240});
-  MakeButton(canvas, "Play levels", "Play levels", {0, 50}, kWideButton, [ui] {
+  GameObject* ball = engine::CreateGameObject("Ball");
+  ball->transform()->SetPosition({0, kHomeBallY, 0});
+  ball->transform()->SetLocalScale({kHomeBallScale, kHomeBallScale, 1});
+  auto* sr = ball->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = assets.ballSprites.empty() ? nullptr : assets.ballSprites[2];
+  sr->sortingOrder = 5;
+  const int face = std::clamp(Game::currentFace(), 0, static_cast<int>(assets.faceTemplates.size()) - 1);
+  if (!assets.faceTemplates.empty()) engine::Instantiate(assets.faceTemplates[face], ball->transform());
+
+  engine::Button* play = MakeButton(canvas, "Play levels", "Play levels", {0, 50}, kWideButton, [ui] {
     if (ui) ui->LoadNormalLevelsScene();
   }, ui::kMain);
   MakeButton(canvas, "Endless", "Endless", {0, -150}, kWideButton, [ui] {
@@ -123,10 +347,10 @@ void BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
     if (ui) ui->QuitGame();
   }, ui::kDecline);
-  SoundToggle(canvas);
+  return play;
 }
 
-void BuildStore(Ref<UiManager> ui, engine::Transform* canvas) {
+engine::Button* BuildStore(Ref<UiManager> ui, engine::Transform* canvas) {
   Title(canvas, "Store", "New faces for your ball are on their way");
   const Assets& assets = Assets::Get();
   GameObject* purse = MakeCard(canvas, "Purse", {0, 260}, {700, 220});
@@ -135,102 +359,144 @@ void BuildStore(Ref<UiManager> ui, engine::Transform* canvas) {
   balance->bold = true;
   balance->gameObject()->AddComponent<CoinBalance>();
   MakeText(canvas, "Hint", "Coins come with every run you finish", {0, 60}, 44, ui::kMuted);
-  BackButton(canvas, ui);
+  return BackButton(canvas, ui);
 }
 
-// The tint of each of a tile's three stars by the level's record: grey when not won, white
-// for each colour mode won (gold on the art), red when won with swapping.
-Color TileStarColor(int record, int star) {
-  if (record >= MyFunctions::Mode::colors6Swap) return Color::red();
-  if (record > star) return Color::white();
-  return Color(0.2f, 0.2f, 0.2f, 0.5f);
-}
+// The selector of the colour mode: a slider of four stops (1 to 4), each stop a button,
+// the knob on the chosen one with the mode's label under it, and the mode's stars above.
+void BuildColorModeSelector(engine::Transform* canvas) {
+  const Assets& assets = Assets::Get();
+  GameObject* go = MakePanel(canvas, "Colour mode", {0, kTrackY}, kTrackSize, Color::white(),
+                             BarPlate(false, kTrackSize));
+  auto* slider = go->AddComponent<engine::Slider>();
+  slider->minValue = Mode::colors3;
+  slider->maxValue = Mode::colors6Swap;
+  slider->wholeNumbers = true;
+  slider->interactable = false;  // the stops choose; dragging across them would skip modes unseen
+  slider->SetValue(static_cast<float>(Game::sliderColorMode()));
 
-std::string ColorModeText(int mode) {
-  switch (mode) {
-    case MyFunctions::Mode::colors3: return "Colours: 3";
-    case MyFunctions::Mode::colors4: return "Colours: 4";
-    case MyFunctions::Mode::colors6: return "Colours: 6";
-    case MyFunctions::Mode::colors6Swap: return "Colours: 6, swapping";
-    default: return "Colours: 3";
+  const float trackWidth = kTrackSize.x - kStopDiameter;
+  GameObject* knob = MakeImage(go->transform(), "Knob", RoundPlate(art::Tone::orange), {0, 0},
+                               {kKnobDiameter, kKnobDiameter})->gameObject();
+  auto* sliderKnob = knob->AddComponent<SliderKnob>();
+  sliderKnob->slider = slider;
+  sliderKnob->trackWidth = trackWidth;
+  // The label rides under the knob: its third line sits below it.
+  MakeText(knob->transform(), "Mode label", "", {0, -62}, kModeLabelFont, ui::kText, Text::Align::Center, kModeLabelSize)
+      ->bold = true;
+
+  auto* selector = go->AddComponent<ColorModeSlider>();
+  Ref<ColorModeSlider> ref(selector);
+  static const char* const kStops[] = {"3", "4", "6", "6\xE2\x87\x84"};  // 6 and a two-way arrow: swapping
+  static const char* const kStopNames[] = {"3 colours", "4 colours", "6 colours", "6 colours swapping"};
+  for (int m = Mode::colors3; m <= Mode::colors6Swap; ++m) {
+    const float x = (static_cast<float>(m - Mode::colors3) / (Mode::colors6Swap - Mode::colors3) - 0.5f) * trackWidth;
+    engine::Button* stop = MakeSpriteButton(go->transform(), kStopNames[m - 1], {x, 0}, {kStopDiameter, kStopDiameter},
+                                            [ref, m] {
+                                              if (ref) ref->SliderMove(m);
+                                            },
+                                            RoundPlate(ui::kSetting));
+    MakeText(stop->transform(), "Label", kStops[m - 1], {0, 0}, 50, ui::kText, Text::Align::Center,
+             {kStopDiameter, kStopDiameter})->bold = true;
   }
-}
-
-void BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas) {
-  Title(canvas, "Levels");
-  BackButton(canvas, ui);
-
-  // The colour mode the levels are played in, kept between runs.
-  engine::Button* modeButton = MakeButton(canvas, "Colour mode", ColorModeText(Game::sliderColorMode()),
-                                          {0, kColourModeY}, kColourModeSize, nullptr, ui::kSetting);
-  Ref<Text> modeLabel(modeButton->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
-  modeButton->onClick.push_back([modeLabel] {
-    int next = Game::sliderColorMode() % MyFunctions::Mode::colors6Swap + 1;
-    Game::sliderColorMode(next);
-    if (modeLabel) modeLabel->text = ColorModeText(next);
+  slider->onValueChanged.push_back([ref](float v) {
+    if (ref) ref->SliderMove(static_cast<int>(v));
   });
 
-  std::vector<int> levels;
-  for (int n = 1; n <= Game::noOfLevels; ++n)
-    if (HasPlayScene(n + Game::startNoramlSceneNo)) levels.push_back(n);
-  if (levels.empty()) {
-    MakeText(canvas, "Empty", "No levels yet", {0, 100}, 56, ui::kMuted);
-    return;
+  for (int i = 0; i < 3; ++i) {
+    engine::UIImage* star = MakeImage(canvas, "Mode star " + std::to_string(i + 1), Trimmed(assets.starGold),
+                                      {(i - 1) * kModeStarPitch, kModeStarsY}, {kModeStarSize, kModeStarSize});
+    selector->stars.emplace_back(star->gameObject());
   }
-
-  const int perPage = kGridColumns * kGridRows;
-  const int pages = (static_cast<int>(levels.size()) + perPage - 1) / perPage;
-  std::vector<Ref<GameObject>> pageObjects;
-  int startPage = 0;
-  const Assets& assets = Assets::Get();
-  for (int p = 0; p < pages; ++p) {
-    GameObject* page = engine::CreateGameObject("Page " + std::to_string(p + 1), canvas);
-    page->transform()->SetLocalPosition({0, kGridCentreY, 0});
-    for (int k = 0; k < perPage && p * perPage + k < static_cast<int>(levels.size()); ++k) {
-      const int n = levels[p * perPage + k];
-      if (n == Game::currentLevel()) startPage = p;
-      const int col = k % kGridColumns, row = k / kGridColumns;
-      Vector2 at{(col - (kGridColumns - 1) / 2.0f) * (kTile + kTileGap), ((kGridRows - 1) / 2.0f - row) * (kTile + kTileGap)};
-      const std::string name = "Level " + NumberFormat::D2(n);
-      // A level whose file does not load is shown but cannot be started; the log says why.
-      if (std::string error = LevelLoadError(n + Game::startNoramlSceneNo); !error.empty()) {
-        engine::Debug::LogWarning(name + " is unavailable: " + error);
-        engine::Button* b = MakeSpriteButton(page->transform(), name, at, {kTile, kTile}, nullptr, Trimmed(assets.levelLocked));
-        b->interactable = false;
-        MakeText(b->transform(), "Number", NumberFormat::D2(n), {0, 24}, 80, ui::kMuted, Text::Align::Center, {kTile, 100})->bold = true;
-        MakeText(b->transform(), "Unavailable", "Unavailable", {0, kTileStarY}, 30, ui::kMuted, Text::Align::Center, {kTile, 50});
-        continue;
-      }
-      engine::Button* b = MakeSpriteButton(page->transform(), name, at, {kTile, kTile}, [n] {
-        Game::currentLevel(n);
-        Game::colorMode = Game::sliderColorMode();
-        engine::SceneManager::LoadScene(n + Game::startNoramlSceneNo);
-      }, Trimmed(n == Game::currentLevel() ? assets.levelSelected : assets.levelPlayable));
-      MakeText(b->transform(), "Number", NumberFormat::D2(n), {0, 24}, 80, ui::kText, Text::Align::Center, {kTile, 100})->bold = true;
-      const int record = n < static_cast<int>(Game::stars.size()) ? Game::stars[n] : 0;
-      for (int i = 0; i < 3; ++i)
-        MakeImage(b->transform(), "Star " + std::to_string(i + 1), Trimmed(assets.starGold),
-                  {(i - 1) * kTileStarPitch, kTileStarY}, {kTileStarSize, kTileStarSize}, TileStarColor(record, i));
-    }
-    pageObjects.emplace_back(page);
-  }
-  for (int p = 0; p < pages; ++p) pageObjects[p]->SetActive(p == startPage);
-  if (pages < 2) return;
-
-  auto current = std::make_shared<int>(startPage);
-  auto turn = [pageObjects, current](int step) {
-    int next = std::clamp(*current + step, 0, static_cast<int>(pageObjects.size()) - 1);
-    if (pageObjects[*current]) pageObjects[*current]->SetActive(false);
-    *current = next;
-    if (pageObjects[next]) pageObjects[next]->SetActive(true);
-  };
-  MakeIconButton(canvas, "Previous page", assets.previous, {-330, kPageSwitchY}, kCornerDiameter, [turn] { turn(-1); });
-  MakeIconButton(canvas, "Next page", assets.next, {330, kPageSwitchY}, kCornerDiameter, [turn] { turn(+1); });
+  MakeText(canvas, "Mode caption", "", {0, kModeCaptionY}, 38, ui::kMuted, Text::Align::Center, {1000, 60})
+      ->gameObject()
+      ->AddComponent<ModeCaption>();
 }
 
-void BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas) {
+engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, const SceneOptions& options) {
+  Title(canvas, "Levels", "", kLevelsTitleY);
+  engine::Button* back = BackButton(canvas, ui);
+  BuildColorModeSelector(canvas);
+  const Assets& assets = Assets::Get();
+
+  // Why each level cannot be played whatever its stars, worked out once per visit: its
+  // scene is not there yet, or its file does not load (the log says why).
+  auto missing = std::make_shared<std::vector<std::string>>(Game::noOfLevels + 1);
+  for (int n = 1; n <= Game::noOfLevels; ++n) {
+    const int scene = n + Game::startNoramlSceneNo;
+    if (!HasPlayScene(scene) || !engine::SceneManager::HasScene(scene)) {
+      (*missing)[n] = "coming soon";
+    } else if (std::string error = LevelLoadError(scene); !error.empty()) {
+      engine::Debug::LogWarning("Level " + NumberFormat::D2(n) + " is unavailable: " + error);
+      (*missing)[n] = "unavailable";
+    }
+  }
+  auto whyUnavailable = [missing](int n) {
+    return n >= 1 && n < static_cast<int>(missing->size()) ? (*missing)[n] : std::string("unavailable");
+  };
+
+  Text* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70});
+  GameObject* grid = engine::CreateGameObject("Grid", canvas);
+  grid->transform()->SetLocalPosition({0, kGridCentreY, 0});
+  const std::vector<engine::SpritePtr> looks = {Trimmed(assets.levelPlayable), Trimmed(assets.levelLocked)};
+  LevelButton* firstTile = nullptr;
+  for (int k = 0; k < kGridColumns * kGridRows; ++k) {
+    const int col = k % kGridColumns, row = k / kGridColumns;
+    const Vector2 at{(col - (kGridColumns - 1) / 2.0f) * (kTile + kTileGap),
+                     ((kGridRows - 1) / 2.0f - row) * (kTile + kTileGap)};
+    engine::Button* b = MakeSpriteButton(grid->transform(), "Level " + NumberFormat::D2(k + 1), at, {kTile, kTile},
+                                         nullptr, looks[1]);
+    // Children in the order the tile reads them: 0 the number, 1 to 3 the stars, then the
+    // reason a level is not there.
+    MakeText(b->transform(), "Number", NumberFormat::D2(k + 1), {0, kTileNumberY}, 80, ui::kText, Text::Align::Center,
+             {kTile, 100})->bold = true;
+    for (int i = 0; i < 3; ++i)
+      MakeImage(b->transform(), "Star " + std::to_string(i + 1), Trimmed(assets.starGold),
+                {(i - 1) * kTileStarPitch, kTileStarY}, {kTileStarSize, kTileStarSize});
+    Text* status = MakeText(b->transform(), "Status", "", {0, kTileStarY}, 30, ui::kMuted, Text::Align::Center, {kTile, 50});
+    auto* tile = b->gameObject()->AddComponent<LevelButton>();
+    tile->levelIndex = k + 1;
+    tile->buttonSprites = looks;
+    tile->explosionTemplate = TileBurst();
+    tile->whyUnavailable = whyUnavailable;
+    tile->status = status;
+    tile->note = note;
+    Ref<LevelButton> ref(tile);
+    b->onClick.push_back([ref] {
+      if (ref) ref->LoadButtonScene();
+    });
+    if (!firstTile) firstTile = tile;
+  }
+
+  struct Switch {
+    const char* name;
+    bool next;
+    float x;
+  };
+  for (const Switch& s : {Switch{"Previous page", false, -kPageSwitchX}, Switch{"Next page", true, kPageSwitchX}}) {
+    engine::Button* b = MakeSpriteButton(canvas, s.name, {s.x, kPageSwitchY}, {kPageSwitchSize, kPageSwitchSize}, nullptr,
+                                         Trimmed(art::Art().PageSwitch(s.next, true)));
+    auto* sw = b->gameObject()->AddComponent<SwitchButton>();
+    sw->isNextButton = s.next;
+    sw->buttonSprites = {Trimmed(art::Art().PageSwitch(s.next, true)), Trimmed(art::Art().PageSwitch(s.next, false))};
+    Ref<SwitchButton> ref(sw);
+    b->onClick.push_back([ref] {
+      if (ref) ref->NextBackButton();
+    });
+  }
+  MakeText(canvas, "Page", "", {0, kPageSwitchY}, 44, ui::kText, Text::Align::Center, {420, 70})
+      ->gameObject()
+      ->AddComponent<PageLabel>()
+      ->first = firstTile;
+
+  Hint(canvas, "Level hint", "How to play", ControlLines(options))->AddComponent<NormalInterface>();
+  (void)back;
+  return firstTile->GetComponent<engine::Button>();
+}
+
+engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas, const SceneOptions& options) {
   Title(canvas, "Endless", "How far can you go?");
-  BackButton(canvas, ui);
+  engine::Button* back = BackButton(canvas, ui);
   struct Entry {
     int scene;
     int gameMode;
@@ -238,35 +504,41 @@ void BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas) {
     void (UiManager::*load)();
   };
   static const Entry kEntries[] = {
-      {5, MyFunctions::Mode::jump, "Jump", &UiManager::LoadEndlessJump},
-      {6, MyFunctions::Mode::inBox, "In the box", &UiManager::LoadEndlessInBox},
-      {7, MyFunctions::Mode::cannon, "Cannon", &UiManager::LoadEndlessCannon},
-      {8, MyFunctions::Mode::fall, "Fall", &UiManager::LoadEndlessFall},
+      {SceneIndex::endlessJump, Mode::jump, "Jump", &UiManager::LoadEndlessJump},
+      {SceneIndex::endlessInBox, Mode::inBox, "In the box", &UiManager::LoadEndlessInBox},
+      {SceneIndex::endlessCannon, Mode::cannon, "Cannon", &UiManager::LoadEndlessCannon},
+      {SceneIndex::endlessFall, Mode::fall, "Fall", &UiManager::LoadEndlessFall},
   };
   float y = kFirstEntryY;
-  int shown = 0;
+  engine::Button* first = back;
   for (const Entry& e : kEntries) {
-    if (!HasPlayScene(e.scene)) continue;
     auto load = e.load;
-    const std::string error = LevelLoadError(e.scene);
+    const bool there = HasPlayScene(e.scene) && engine::SceneManager::HasScene(e.scene);
+    const std::string error = there ? LevelLoadError(e.scene) : "";
+    const bool open = there && error.empty();
     engine::Button* b = MakeButton(canvas, e.name, "", {0, y}, kEntrySize, [ui, load] {
       if (ui) (ui.get()->*load)();
-    }, ui::kMain);
-    MakeText(b->transform(), "Name", e.name, {0, 32}, 66, error.empty() ? ui::kText : ui::kMuted, Text::Align::Center,
-             {640, 90})->bold = true;
-    if (error.empty()) {
-      Text* best = MakeText(b->transform(), "Best", "", {0, -46}, 40, ui::kText, Text::Align::Center, {640, 60});
-      best->gameObject()->AddComponent<HighestScore>()->gameMode = e.gameMode;
-    } else {
-      // Shown but not started, as in the level grid; the log says why.
-      engine::Debug::LogWarning("Endless " + std::string(e.name) + " is unavailable: " + error);
-      b->interactable = false;
-      MakeText(b->transform(), "Unavailable", "Unavailable", {0, -46}, 40, ui::kMuted, Text::Align::Center, {640, 60});
-    }
+    }, open ? ui::kMain : ui::kDecline);
     y -= kEntryPitch;
-    ++shown;
+    // Children as the entry reads them: 0 the mode, 1 the caption, 2 the best score.
+    MakeText(b->transform(), "Name", e.name, {0, 32}, 66, open ? ui::kText : ui::kMuted, Text::Align::Center, {640, 90})
+        ->bold = true;
+    if (!open) {
+      if (!error.empty()) engine::Debug::LogWarning("Endless " + std::string(e.name) + " is unavailable: " + error);
+      b->interactable = false;
+      MakeText(b->transform(), "Caption", there ? "Unavailable" : "Coming soon", {0, -46}, 40, ui::kMuted,
+               Text::Align::Center, {640, 60});
+      continue;
+    }
+    MakeText(b->transform(), "Caption", "Best", {-120, -46}, 40, ui::kMuted, Text::Align::Right, {200, 60});
+    MakeText(b->transform(), "Best", "0", {150, -46}, 40, ui::kText, Text::Align::Left, {260, 60})->bold = true;
+    b->gameObject()->AddComponent<EndlessButtons>()->gameMode = e.gameMode;
+    if (first == back) first = b;
   }
-  if (shown == 0) MakeText(canvas, "Empty", "No endless runs yet", {0, 100}, 56, ui::kMuted);
+  std::vector<std::string> lines = {"The walls speed up and more colours join", "as your score grows. Beat your best!"};
+  for (const std::string& line : ControlLines(options)) lines.push_back(line);
+  Hint(canvas, "Endless hint", "Endless runs", lines)->AddComponent<EndlessInterface>();
+  return first;
 }
 
 }  // namespace
@@ -275,14 +547,17 @@ void BuildMenuScene(engine::Scene& scene, const SceneOptions& options) {
   AddPersistentObjects(options);
   BuildCamera();
   Ref<UiManager> ui(BuildUiManager());
-  engine::Transform* canvas = BuildCanvas()->transform();
+  engine::Transform* canvas = MakeCanvas("MenuCanvas", kMenuCanvasOrder)->transform();
+  SoundToggle(canvas);  // first, so a hint's shade covers it
+  engine::Button* first = nullptr;
   switch (scene.buildIndex()) {
-    case SceneIndex::home: BuildHome(ui, canvas); break;
-    case SceneIndex::store: BuildStore(ui, canvas); break;
-    case SceneIndex::normalSelect: BuildNormalSelect(ui, canvas); break;
-    case SceneIndex::endlessSelect: BuildEndlessSelect(ui, canvas); break;
+    case SceneIndex::home: first = BuildHome(ui, canvas); break;
+    case SceneIndex::store: first = BuildStore(ui, canvas); break;
+    case SceneIndex::normalSelect: first = BuildNormalSelect(ui, canvas, options); break;
+    case SceneIndex::endlessSelect: first = BuildEndlessSelect(ui, canvas, options); break;
     default: break;
   }
+  Navigation(first);
 }
 
 }  // namespace content

@@ -1,6 +1,6 @@
-// The opening scene (build index 0): the game's title on a plain backdrop and a loader whose
-// bar follows the real preparation of the art, the sounds and the fonts, then the home
-// screen. It deliberately touches no prepared asset itself, so it shows at once.
+// The opening scene (build index 0): the game's title on a plain backdrop and the loader,
+// whose bar follows the real preparation of the art, the sounds and the fonts, then the
+// home screen. It deliberately touches no prepared asset itself, so it shows at once.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/Fonts.h"
 #include "engine/ui/UI.h"
+#include "menus/LevelLoader.h"
 #include "state/SceneIndex.h"
 
 namespace content {
@@ -38,8 +39,6 @@ constexpr float kLabelFont = 40;
 constexpr int kDiscTexels = 128;
 // The fonts' share of the bar, next to the art's and the sound's (each about 1).
 constexpr float kFontTaskWeight = 0.05f;
-
-// Where the loader goes: home, or while there is no home yet the first level.
 
 engine::SpritePtr Disc() {
   engine::Image img(kDiscTexels, kDiscTexels);
@@ -70,37 +69,15 @@ engine::UIImage* Rect(engine::Transform* parent, const std::string& name, Vector
   return img;
 }
 
-// Starts the preparation and the load of the next scene, and shows the load's progress.
-class OpeningLoader : public engine::Component {
- public:
-  engine::Ref<engine::Slider> slider;
-  engine::Ref<engine::Text> label;
-
-  void Start() override {
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      engine::SceneManager::AddLoadTask("fonts", [] { engine::Fonts::WarmUp(); }, kFontTaskWeight);
-      Assets::RegisterLoadTasks();
-    }
-    int next = engine::SceneManager::HasScene(SceneIndex::home) ? SceneIndex::home : SceneIndex::firstLevel;
-    if (!engine::SceneManager::HasScene(next)) {
-      engine::Debug::LogError("opening: there is no scene to load after the opening scene");
-      return;
-    }
-    load_ = engine::SceneManager::LoadSceneAsync(next);
-  }
-
-  void Update() override {
-    if (!load_) return;
-    float p = engine::Mathf::Clamp01(load_->progress);
-    if (slider) slider->SetValue(p);
-    if (label) label->text = "Loading " + std::to_string(static_cast<int>(p * 100.0f)) + "%";
-  }
-
- private:
-  std::shared_ptr<engine::AsyncOperation> load_;
-};
+// The real preparation the loader's bar shows: the fonts, the art and the sounds, once
+// per process.
+void RegisterLoadTasks() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::SceneManager::AddLoadTask("fonts", [] { engine::Fonts::WarmUp(); }, kFontTaskWeight);
+  Assets::RegisterLoadTasks();
+}
 
 }  // namespace
 
@@ -141,9 +118,13 @@ void BuildOpeningScene(engine::Scene&, const SceneOptions& options) {
   label->color = kMuted;
   label->shadow = false;
 
-  auto* loader = engine::CreateGameObject("Loader")->AddComponent<OpeningLoader>();
-  loader->slider = slider;
-  loader->label = label;
+  engine::Ref<engine::Text> labelRef(label);
+  slider->onValueChanged.push_back([labelRef](float value) {
+    if (labelRef) labelRef->text = "Loading " + std::to_string(static_cast<int>(value * 100.0f)) + "%";
+  });
+
+  RegisterLoadTasks();
+  engine::CreateGameObject("Loader")->AddComponent<LevelLoader>()->slider = slider;
 }
 
 }  // namespace content

@@ -9,7 +9,9 @@
 #include "content/Assets.h"
 #include "content/art/ArtLibrary.h"
 #include "content/levels/LevelData.h"
+#include "content/scenes/CannonScene.h"
 #include "content/scenes/Common.h"
+#include "content/scenes/InBoxScene.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/PlayScreens.h"
 #include "content/scenes/Scenes.h"
@@ -18,6 +20,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "flow/BGScroll.h"
 #include "modes/ModeTable.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
@@ -45,7 +48,7 @@ constexpr float kTrailWidthOfBall = 0.8f;
 // Drawing order in the world: backdrop, walls, their frames, the trail and ball (the face
 // draws above it), the colour buttons over everything.
 namespace order {
-constexpr int backdrop = -100, wall = 2, frame = 3, trail = 4, ball = 5, tray = 15, button = 20;
+constexpr int backdrop = -100, backdropPattern = -99, wall = 2, frame = 3, trail = 4, ball = 5, tray = 15, button = 20;
 }
 
 // The colour buttons: primary codes (which also pick each button's key from the desktop
@@ -129,6 +132,21 @@ engine::RigidbodyType2D BodyType(WallData::Body b) {
   return engine::RigidbodyType2D::Static;
 }
 
+// A layer of faint shapes over the view-sized backdrop, tied to the world by its texture
+// offset: it repeats kPatternRepeats times across the view each way, so its shapes move at
+// that share of the walls' speed on screen and read as further away.
+void BuildScrollingBackdrop(GameObject* backdrop) {
+  constexpr float kPatternRepeats = 2.0f;
+  GameObject* layer = engine::CreateGameObject("Scrolling backdrop", backdrop->transform());
+  auto* sr = layer->AddComponent<engine::SpriteRenderer>();
+  sr->sprite = art::Art().BackgroundPattern();
+  sr->tiled = true;
+  sr->size = {1, 1};  // the whole backdrop object
+  sr->material().mainTextureScale = {kPatternRepeats, kPatternRepeats};
+  sr->sortingOrder = order::backdropPattern;
+  layer->AddComponent<BGScroll>();
+}
+
 GameObject* BuildCamera(const LevelData& d) {
   GameObject* cam = engine::CreateGameObject("Main Camera");
   Vector2 start = d.ballStart + d.cameraOffset;
@@ -150,6 +168,7 @@ GameObject* BuildCamera(const LevelData& d) {
   auto* sr = back->AddComponent<engine::SpriteRenderer>();
   sr->sprite = Assets::Get().background;
   sr->sortingOrder = order::backdrop;
+  if (d.scrollingBackdrop) BuildScrollingBackdrop(back);
   return cam;
 }
 
@@ -187,11 +206,10 @@ Ball* BuildBall(const LevelData& d, const SceneOptions& options) {
   return ball;
 }
 
-void BuildWall(const WallData& w, int index) {
+}  // namespace
+
+void BuildWallOn(GameObject* go, const WallData& w) {
   const Assets& assets = Assets::Get();
-  GameObject* go = engine::CreateGameObject("Wall " + std::to_string(index));
-  go->transform()->SetPosition(Vector3(w.position));
-  go->transform()->SetRotation(engine::Quaternion::Euler(w.rotation));
   go->transform()->SetLocalScale({w.scale.x, w.scale.y, 1});
   // The walls are drawn to their play size rather than stretched from the prepared art, so
   // the marks keep their shape.
@@ -230,6 +248,15 @@ void BuildWall(const WallData& w, int index) {
     corner->isRandomTarget = w.isRandomTarget;
     corner->mainTarget = w.mainTarget;
   }
+}
+
+namespace {
+
+void BuildWall(const WallData& w, int index) {
+  GameObject* go = engine::CreateGameObject("Wall " + std::to_string(index));
+  go->transform()->SetPosition(Vector3(w.position));
+  go->transform()->SetRotation(engine::Quaternion::Euler(w.rotation));
+  BuildWallOn(go, w);
 }
 
 // A plain white square of 1 m, tinted by its renderer.
@@ -404,6 +431,12 @@ void BuildPlayScene(engine::Scene& scene, const SceneOptions& options) {
 
 void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions& options) {
   const int buildIndex = scene.buildIndex();
+  // Modes that spawn walls make them as this builder does.
+  modes::SetWallMaker([](GameObject& wall, Vector2 scale) {
+    WallData w;
+    w.scale = scale;
+    BuildWallOn(&wall, w);
+  });
   AddPersistentObjects(options);
   BuildPlayScreens(scene, options);
 
@@ -423,10 +456,14 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions
 
   GameObject* cam = BuildCamera(d);
   Ball* ball = BuildBall(d, options);
+  // The cannon levels' own scene object: the turning cannon with its art and firing clip.
+  if (d.gameMode == MyFunctions::Mode::cannon) BuildCannon(d.cannon);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
   BuildButtonTray(cam, d);
   BuildColorButtons(cam, d, ball, options);
   if (d.hasOuterFrame) BuildOuterFrame(d);
+  // In-box play shows its box and marks the wall the ball is flying to.
+  if (d.gameMode == MyFunctions::Mode::inBox) BuildInBoxField(d);
   for (size_t i = 0; i < d.killZones.size(); ++i) BuildKillZone(d.killZones[i], static_cast<int>(i), cam, d.gameMode);
 }
 

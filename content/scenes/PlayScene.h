@@ -21,6 +21,9 @@ constexpr float kBallRadius = 0.5f;
 constexpr engine::Vector2 kWallSize{1.0f, 0.4f};
 
 void BuildPlayScene(engine::Scene& scene, const LevelData& data, const SceneOptions& options = {});
+// Makes `object` a wall of the play field as `w` describes it, all but its place and turn:
+// scale, sprite, body, collider, frame (child 0), aim points (children 1..n), Wall.
+void BuildWallOn(engine::GameObject* object, const WallData& w);
 
 // A colour button's key, shown just under the button: on a canvas object with a Text, it
 // follows its button object (whatever colour code the swapping colour mode has dealt it)

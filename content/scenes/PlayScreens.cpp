@@ -24,10 +24,10 @@
 #include "flow/inWinStar.h"
 #include "playfield/Ball.h"
 #include "playfield/Level.h"
+#include "menus/Mute.h"
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
 #include "state/Game.h"
-#include "state/SaveStore.h"
 #include "state/SceneIndex.h"
 
 namespace content {
@@ -207,33 +207,6 @@ class PromptPlacement : public engine::Component {
   }
 };
 
-// The pause menu's sound switch, until the menus' own sound toggle serves here too: it
-// silences everything through the listener, as that toggle does, and keeps the choice
-// under the same saved key.
-class SoundSwitch : public engine::Component {
- public:
-  static constexpr const char* saveIsMute = "saveIsMute";
-  Ref<engine::UIImage> icon;
-  Ref<Text> label;
-
-  static bool muted() { return engine::AudioListener::pause() || engine::AudioListener::volume() <= 0; }
-  void Start() override { Show(); }
-  void Toggle() {
-    const bool mute = !muted();
-    engine::AudioListener::SetPause(mute);
-    engine::AudioListener::SetVolume(mute ? 0.0f : 1.0f);
-    SaveStore::Save(saveIsMute, mute);
-    Show();
-  }
-
- private:
-  void Show() {
-    const Assets& assets = Assets::Get();
-    if (icon) icon->sprite = muted() ? assets.soundOff : assets.soundOn;
-    if (label) label->text = muted() ? "Sound off" : "Sound on";
-  }
-};
-
 // Closes the result card around a multiplier offer that is not there (nothing to multiply,
 // or already taken): the rows move into its strip and the buttons below move up.
 class ResultCompaction : public engine::Component {
@@ -284,14 +257,15 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
   MakeButton(c, "Levels", endless ? "Endless" : "Levels", {0, -160}, kPauseButtonSize, [menu] {
     if (menu) menu->BackToSelect();
   }, ui::kNavigate);
+  // The menus' sound switch: its icon (child 0) carries the Mute, so every screen agrees.
   engine::Button* sound = MakeIconButton(c, "Sound", assets.soundOn, {-150, -350}, kPauseSoundDiameter, nullptr,
                                          ui::kSetting);
-  auto* toggle = sound->gameObject()->AddComponent<SoundSwitch>();
-  toggle->icon = sound->transform()->GetChild(0)->gameObject()->GetComponent<engine::UIImage>();
-  toggle->label = MakeText(c, "Sound label", "Sound on", {90, -350}, 52, ui::kText, Text::Align::Left, {300, 90});
-  Ref<SoundSwitch> toggleRef(toggle);
-  sound->onClick.push_back([toggleRef] {
-    if (toggleRef) toggleRef->Toggle();
+  auto* mute = sound->transform()->GetChild(0)->gameObject()->AddComponent<Mute>();
+  mute->muteSprite = {assets.soundOn, assets.soundOff};
+  MakeText(c, "Sound label", "Sound", {90, -350}, 52, ui::kText, Text::Align::Left, {300, 90});
+  Ref<Mute> muteRef(mute);
+  sound->onClick.push_back([muteRef] {
+    if (muteRef) muteRef->ToggleMuteSound();
   });
   root->SetActive(false);
   return root;

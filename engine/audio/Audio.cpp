@@ -36,6 +36,9 @@ AudioState& A() {
 
 void Record(AudioEvent::Kind kind, const AudioClipPtr& clip, float volume, uint64_t source) {
   auto& ev = A().events;
+  // The record takes its whole bound at once, so its footprint stays flat however much
+  // plays rather than growing in steps as a busy run fills it.
+  if (ev.capacity() < Audio::kMaxEvents) ev.reserve(Audio::kMaxEvents);
   if (ev.size() >= Audio::kMaxEvents) ev.erase(ev.begin(), ev.begin() + ev.size() / 2);
   ev.push_back(AudioEvent{kind, clip ? clip->name : std::string(), volume, source, Time::frameCount});
 }

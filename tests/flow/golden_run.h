@@ -11,6 +11,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
+#include "modes/Cannon.h"
+#include "modes/FallingBall.h"
+#include "modes/InBoxBall.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
 #include "playfield/Level.h"
@@ -58,6 +61,19 @@ inline std::string DescribeRunState() {
   if (auto* jumping = engine::FindFirst<JumpingBall>())
     line("jump hits " + std::to_string(jumping->hits) + " up " + Fixed(jumping->upFactor) + " max " +
          Fixed(jumping->maxX) + " " + Fixed(jumping->maxY) + " over " + std::to_string(jumping->runOver()));
+  if (auto* inBox = engine::FindFirst<InBoxBall>())
+    line("in-box hits " + std::to_string(inBox->hits) + " reverse " + Fixed(inBox->minDistanceToReverse) +
+         " opposite " + std::to_string(InBoxBall::isOppositeDirection));
+  if (auto* projectile = engine::FindFirst<ProjectileBall>())
+    line("cannon hits " + std::to_string(projectile->hits) + " in flight " + std::to_string(projectile->inFlight()));
+  if (auto* cannon = engine::FindFirst<Cannon>()) {
+    const engine::Quaternion q = cannon->transform()->rotation();
+    line("cannon shot " + std::to_string(cannon->isShot) + " stopped " + std::to_string(cannon->stopCannon) +
+         " turn " + Fixed(q.z) + " " + Fixed(q.w));
+  }
+  if (auto* falling = engine::FindFirst<FallingBall>())
+    line("fall hits " + std::to_string(falling->hits) + " live walls " + std::to_string(Wall::counter) + " over " +
+         std::to_string(falling->runOver()));
   return s;
 }
 

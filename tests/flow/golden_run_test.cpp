@@ -23,10 +23,14 @@ struct GoldenRun {
 };
 
 // Jump mode: a numbered level won, and the endless scene up to its second colour mode and
-// a declined continue.
+// a declined continue. In-box: the endless box past its third colour mode to a declined
+// continue. Cannon and fall: a numbered level won.
 const GoldenRun kRuns[] = {
     {"JumpLevel", kLevel1, 20, 60 * 40, "level-01.input", 0xab9eab2fc65d48baull},
     {"EndlessJump", kEndlessJump, 7, 60 * 60, "endless-jump.input", 0x234e4ac04945ac1eull},
+    {"EndlessInBox", 6, 6, 60 * 130, "endless-inbox.input", 0x0808c7b28516b65full},
+    {"CannonLevel", 33, 25, 60 * 40, "level-25.input", 0x52d8625ad2c97f66ull},
+    {"FallLevel", 45, 37, 60 * 40, "level-37.input", 0x86052aa63044a20eull},
 };
 
 class GoldenRunTest : public SceneTest, public ::testing::WithParamInterface<GoldenRun> {};

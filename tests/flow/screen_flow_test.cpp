@@ -2,6 +2,7 @@
 // continue offer, the result screens, the store's buy panels and the scene changes.
 #include <set>
 
+#include "content/Assets.h"
 #include "engine/app/Input.h"
 #include "flow/PauseMenu.h"
 #include "flow/scene_fixture.h"
@@ -150,7 +151,9 @@ TEST_F(ScreenFlowTest, PauseMenuLeavesForTheSelectScreenOrRestartsWithoutPaying)
     EXPECT_EQ(SavedCoins(), 40);
     EXPECT_EQ(Game::stars[1], 0);
     EXPECT_EQ(Game::highestScore[1], 0);
-    if (c.lands == kEndlessSelect) EXPECT_EQ(Game::colorMode, 1) << "as the result screens' way back leaves it";
+    if (c.lands == kEndlessSelect) {
+      EXPECT_EQ(Game::colorMode, 1) << "as the result screens' way back leaves it";
+    }
     if (c.lands == c.scene) {
       EXPECT_TRUE(TapToStartShown());
       EXPECT_EQ(Time::timeScale, 0.0f);
@@ -208,7 +211,8 @@ TEST_F(ScreenFlowTest, PauseMenuSoundSwitchSilencesEverythingAndIsSaved) {
   EXPECT_TRUE(engine::AudioListener::pause());
   EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
   EXPECT_TRUE(SaveStore::Load("saveIsMute", false));
-  EXPECT_EQ(Find("Sound label")->GetComponent<engine::Text>()->text, "Sound off");
+  EXPECT_EQ(sound->transform()->GetChild(0)->gameObject()->GetComponent<engine::UIImage>()->sprite,
+            content::Assets::Get().soundOff);
   content::Tap(sound);
   EXPECT_FALSE(engine::AudioListener::pause());
   EXPECT_EQ(engine::AudioListener::volume(), 1.0f);

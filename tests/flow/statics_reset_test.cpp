@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "flow/scene_fixture.h"
+#include "modes/InBoxBall.h"
 #include "playfield/Ball.h"
 #include "playfield/Wall.h"
 
@@ -27,6 +28,8 @@ TEST_F(SceneTest, EngineResetPutsEveryFoldersStaticsBack) {
       {"UiManager::sceneIndex", [] { UiManager::sceneIndex = 9; }, [] { return UiManager::sceneIndex == 0; }},
       {"InGameCanvas::isHeaderOutAnimationFinished", [] { InGameCanvas::isHeaderOutAnimationFinished = true; },
        [] { return !InGameCanvas::isHeaderOutAnimationFinished; }},
+      {"InBoxBall::isOppositeDirection", [] { InBoxBall::isOppositeDirection = true; },
+       [] { return !InBoxBall::isOppositeDirection; }},
   };
   for (const Static& s : statics) s.dirty();
   engine::Engine::Reset();

@@ -154,6 +154,63 @@ TEST_F(PlayTest, LaunchAtATargetFarBelowStillReachesItsAimPoint) {
   EXPECT_NEAR(body->velocity().x * t, h, 1e-3);  // where the drop meets the aim point's height
 }
 
+// However fast the endless ball has become, no hop asks for more than a physics step can
+// carry, and the slower hop keeps the path: it still passes through the aim point.
+TEST_F(PlayTest, FastHopsKeepTheirPathWithinTheStepsReach) {
+  LoadJson(5, JumpLevel(kEndless));
+  auto* body = Jumping()->GetComponent<engine::Rigidbody2D>();
+  struct Case {
+    const char* what;
+    float speed, ballX, ballY;  // the ball's place picks the target's offsets
+  };
+  for (Case c : {Case{"short hop, very fast ball", 300.0f, 0.0f, kAim - 3.0f},
+                 Case{"wide hop", 40.0f, -60.0f, kAim},
+                 Case{"drop to a target far below", 300.0f, 0.0f, 40.0f},
+                 Case{"slow enough already", 2.0f, 0.0f, kAim - 3.0f}}) {
+    Ball::speed = c.speed;
+    Jumping()->upFactor = 2.0f;
+    TheBall()->transform()->SetPosition({c.ballX, c.ballY, 0});
+    Jumping()->TargetNearestWall();
+    Jumping()->SetMoveVelocity();
+    Wall* target = TheLevel()->walls[TheLevel()->wallSelect].get();
+    const float v = target->GetVerDistanceToBall(), h = target->GetHorDistanceToBall();
+    const engine::Vector2 vel = body->velocity();
+    const float a = 9.8f * body->gravityScale();
+    ASSERT_GT(a, 0.0f) << c.what;
+    // Fastest at the launch or at the aim point, after the fall from the apex.
+    const float landingY = std::sqrt(2 * a * std::max(Jumping()->upFactor, -v));
+    EXPECT_LE(std::hypot(vel.x, std::max(std::fabs(vel.y), landingY)), JumpingBall::kMaxHopSpeed * 1.001f) << c.what;
+    if (std::fabs(h) > 0.5f) {
+      const float t = h / vel.x;
+      EXPECT_NEAR(vel.y * t - a * t * t / 2, v, 0.02f * std::max(1.0f, std::fabs(v))) << c.what;
+    }
+    if (c.speed < 10) {
+      EXPECT_NEAR(body->gravityScale(), c.speed * 0.5f, 1e-6) << "no slowing below the cap";
+    }
+  }
+}
+
+// The same through the physics: a ball far past the step's reach still lands where it aims.
+TEST_F(PlayTest, AVeryFastEndlessBallLandsOnEveryTarget) {
+  LoadJson(5, JumpLevel(kEndless));
+  SetAutoPlay(true);
+  StartPlay();
+  ASSERT_GE(StepUntil([&] { return !recorder->contacts.empty(); }, 600), 0);
+  Ball::speed = 300;
+  Ball::speedIncrease = 1;
+  recorder->hops.clear();
+  auto* body = Jumping()->GetComponent<engine::Rigidbody2D>();
+  float fastest = 0;
+  for (int i = 0; i < 1200 && recorder->hops.size() < 12; ++i) {
+    Step();
+    fastest = std::max(fastest, std::hypot(body->velocity().x, body->velocity().y));
+  }
+  ASSERT_GE(recorder->hops.size(), 12u);
+  for (const auto& hop : recorder->hops) EXPECT_TRUE(hop.landedOnTarget) << hop.targetName << " " << hop.landedName;
+  EXPECT_LE(fastest, 120.0f);
+  EXPECT_FALSE(ContinueOffered());
+}
+
 TEST_F(PlayTest, RetargetingGivesUpWhenNoCandidateIsActive) {
   LoadJson(9, JumpLevel("\"randomTargetFactor\": 2"));
   WallNamed("Wall 0")->gameObject()->SetActive(false);
@@ -337,22 +394,22 @@ TEST_F(PlayTest, RecyclingWithNoWallsLeftIsSkipped) {
   EXPECT_EQ(wall->transform()->position(), before);
   auto* zone = engine::FindFirst<DestroyColliderJump>();
   ASSERT_NE(zone, nullptr);
-  engine::GameObject* ball = TheBall()->gameObject();
-  const Vector3 ballBefore = ball->transform()->position();
-  zone->OnTriggerEnter2D(ball->GetComponent<engine::Collider2D>());
-  EXPECT_EQ(ball->transform()->position(), ballBefore);
+  engine::GameObject* other = WallNamed("Wall 1")->gameObject();
+  const Vector3 otherBefore = other->transform()->position();
+  zone->OnTriggerEnter2D(other->GetComponent<engine::Collider2D>());
+  EXPECT_EQ(other->transform()->position(), otherBefore);
 }
 
-TEST_F(PlayTest, KillZoneSendsWhatTouchesItAboveTheTop) {
+TEST_F(PlayTest, KillZoneSendsAWallThatTouchesItAboveTheTop) {
   LoadJson(5, JumpLevel(kEndless));
   auto* zone = engine::FindFirst<DestroyColliderJump>();
   ASSERT_NE(zone, nullptr);
-  engine::GameObject* ball = TheBall()->gameObject();
+  engine::GameObject* wall = WallNamed("Wall 0")->gameObject();
   for (int i = 0; i < 100; ++i) {
-    ball->transform()->SetPosition({0, -20, 0});
-    zone->OnTriggerEnter2D(ball->GetComponent<engine::Collider2D>());
+    wall->transform()->SetPosition({0, -20, 0});
+    zone->OnTriggerEnter2D(wall->GetComponent<engine::Collider2D>());
     const Vector3 top = TheLevel()->walls.back()->transform()->position();
-    const Vector3 p = ball->transform()->position();
+    const Vector3 p = wall->transform()->position();
     ASSERT_GE(std::fabs(p.x - top.x), 2.0f - 1e-4);
     ASSERT_LE(std::fabs(p.x - top.x), 4.0f + 1e-4);
     ASSERT_GE(p.y - top.y, 1.0f - 1e-4);
@@ -375,6 +432,59 @@ TEST_F(PlayTest, KillZoneMeetsAStaticWallLeftBehind) {
   const Vector3 top = TheLevel()->walls.back()->transform()->position();
   EXPECT_GT(wall->transform()->position().y, zone->transform()->position().y + 5.0f);
   EXPECT_GE(wall->transform()->position().y - top.y, -4.0f);
+}
+
+// The ball that falls into the kill zone loses as on a wall of another colour: the offer
+// first (accepted, it drops back onto its next target), then the final loss, which leaves the
+// walls alone; it is never sent up beside the walls.
+TEST_F(PlayTest, BallInTheKillZoneLosesLikeAWrongWall) {
+  LoadJson(5, JumpLevel(kEndless));
+  SetAutoPlay(true);
+  StartPlay();
+  ASSERT_GE(StepUntil([&] { return !recorder->contacts.empty(); }, 600), 0);
+  auto* zone = engine::FindFirst<DestroyColliderJump>();
+  ASSERT_NE(zone, nullptr);
+  engine::GameObject* ball = TheBall()->gameObject();
+  auto* body = ball->GetComponent<engine::Rigidbody2D>();
+  // The zone rides under the camera, which follows the ball: put the ball inside it.
+  auto dropIntoZone = [&] {
+    ball->transform()->SetPosition(zone->transform()->position());
+    body->SetVelocity({0, -20});
+  };
+
+  const int hits = Jumping()->hits;
+  const int score = Game::score;
+  dropIntoZone();
+  ASSERT_GE(StepUntil([] { return ContinueOffered(); }, 60), 0);
+  EXPECT_LT(ball->transform()->position().y, zone->transform()->position().y + 1);
+  EXPECT_EQ(Jumping()->hits, hits);
+  EXPECT_EQ(Game::score, score);
+
+  Ui()->DeActiveContinueScreenYes();
+  Wall* target = TheLevel()->walls[TheLevel()->wallSelect].get();
+  ASSERT_NE(target, nullptr);
+  EXPECT_NEAR(ball->transform()->position().x, target->aimPoint()->position().x, 1e-4);
+  EXPECT_GT(ball->transform()->position().y, target->aimPoint()->position().y);
+  EXPECT_EQ(Follow()->Follow(), ball->transform());
+  StartPlay();
+  const size_t contacts = recorder->contacts.size();
+  ASSERT_GE(StepUntil([&] { return recorder->contacts.size() > contacts; }, 600), 0);
+  EXPECT_EQ(recorder->contacts[contacts], target->gameObject()->name);
+  EXPECT_GT(Game::score, score);
+
+  std::vector<engine::Ref<Wall>> walls = TheLevel()->walls;
+  dropIntoZone();
+  ASSERT_GE(StepUntil([] { return LoseShown(); }, 60), 0);
+  EXPECT_EQ(Level::levelCoins, 0);
+  for (auto& w : walls) {
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->gameObject()->activeSelf()) << w->gameObject()->name;
+  }
+  // Dropping on behind the lose screen, it may cross the zone again: nothing more happens.
+  dropIntoZone();
+  Step(30);
+  EXPECT_TRUE(LoseShown());
+  EXPECT_LT(ball->transform()->position().y, zone->transform()->position().y + 1);
 }
 
 TEST_F(PlayTest, KillZoneStandsDownOutsideEndlessJump) {

@@ -135,4 +135,18 @@ TEST_F(StandInModeTest, DecliningTheContinueReachesItsFinalLoss) {
   EXPECT_EQ(TheBall()->GetComponent<StandInBall>()->finalLosses, 1);
 }
 
+// A mode the table knows but that has no controller yet: its level loads, and the Ball says
+// it has no mode to play rather than standing still in silence.
+TEST_F(PlayTest, ALevelOfAModeWithoutAControllerLogsSelectGameMode) {
+  modes::ModeRow row;
+  row.gameMode = kStandInMode;
+  row.name = "no controller";
+  modes::RegisterMode(row);
+  LoadJson(9, R"({"gameMode": 5, "ball": {"position": [0, 0]}, "walls": [{"position": [0, 3]}]})");
+  modes::RemoveMode(kStandInMode);
+  ASSERT_NE(TheBall(), nullptr);
+  EXPECT_TRUE(engine::Debug::Contains("Select Game Mode"));
+  EXPECT_EQ(TheBall()->GetComponent<JumpingBall>(), nullptr) << "no other mode's controller stands in";
+}
+
 }  // namespace

@@ -43,7 +43,10 @@ TEST_F(PlayTest, InBoxAndCannonWallsAreStaticOthersKeepTheirBody) {
 }
 
 TEST_F(PlayTest, FallWallsLeaveAfterFifteenSecondsAndTheCountFollows) {
-  LoadJson(9, JumpLevel("\"noOfHits\": 3", "", 4));
+  // The walls sit above the ball, which falls away from them in this mode.
+  LoadJson(9, JumpLevel("\"noOfHits\": 3", R"([
+      {"position": [0, 4]}, {"position": [2.5, 6]}, {"position": [0, 8]}, {"position": [2.5, 10]}, {"position": [0, 12]}
+    ])", 4));
   EXPECT_EQ(Wall::counter, 5);
   StartPlay();
   Step(14 * 60);

@@ -108,17 +108,27 @@ class ProgramFiles : public ::testing::Test {
 };
 
 TEST_F(ProgramFiles, HelpListsTheScenesThisBuildHas) {
+  // The list of scenes wraps where the text would grow too wide; read it as one line.
+  auto unwrapped = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      const bool space = c == ' ' || c == '\n';
+      if (!space || (!out.empty() && out.back() != ' ')) out += space ? ' ' : c;
+    }
+    return out;
+  };
   ProcessResult shipped = RunHuebound("--help", Assets());
   EXPECT_EQ(shipped.exitCode, 0);
-  EXPECT_NE(shipped.out.find("9-20 levels 1-12"), std::string::npos) << shipped.out;
-  EXPECT_NE(shipped.out.find("5 endless jump"), std::string::npos) << shipped.out;
-  EXPECT_EQ(shipped.out.find("92"), std::string::npos) << "levels that do not exist are offered\n" << shipped.out;
+  const std::string help = unwrapped(shipped.out);
+  EXPECT_NE(help.find("9-56 levels 1-48"), std::string::npos) << shipped.out;
+  EXPECT_NE(help.find("5 endless jump"), std::string::npos) << shipped.out;
+  EXPECT_EQ(help.find("92"), std::string::npos) << "levels that do not exist are offered\n" << shipped.out;
 
   fs::remove(Level("endless-jump.json"));
   fs::remove(Level("level-03.json"));
   ProcessResult gappy = RunHuebound("--help", Assets());
-  EXPECT_NE(gappy.out.find("9-10 levels 1-2, 12-20 levels 4-12"), std::string::npos) << gappy.out;
-  EXPECT_EQ(gappy.out.find("endless jump"), std::string::npos) << gappy.out;
+  EXPECT_NE(unwrapped(gappy.out).find("9-10 levels 1-2, 12-56 levels 4-48"), std::string::npos) << gappy.out;
+  EXPECT_EQ(unwrapped(gappy.out).find("endless jump"), std::string::npos) << gappy.out;
 }
 
 // A number too big for a double anywhere in a level file is the level error, not the end

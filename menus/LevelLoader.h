@@ -1,0 +1,26 @@
+#pragma once
+// LevelLoader: the opening scene's loader. It loads the home scene in the background and
+// shows the load's progress on its slider; the engine's loader reports 0.9 once the
+// preparation is done, so the bar reads progress / 0.9 and is full from there on.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/UI.h"
+
+class LevelLoader : public engine::Component {
+ public:
+  // The load's progress that fills the bar.
+  static constexpr float fullAt = 0.9f;
+
+  engine::Ref<engine::Slider> slider;  // values 0 to 1
+  // The pending load of the home scene, kept by the loading routine.
+  std::shared_ptr<engine::AsyncOperation> operation;
+
+  void Start() override;
+
+ private:
+  engine::Routine LoadAsynchronously();
+};

@@ -1,0 +1,65 @@
+#include "menus/SwitchButton.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/UI.h"
+#include "menus/LevelButton.h"
+#include "playfield/ExplosionEffect.h"
+#include "state/Game.h"
+
+namespace {
+constexpr int activeLook = 0;
+constexpr int greyedLook = 1;
+constexpr int firstLevel = 1;
+}  // namespace
+
+const engine::StaticsReset resetSwitchButton([] { SwitchButton::isRightMost = SwitchButton::isLeftMost = false; });
+
+void SwitchButton::Show(int look) {
+  auto* img = GetComponent<engine::UIImage>();
+  if (img && look < static_cast<int>(buttonSprites.size())) img->sprite = buttonSprites[look];
+}
+
+bool SwitchButton::greyed() const {
+  auto* img = GetComponent<engine::UIImage>();
+  return img && buttonSprites.size() > greyedLook && img->sprite == buttonSprites[greyedLook];
+}
+
+void SwitchButton::Start() {
+  levelButtons.clear();
+  for (LevelButton* b : engine::FindAll<LevelButton>()) levelButtons.emplace_back(b);
+  isRightMost = isLeftMost = false;
+  Show(activeLook);
+
+  // The grid opens on the page that holds the current level, turned silently.
+  if (isNextButton && Game::currentLevel() - 1 >= levelsPerPage) {
+    const int turns = (Game::currentLevel() - 1) / levelsPerPage;
+    for (int t = 0; t < turns; ++t)
+      for (auto& b : levelButtons)
+        if (b) {
+          b->levelIndex += levelsPerPage;
+          b->ClearButton();
+        }
+  }
+  for (auto& b : levelButtons) {
+    if (!b) continue;
+    if (b->levelIndex >= Game::noOfLevels) isRightMost = true;
+    if (b->levelIndex <= firstLevel) isLeftMost = true;
+  }
+}
+
+void SwitchButton::Update() { Show((isNextButton ? isRightMost : isLeftMost) ? greyedLook : activeLook); }
+
+void SwitchButton::NextBackButton() {
+  isRightMost = isLeftMost = false;
+  const bool active = !greyed();
+  for (auto& b : levelButtons) {
+    if (!b) continue;
+    if (active) {
+      MyFunctions::ExplosionEffect::LevelButton<LevelButton>(b->gameObject());
+      b->levelIndex += isNextButton ? levelsPerPage : -levelsPerPage;
+      b->ClearButton();
+    }
+    if (isNextButton && b->levelIndex >= Game::noOfLevels) isRightMost = true;
+    if (!isNextButton && b->levelIndex <= firstLevel) isLeftMost = true;
+  }
+}
