@@ -2,10 +2,11 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
 SANITIZE_BUILD ?= build-asan
 
-.PHONY: setup configure build run test bench clean sanitize
+.PHONY: setup configure build run test bench clean sanitize install uninstall
 
 setup:
 	@bash scripts/setup
@@ -21,6 +22,14 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# `make install PREFIX=~/.local` (DESTDIR stages it for packaging); `make uninstall` removes
+# what the last install wrote.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@cmake --build $(BUILD) --target uninstall
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done

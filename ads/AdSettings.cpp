@@ -72,7 +72,7 @@ std::string AdSettings::GameId() {
     source = environmentVariable;
     value = env;
   } else {
-    std::string path = engine::Application::persistentDataPath() + "/" + configFile;
+    std::string path = engine::Application::ConfigFile(configFile);
     if (auto fromFile = FromConfigFile(path)) {
       source = path;
       value = *fromFile;

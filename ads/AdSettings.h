@@ -1,7 +1,7 @@
 #pragma once
 // The game's identifier at the ad service, a deployment setting: seven decimal digits from
 // the environment variable HUEBOUND_AD_GAME_ID, else from the line `game_id=NNNNNNN` of
-// ads.conf in the data directory. When neither is set the house identifier is used; when
+// ads.conf in the configuration directory. When neither is set the house identifier is used; when
 // the value found is not seven digits, one warning names it and the house identifier is
 // used, so ads still initialise.
 #include <string>

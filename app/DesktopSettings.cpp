@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "content/Assets.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "state/AtomicFile.h"
@@ -30,14 +29,32 @@ bool& KeepFile() {
   return keep;
 }
 
-// Keys the program keeps for itself: the back key, the full-screen toggle and the pause key.
-bool Reserved(engine::KeyCode k) {
-  return k == engine::KeyCode::None || k == engine::KeyCode::Escape || k == engine::KeyCode::Back ||
-         k == engine::KeyCode::F11 || k == engine::KeyCode::P;
+bool Reserved(engine::KeyCode k) { return PlayerSettings::KeyReserved(k); }
+
+// Copies between the file's fields and the game's.
+template <class From, class To>
+void CopyPlayerFields(const From& from, To& to) {
+  to.colourMarks = from.colourMarks;
+  to.colourKeys = from.colourKeys;
+  to.fullscreen = from.fullscreen;
+  to.musicVolume = from.musicVolume;
+  to.effectsVolume = from.effectsVolume;
+  to.reducedMotion = from.reducedMotion;
+  to.leftHanded = from.leftHanded;
+  to.tapMixing = from.tapMixing;
 }
 
-constexpr std::pair<TapMix::Use, const char*> kTapMixingNames[] = {
-    {TapMix::Use::mouse, "mouse"}, {TapMix::Use::always, "always"}, {TapMix::Use::off, "off"}};
+bool ReadVolume(const json& j, const char* name, float& out) {
+  if (!j.contains(name)) return true;
+  const json& v = j[name];
+  if (!v.is_number() || !(v.get<double>() >= 0.0 && v.get<double>() <= 1.0)) return false;
+  out = v.get<float>();
+  return true;
+}
+
+using TapMixing = PlayerSettings::TapMixing;
+constexpr std::pair<TapMixing, const char*> kTapMixingNames[] = {
+    {TapMixing::mouse, "mouse"}, {TapMixing::always, "always"}, {TapMixing::off, "off"}};
 
 bool ReadSize(const json& j, const char* name, int& out) {
   if (!j.contains(name)) return true;
@@ -64,10 +81,16 @@ DesktopSettings DesktopSettings::Parse(const std::string& text, std::string* pro
     if (j["colourMarks"].is_boolean()) s.colourMarks = j["colourMarks"].get<bool>();
     else note("colourMarks");
   }
-  if (j.contains("fullscreen")) {
-    if (j["fullscreen"].is_boolean()) s.fullscreen = j["fullscreen"].get<bool>();
-    else note("fullscreen");
-  }
+  auto flag = [&](const char* name, bool& out) {
+    if (!j.contains(name)) return;
+    if (j[name].is_boolean()) out = j[name].get<bool>();
+    else note(name);
+  };
+  flag("fullscreen", s.fullscreen);
+  flag("reducedMotion", s.reducedMotion);
+  flag("leftHanded", s.leftHanded);
+  if (!ReadVolume(j, "musicVolume", s.musicVolume)) note("musicVolume");
+  if (!ReadVolume(j, "effectsVolume", s.effectsVolume)) note("effectsVolume");
   int w = 0, h = 0;
   bool sizeOk = ReadSize(j, "windowWidth", w) && ReadSize(j, "windowHeight", h) && ((w == 0) == (h == 0));
   if (sizeOk) {
@@ -105,6 +128,10 @@ std::string DesktopSettings::ToJson() const {
   j["windowWidth"] = windowWidth;
   j["windowHeight"] = windowHeight;
   j["fullscreen"] = fullscreen;
+  j["musicVolume"] = musicVolume;
+  j["effectsVolume"] = effectsVolume;
+  j["reducedMotion"] = reducedMotion;
+  j["leftHanded"] = leftHanded;
   j["colourKeys"] = json::array();
   for (engine::KeyCode k : colourKeys) j["colourKeys"].push_back(engine::KeyName(k));
   for (const auto& [use, name] : kTapMixingNames)
@@ -112,7 +139,7 @@ std::string DesktopSettings::ToJson() const {
   return j.dump(2) + "\n";
 }
 
-std::string DesktopSettings::path() { return engine::Application::persistentDataPath() + "/" + kFileName; }
+std::string DesktopSettings::path() { return engine::Application::ConfigFile(kFileName); }
 
 DesktopSettings& DesktopSettings::Get() {
   auto& loaded = Loaded();
@@ -155,7 +182,10 @@ bool DesktopSettings::Save() {
 
 void DesktopSettings::ApplyAtStartup(engine::PlatformOptions& options) {
   const DesktopSettings& s = Get();
-  content::Assets::SetColourMarks(s.colourMarks);
+  content::SceneOptions unused;
+  s.ApplyTo(unused);
+  PlayerSettings::ApplyVolumes();
+  PlayerSettings::save = [] { Adopt(PlayerSettings::Current()); };
   if (options.windowWidth <= 0 || options.windowHeight <= 0) {
     options.windowWidth = s.windowWidth;
     options.windowHeight = s.windowHeight;
@@ -163,10 +193,15 @@ void DesktopSettings::ApplyAtStartup(engine::PlatformOptions& options) {
   }
 }
 
-void DesktopSettings::ApplyTo(content::SceneOptions& options) const {
-  options.colourKeys = colourKeys;
-  options.colourMarks = colourMarks;
-  options.tapMixing = tapMixing;
+void DesktopSettings::ApplyTo(content::SceneOptions&) const { CopyPlayerFields(*this, PlayerSettings::Current()); }
+
+bool DesktopSettings::Adopt(const PlayerSettings& game) {
+  DesktopSettings& s = Get();
+  const DesktopSettings before = s;
+  CopyPlayerFields(game, s);
+  if (s == before) return true;
+  KeepFile() = false;  // the player chose these on the settings screen: they replace the file
+  return Save();
 }
 
 void DesktopSettings::RememberWindow(const engine::Platform::WindowState& state) {
@@ -176,6 +211,7 @@ void DesktopSettings::RememberWindow(const engine::Platform::WindowState& state)
   s.windowWidth = std::clamp(state.width, kMinWindow, kMaxWindow);
   s.windowHeight = std::clamp(state.height, kMinWindow, kMaxWindow);
   s.fullscreen = state.fullscreen;
+  PlayerSettings::Current().fullscreen = state.fullscreen;
   if (!(s == before) && !KeepFile()) Save();
 }
 

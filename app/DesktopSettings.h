@@ -1,8 +1,10 @@
 #pragma once
-// The desktop player's own settings, in settings.json beside the save files rather than in
-// the encrypted save store, so a player can edit them by hand: the colour-blind marks, the
-// window's size and mode, the three keys that press the colour buttons and the way of mixing. Read once per
-// process; a file that does not read as these settings gives defaults with one warning.
+// The desktop player's own settings, in settings.json in the configuration directory
+// (engine::Application::ConfigFile) rather than in the encrypted save store, so a player can
+// edit them by hand: the colour-blind marks, the window's size and mode, the three keys that
+// press the colour buttons, the music and effects volumes, reduced motion, the
+// left-handed layout and the way of mixing. The game reads and changes them as PlayerSettings (state/), which
+// these are published to and saved from. Read once per process; a file that does not read as these settings gives defaults with one warning.
 // Written atomically (beside the link's target when the file is a symlink), and only when a
 // value changed.
 #include <array>
@@ -11,6 +13,7 @@
 #include "content/scenes/SceneOptions.h"
 #include "engine/app/Input.h"
 #include "engine/app/Platform.h"
+#include "state/PlayerSettings.h"
 
 namespace app {
 
@@ -23,16 +26,19 @@ struct DesktopSettings {
   int windowWidth = 0, windowHeight = 0;  // screen points; 0: the window's default size
   bool fullscreen = false;
   // The keys of the red, yellow and blue buttons (colour codes 0, 1, 2); held together they mix.
-  std::array<engine::KeyCode, 3> colourKeys = content::SceneOptions{}.colourKeys;
+  std::array<engine::KeyCode, 3> colourKeys = PlayerSettings{}.colourKeys;
+  float musicVolume = 1.0f, effectsVolume = 1.0f;  // 0..1
+  bool reducedMotion = false;
+  bool leftHanded = false;
   // Who mixes by pressing the colour buttons one after the other: "mouse" (the default: a
   // lone mouse does, fingers and keys chord), "always" or "off".
-  TapMix::Use tapMixing = content::SceneOptions{}.tapMixing;
+  PlayerSettings::TapMixing tapMixing = PlayerSettings{}.tapMixing;
 
   bool operator==(const DesktopSettings&) const = default;
 
-  // The settings of this process, read from the data directory on first use.
+  // The settings of this process, read from the configuration directory on first use.
   static DesktopSettings& Get();
-  // Forgets what was read, so the next Get reads the file again (a new data directory, tests).
+  // Forgets what was read, so the next Get reads the file again (a new data or configuration directory, tests).
   static void Reload();
   // Writes Get() to the file. False (with one warning) when it cannot.
   static bool Save();
@@ -47,8 +53,12 @@ struct DesktopSettings {
   // At start-up, before the window opens: the colour marks go to the art, and the remembered
   // window size and mode to the window unless the command line chose a size.
   static void ApplyAtStartup(engine::PlatformOptions& options);
-  // What the scenes take from these settings: the colour keys, the marks and the mixing.
+  // Makes these the game's PlayerSettings (keys, marks, layout and the rest), which the
+  // scenes built from `options` read.
   void ApplyTo(content::SceneOptions& options) const;
+  // Takes the game's PlayerSettings back (after the settings screen changed them) and
+  // writes the file when anything changed. False when it could not be written.
+  static bool Adopt(const PlayerSettings& game);
   // At exit: keeps the window's size and mode for the next run (saved only when changed).
   static void RememberWindow(const engine::Platform::WindowState& state);
 };

@@ -4,6 +4,7 @@
 
 #include "content/art/ArtLibrary.h"
 #include "content/sound/SoundLibrary.h"
+#include "state/PlayerSettings.h"
 #include "engine/app/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
@@ -22,10 +23,8 @@ namespace order {
 constexpr int face = 6, eyes = 7, overlay = 8, particles = 30;
 }
 
-bool& MarksSetting() {
-  static bool on = true;
-  return on;
-}
+// The player's choice, which the settings screen may change between scenes.
+bool& MarksSetting() { return PlayerSettings::Current().colourMarks; }
 
 engine::PrefabPtr FaceTemplate(int number) {
   return engine::MakePrefab("Face " + std::to_string(number), [number](GameObject& root) {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
+#include "state/PlayerSettings.h"
 
 class Ball;
 class ColorButton;
@@ -17,7 +18,7 @@ class ColorButton;
 class TapMix : public engine::Component {
  public:
   // Who mixes by taps: the mouse only (fingers and keys chord as before), every press, nobody.
-  enum class Use { mouse, always, off };
+  using Use = PlayerSettings::TapMixing;
   // Long enough to move a mouse from one button to another across the tray, short enough
   // that the next wall's colour, pressed later, starts afresh. Seconds of real time.
   static constexpr float windowSeconds = 0.8f;

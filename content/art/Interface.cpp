@@ -283,4 +283,32 @@ Canvas PaintBar(bool fill) {
   return c;
 }
 
+Canvas PaintAppIcon(int pixels) {
+  Canvas c(pixels, pixels, static_cast<float>(pixels));
+  const float px = 1.0f / pixels;  // one pixel in drawing units
+  // The tile leaves a small margin, as launcher icons at the usual sizes do.
+  const RoundRect tile{{0, 0}, 0.46f - px, 0.46f - px, 0.11f};
+  c.Fill(tile, Linear{{0, 0.46f}, Color::FromBytes(74, 52, 150), {0, -0.46f}, Color::FromBytes(28, 22, 66)});
+  c.Fill(Stroke(Grow(tile, -0.008f), 0.008f), kPaper, 0.18f, Blend::atop);
+  const Color purple = kCodeColors[4];
+  // The wall: a bar of the ball's own colour across the top, the match about to be made.
+  const RoundRect wall{{0, 0.29f}, 0.3f, 0.062f, 0.04f};
+  c.Fill(wall, purple);
+  c.Fill(Meet(wall, RoundRect{{0, 0.29f - 0.1f}, 1, 0.1f, 0}), Shade(purple, 0.6f), 0.5f, Blend::atop);
+  c.Fill(RoundRect{{0, 0.315f}, 0.26f, 0.012f, 0.012f}, kPaper, 0.4f, Blend::atop);
+  // The ball, lit from the upper left, with two eyes looking up at the wall.
+  const Circle ball{{0, -0.1f}, 0.25f};
+  c.Fill(Move(ball, {0.012f, -0.02f}), Color(0, 0, 0, 1), 0.35f, Blend::over, 0.03f);
+  c.Fill(ball, purple);
+  c.Fill(Cut(ball, Circle{{-0.03f, -0.062f}, 0.25f}), Shade(purple, 0.55f), 0.6f, Blend::atop, 0.045f);
+  c.Fill(Turn(Ellipse{{-0.1f, 0.035f}, 0.058f, 0.032f}, {-0.1f, 0.035f}, 0.65f), kPaper, 0.8f, Blend::atop, 0.01f);
+  for (float side : {-1.0f, 1.0f}) {
+    const Vec2 eye{side * 0.085f, -0.08f};
+    c.Fill(Circle{eye, 0.058f}, kPaper);
+    c.Fill(Circle{eye + Vec2{0, 0.022f}, 0.03f}, kInk);
+  }
+  c.Fill(Arc{{0, -0.16f}, 0.07f, -kPi / 2, 0.75f, 0.014f}, kInk);
+  return c;
+}
+
 }  // namespace content::art

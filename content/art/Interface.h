@@ -44,6 +44,11 @@ Canvas PaintPanel();
 // A progress bar's empty track and its fill.
 Canvas PaintBar(bool fill);
 
+// The program's own icon for launchers: the purple ball (red and blue mixed) looking up at a
+// wall of its colour, on a rounded violet tile. Square, `pixels` wide; one drawing unit is
+// the whole tile.
+Canvas PaintAppIcon(int pixels);
+
 // A gold padlock, `size` units tall, for locked looks (also used by the face art).
 void DrawPadlock(Canvas& canvas, Vec2 centre, float size);
 

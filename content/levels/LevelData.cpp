@@ -181,8 +181,10 @@ WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
 }  // namespace
 
 std::string LevelDirectory() {
+  // A directory named on purpose is the one used, so its errors name it.
   if (const char* env = std::getenv("HUEBOUND_ASSETS"); env && *env) return std::string(env) + "/levels";
-  return std::string(HUEBOUND_ASSET_DIR) + "/levels";
+  if (std::string found = engine::Application::FindAsset("levels"); !found.empty()) return found;
+  return engine::Application::assetDirectories().front() + "/levels";
 }
 
 std::string LevelFileName(int buildIndex) {

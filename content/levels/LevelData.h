@@ -82,8 +82,8 @@ class LevelDataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The directory the level files live in: $HUEBOUND_ASSETS/levels when set, else the
-// build's asset directory.
+// The directory the level files live in: $HUEBOUND_ASSETS/levels when set, else the first
+// asset directory that has levels (engine::Application::FindAsset).
 std::string LevelDirectory();
 // The file name of a play scene's data, e.g. "level-01.json" for 9; empty when none.
 std::string LevelFileName(int buildIndex);

@@ -13,6 +13,7 @@
 #include "content/art/ArtLibrary.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/audio/Audio.h"
@@ -30,6 +31,7 @@
 #include "menus/LevelButton.h"
 #include "menus/MenuNavigation.h"
 #include "menus/Mute.h"
+#include "state/PlayerSettings.h"
 #include "menus/NormalInterface.h"
 #include "menus/SwitchButton.h"
 #include "state/Game.h"
@@ -56,6 +58,8 @@ constexpr float kSubtitleY = 570;
 constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
 constexpr float kCornerDiameter = 130;
 constexpr Vector2 kWideButton{640, 160};
+// Home's settings button, under Quit, clear of the banner and of the corner switches.
+constexpr Vector2 kSettingsAt{0, -700}, kSettingsSize{360, 120};
 
 // The world behind the menus: the camera's view, the ball on the home screen.
 constexpr float kMenuCameraSize = 5.0f;  // metres, half the view height
@@ -268,8 +272,8 @@ std::vector<std::string> ControlLines(const SceneOptions& options) {
       "Touch only walls of the ball's colour.",
   };
   if (engine::Application::isDesktop())
-    lines.push_back("Keys: " + engine::KeyName(options.colourKeys[0]) + " red, " + engine::KeyName(options.colourKeys[1]) +
-                    " yellow, " + engine::KeyName(options.colourKeys[2]) + " blue.");
+    lines.push_back("Keys: " + engine::KeyName(PlayerSettings::Current().colourKeys[0]) + " red, " + engine::KeyName(PlayerSettings::Current().colourKeys[1]) +
+                    " yellow, " + engine::KeyName(PlayerSettings::Current().colourKeys[2]) + " blue.");
   return lines;
 }
 
@@ -347,6 +351,11 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
     if (ui) ui->QuitGame();
   }, ui::kDecline);
+  SettingsPanel* settings = AddSettingsPanel(canvas);
+  Ref<SettingsPanel> settingsRef(settings);
+  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSettingsSize, [settingsRef] {
+    if (settingsRef) settingsRef->Open();
+  }, ui::kSetting);
   return play;
 }
 

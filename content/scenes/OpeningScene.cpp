@@ -83,7 +83,6 @@ void RegisterLoadTasks() {
 
 void BuildOpeningScene(engine::Scene&, const SceneOptions& options) {
   // The colour marks are painted into the art the loader prepares: settle them first.
-  Assets::SetColourMarks(options.colourMarks);
 
   GameObject* cam = engine::CreateGameObject("Main Camera");
   cam->AddComponent<engine::Camera>()->backgroundColor = kBackdrop;

@@ -27,6 +27,7 @@
 #include "playfield/Level.h"
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
+#include "state/PlayerSettings.h"
 #include "state/Game.h"
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
@@ -62,6 +63,9 @@ constexpr ButtonSpec kButtons[] = {
     {1, 0.0f},
     {2, 1.7f},
 };
+// A gamepad's face buttons by where they sit: X on the left for the left (red) button, Y on
+// top for the middle (yellow) one, A for the right (blue) one; B stays the back key.
+constexpr engine::KeyCode kPadColourButtons[] = {engine::KeyCode::PadX, engine::KeyCode::PadY, engine::KeyCode::PadA};
 constexpr float kButtonScale = 1.4f;         // the button art is 1 m across
 constexpr float kButtonRise = 1.3f;          // centre above the view's bottom edge, metres
 // The sizes above are for a view this many metres high (half); the buttons grow with the
@@ -172,7 +176,7 @@ GameObject* BuildCamera(const LevelData& d) {
   return cam;
 }
 
-Ball* BuildBall(const LevelData& d, const SceneOptions& options) {
+Ball* BuildBall(const LevelData& d) {
   const Assets& assets = Assets::Get();
   GameObject* go = engine::CreateGameObject("Ball");
   go->transform()->SetPosition(Vector3(d.ballStart));
@@ -192,7 +196,7 @@ Ball* BuildBall(const LevelData& d, const SceneOptions& options) {
   auto* ball = go->AddComponent<Ball>();
   ball->ballSprites = assets.ballSprites;
   auto* tapMix = go->AddComponent<TapMix>();
-  tapMix->use = options.tapMixing;
+  tapMix->use = PlayerSettings::Current().tapMixing;
   tapMix->ball = ball;
   ball->faceTemplates = assets.faceTemplates;
   ball->explosionTemplate = assets.ballExplosion;
@@ -305,15 +309,18 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const Sc
   std::vector<engine::Ref<ColorButton>> all;
   std::vector<engine::Button*> buttons;
   const float k = d.cameraSize / kButtonViewSize;
+  const PlayerSettings& settings = PlayerSettings::Current();
   for (const ButtonSpec& spec : kButtons) {
     GameObject* go = engine::CreateGameObject("Color button " + std::to_string(spec.code), cam->transform());
-    go->transform()->SetLocalPosition({spec.x * k, -d.cameraSize + kButtonRise * k, 0});
+    // Left-handed, the row is mirrored: red under the right thumb.
+    go->transform()->SetLocalPosition({spec.x * k * (settings.leftHanded ? -1.0f : 1.0f), -d.cameraSize + kButtonRise * k, 0});
     go->transform()->SetLocalScale({kButtonScale * k, kButtonScale * k, 1});
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->sortingOrder = order::button;
     auto* button = go->AddComponent<engine::Button>();
     // The key stays with this button object when the swapping colour mode deals it another code.
-    button->keys = {options.colourKeys[spec.code]};
+    button->keys = {settings.colourKeys[spec.code]};
+    button->padButtons = {kPadColourButtons[spec.code]};
     button->circleRadius = kButtonScale * k / 2;
     auto* cb = go->AddComponent<ColorButton>();
     cb->Code = spec.code;
@@ -383,7 +390,7 @@ std::string ColourKeyLabel::LabelFor(const engine::Button& button) {
 }
 
 void ColourKeyLabel::LateUpdate() {
-  auto* text = GetComponent<engine::Text>();
+  if (!text) text = GetComponent<engine::Text>();
   if (!text || !camera) return;
   const bool shown = button && button->gameObject()->activeInHierarchy();
   text->SetEnabled(shown);
@@ -455,7 +462,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions
   if (!d.isEndless) run->levelNumber = buildIndex - Game::startNoramlSceneNo;
 
   GameObject* cam = BuildCamera(d);
-  Ball* ball = BuildBall(d, options);
+  Ball* ball = BuildBall(d);
   // The cannon levels' own scene object: the turning cannon with its art and firing clip.
   if (d.gameMode == MyFunctions::Mode::cannon) BuildCannon(d.cannon);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));

@@ -28,6 +28,7 @@
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
 #include "state/Game.h"
+#include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
 
 namespace content {
@@ -273,11 +274,13 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
 
 // How a player presses the two buttons of a mix in this run: held together, or one after
 // the other when a lone pointer mixes by taps; on desktop with the keys that press them.
-std::string HowToMix(int first, int second, const SceneOptions& options) {
+std::string HowToMix(int first, int second) {
+  const PlayerSettings& settings = PlayerSettings::Current();
   std::string keys;
   if (engine::Application::isDesktop())
-    keys = " (keys " + engine::KeyName(options.colourKeys[first]) + " + " + engine::KeyName(options.colourKeys[second]) + ")";
-  switch (options.tapMixing) {
+    keys = " (keys " + engine::KeyName(settings.colourKeys[first]) + " + " + engine::KeyName(settings.colourKeys[second]) +
+           ")";
+  switch (settings.tapMixing) {
     case TapMix::Use::always: return "Press one, then the other" + keys;
     case TapMix::Use::mouse:
       if (engine::Application::isDesktop()) return "Click one, then the other, or hold both" + keys;
@@ -287,7 +290,7 @@ std::string HowToMix(int first, int second, const SceneOptions& options) {
   return "Hold both buttons together" + keys;
 }
 
-void BuildMixHint(engine::Transform* canvas, const Assets& assets, const SceneOptions& options) {
+void BuildMixHint(engine::Transform* canvas, const Assets& assets) {
   GameObject* card = MakeCard(canvas, "MixHint", {0, kHintCardY}, kHintCardSize);
   engine::Transform* c = card->transform();
   // The hint shows and hides the card, so it sits on the canvas, which stays on.
@@ -303,7 +306,7 @@ void BuildMixHint(engine::Transform* canvas, const Assets& assets, const SceneOp
   hint->title = MakeText(c, "Title", "", {0, -38}, 50, ui::kAccent, Text::Align::Center, {920, 70});
   hint->title->bold = true;
   hint->howTo = MakeText(c, "How", "", {0, -98}, 36, ui::kMuted, Text::Align::Center, {940, 56});
-  hint->howToText = [options](int a, int b) { return HowToMix(a, b, options); };
+  hint->howToText = HowToMix;  // read when shown: the settings screen may change them meanwhile
   card->SetActive(false);
 }
 
@@ -314,6 +317,7 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   veil->color = Color(0, 0, 0, kPromptVeilAlpha);
   auto* button = c.root->AddComponent<engine::Button>();
   button->keys = {engine::KeyCode::Space, engine::KeyCode::Return};
+  button->padButtons = {engine::KeyCode::PadA};
   AddClick(button);
   GameObject* band = MakePanel(c.root->transform(), "Band", {0, kPromptSpots[0]}, kPromptBandSize, kPromptBand);
   c.label = MakeText(band->transform(), "Label", "Tap to start", {0, 38}, 92, ui::kText, Text::Align::Center,
@@ -347,8 +351,9 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, bool en
   GameObject* header = MakePanel(canvas, "Header", {0, kHeaderHiddenY}, kHeaderSize, plate);
   engine::Transform* h = header->transform();
   MakePanel(h, "Edge", {0, -kHeaderSize.y / 2 + 2}, {kHeaderSize.x, 4}, Color(1, 1, 1, 0.12f));
-  MakeIconButton(h, "Pause", assets.pause, kPauseAt, kPauseDiameter, std::move(onPause))->keys = {
-      engine::KeyCode::P};
+  engine::Button* pause = MakeIconButton(h, "Pause", assets.pause, kPauseAt, kPauseDiameter, std::move(onPause));
+  pause->keys = {engine::KeyCode::P};
+  pause->padButtons = {engine::KeyCode::PadStart};
 
   Text* score = MakeText(h, "Score", "0", kScoreAt, 84, ui::kText, Text::Align::Center, {560, 110});
   score->bold = true;
@@ -563,7 +568,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
     if (pauseRef->isOpen()) pauseRef->Resume();
     else pauseRef->Open();
   });
-  BuildMixHint(out.canvas->transform(), assets, options);
+  BuildMixHint(out.canvas->transform(), assets);
   BuildContinuePanel(out.canvas->transform(), assets, ui);
   BuildAnimator(animator, out.inGameCanvas, [tap] {
     // An accepted continue leaves play frozen with the run started again; a declined one

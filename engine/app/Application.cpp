@@ -44,6 +44,7 @@ struct AppState {
   NetworkReachability reach = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::optional<std::string> deviceId;
   std::string dataPath;
+  bool dataPathChosen = false;  // by --data-dir or a test, rather than the convention
   bool headless = true;
 };
 AppState& App() {
@@ -143,24 +144,74 @@ std::string Application::deviceUniqueIdentifier() {
 
 void Application::SetDeviceUniqueIdentifier(std::optional<std::string> id) { App().deviceId = std::move(id); }
 
+namespace {
+// A base directory of the freedesktop convention: the variable when it holds an absolute
+// path (relative ones are to be ignored), else the default under $HOME.
+std::string XdgBase(const char* variable, const char* underHome) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::string(home) + "/" + underHome : ".";
+}
+
+std::string Created(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+// Moves one file (or a link, kept a link to the same target) to `to`; false when it cannot.
+bool MoveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(from, ec))) {
+    fs::path target = fs::read_symlink(from, ec);
+    if (!ec && target.is_relative()) target = from.parent_path() / target;
+    if (!ec) fs::create_symlink(target, to, ec);
+    if (!ec) fs::remove(from, ec);
+  } else {
+    fs::rename(from, to, ec);
+    if (ec == std::errc::cross_device_link) {
+      ec.clear();
+      fs::copy_file(from, to, fs::copy_options::none, ec);
+      if (!ec) fs::remove(from, ec);
+    }
+  }
+  why = ec.message();
+  return !ec;
+}
+}  // namespace
+
 std::string Application::persistentDataPath() {
   auto& s = App();
-  if (s.dataPath.empty()) {
-    // The per-user data directory of the freedesktop convention, as the window backend's
-    // preference path also resolves it.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : (home ? std::string(home) + "/.local/share" : ".");
-    s.dataPath = base + "/huebound";
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(s.dataPath, ec);
-  return s.dataPath;
+  if (s.dataPath.empty()) s.dataPath = XdgBase("XDG_DATA_HOME", ".local/share") + "/huebound";
+  return Created(s.dataPath);
 }
 
 void Application::SetPersistentDataPath(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   App().dataPath = std::move(path);
+  App().dataPathChosen = !App().dataPath.empty();
+}
+
+std::string Application::configPath() {
+  if (App().dataPathChosen) return persistentDataPath();
+  return Created(XdgBase("XDG_CONFIG_HOME", ".config") + "/huebound");
+}
+
+std::string Application::ConfigFile(const std::string& name) {
+  namespace fs = std::filesystem;
+  const std::string dir = configPath(), path = dir + "/" + name;
+  if (App().dataPathChosen) return path;
+  const fs::path old = fs::path(persistentDataPath()) / name;
+  std::error_code ec;
+  const fs::file_status was = fs::symlink_status(old, ec);
+  if (ec || !(fs::is_regular_file(was) || fs::is_symlink(was))) return path;
+  if (fs::exists(fs::symlink_status(path, ec))) return path;  // one is here already: the old stays
+  std::string why;
+  if (MoveFile(old, path, why)) Debug::Log("moved " + old.string() + " to " + path);
+  else Debug::LogWarning("cannot move " + old.string() + " to " + dir + ": " + why);
+  return path;
 }
 
 std::optional<std::vector<uint8_t>> Application::ReadAllBytes(const std::string& path, std::size_t maxBytes,
@@ -261,6 +312,39 @@ bool Application::WriteAllBytes(const std::string& path, const std::vector<uint8
     return fail("cannot replace " + path + ": " + why);
   }
   return true;
+}
+
+#ifndef HUEBOUND_DATA_FROM_BIN
+#define HUEBOUND_DATA_FROM_BIN "../share/huebound"
+#endif
+#ifndef HUEBOUND_INSTALLED_DATA_DIR
+#define HUEBOUND_INSTALLED_DATA_DIR "/usr/local/share/huebound"
+#endif
+
+std::string Application::executableDirectory() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? "" : exe.parent_path().string();
+}
+
+std::vector<std::string> Application::assetDirectories() {
+  std::vector<std::string> dirs;
+  if (const char* env = std::getenv("HUEBOUND_ASSETS"); env && *env) dirs.emplace_back(env);
+  if (std::string exe = executableDirectory(); !exe.empty()) {
+    dirs.push_back(exe + "/assets");
+    dirs.push_back((std::filesystem::path(exe) / HUEBOUND_DATA_FROM_BIN).lexically_normal().string());
+  }
+  dirs.emplace_back(HUEBOUND_INSTALLED_DATA_DIR);
+  return dirs;
+}
+
+std::string Application::FindAsset(const std::string& relative) {
+  for (const std::string& dir : assetDirectories()) {
+    std::error_code ec;
+    std::string path = dir + "/" + relative;
+    if (std::filesystem::exists(path, ec)) return path;
+  }
+  return "";
 }
 
 bool Application::isHeadless() { return App().headless; }

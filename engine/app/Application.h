@@ -52,9 +52,19 @@ class Application {
   static std::string deviceUniqueIdentifier();
   static void SetDeviceUniqueIdentifier(std::optional<std::string> id);
 
-  // Per-user data directory; created on first use. Overridden by --data-dir and tests.
+  // Per-user data directory (the saves): $XDG_DATA_HOME/huebound, by default
+  // ~/.local/share/huebound; created on first use. Overridden by --data-dir and tests.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(std::string path);
+  // Per-user configuration directory (settings the player may edit):
+  // $XDG_CONFIG_HOME/huebound, by default ~/.config/huebound; created on first use. A data
+  // directory chosen by --data-dir or a test holds the configuration too, so one directory
+  // is a whole player.
+  static std::string configPath();
+  // The path of a configuration file. A file of that name still in the data directory, where
+  // earlier versions kept it, is moved here the first time it is asked for (a link is moved
+  // as a link to the same target) unless one is here already; the move is logged once.
+  static std::string ConfigFile(const std::string& name);
 
   // Reads a whole regular file of at most maxBytes, checked before reading and again while
   // reading (the file may grow). nullopt when it cannot; *error then says why in a few
@@ -70,6 +80,17 @@ class Application {
   // target, so a crash mid-write leaves the previous file whole. False on failure.
   static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes,
                             std::string* error = nullptr);
+
+  // The shipped data (level files, fonts) lives in the first of these that exists: the
+  // directory named by HUEBOUND_ASSETS, `assets` beside the program (the build tree), the
+  // installed data directory reached from the program's own place (an install under any
+  // prefix), and the one the install prefix names. Nothing of the build tree is compiled in.
+  static std::vector<std::string> assetDirectories();
+  // The first asset directory holding `relative` (a file or directory), as a path; "" when
+  // none does.
+  static std::string FindAsset(const std::string& relative);
+  // The directory of the running program, "" when it cannot be told.
+  static std::string executableDirectory();
 
   // Whether this process runs without a window (the headless backends).
   static bool isHeadless();

@@ -22,7 +22,8 @@ const char* kNames[] = {
     "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "Left", "Right", "Up", "Down",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
     "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    ",", ".", "/", ";", "-", "="};
+    ",", ".", "/", ";", "-", "=",
+    "PadA", "PadB", "PadX", "PadY", "PadBack", "PadStart", "PadUp", "PadDown", "PadLeft", "PadRight"};
 static_assert(std::size(kNames) == static_cast<size_t>(KeyCode::Count));
 }  // namespace
 

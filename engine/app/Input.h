@@ -16,8 +16,12 @@ enum class KeyCode {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
   Comma, Period, Slash, Semicolon, Minus, Equals,
+  // A gamepad's buttons, by position (SDL's game controller layout): A bottom, B right,
+  // X left, Y top of the face diamond.
+  PadA, PadB, PadX, PadY, PadBack, PadStart, PadUp, PadDown, PadLeft, PadRight,
   Count
 };
+constexpr bool IsPadButton(KeyCode k) { return k >= KeyCode::PadA && k <= KeyCode::PadRight; }
 KeyCode KeyFromName(const std::string& name);  // "J", "Escape", "Space", "1"...; None if unknown
 std::string KeyName(KeyCode key);
 
@@ -37,8 +41,11 @@ class Input {
   static bool GetKey(KeyCode key);      // held
   static bool GetKeyDown(KeyCode key);  // went down this frame
   static bool GetKeyUp(KeyCode key);    // went up this frame
-  // Escape or the phone's back key went down this frame.
-  static bool backKeyDown() { return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::Back); }
+  // Escape, the phone's back key, or a gamepad's B or Back went down this frame.
+  static bool backKeyDown() {
+    return GetKeyDown(KeyCode::Escape) || GetKeyDown(KeyCode::Back) || GetKeyDown(KeyCode::PadB) ||
+           GetKeyDown(KeyCode::PadBack);
+  }
 
   struct Pointer {
     int id = 0;

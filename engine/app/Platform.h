@@ -41,6 +41,8 @@ class Platform {
     bool fullscreen = false;
   };
   virtual WindowState windowState() const { return {}; }
+  // Full screen or a window, as the player's settings ask; nothing without a window.
+  virtual void SetFullscreen(bool on) {}
 };
 
 // No window, no sound card: input comes only from scripts and tests.

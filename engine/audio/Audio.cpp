@@ -28,6 +28,7 @@ struct AudioState {
   std::vector<AudioEvent> events;
   float listenerVolume = 1.0f;
   bool listenerPaused = false;
+  float musicVolume = 1.0f, effectsVolume = 1.0f;
 };
 AudioState& A() {
   static AudioState s;
@@ -36,9 +37,6 @@ AudioState& A() {
 
 void Record(AudioEvent::Kind kind, const AudioClipPtr& clip, float volume, uint64_t source) {
   auto& ev = A().events;
-  // The record takes its whole bound at once, so its footprint stays flat however much
-  // plays rather than growing in steps as a busy run fills it.
-  if (ev.capacity() < Audio::kMaxEvents) ev.reserve(Audio::kMaxEvents);
   if (ev.size() >= Audio::kMaxEvents) ev.erase(ev.begin(), ev.begin() + ev.size() / 2);
   ev.push_back(AudioEvent{kind, clip ? clip->name : std::string(), volume, source, Time::frameCount});
 }
@@ -50,13 +48,15 @@ float Clamp01OrZero(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f,
 // ---------------------------------------------------------------------------------------
 // AudioSource
 
+float AudioSource::effectiveVolume() const { return volume_ * (loop ? A().musicVolume : A().effectsVolume); }
+
 void AudioSource::SetVolume(float v) {
   v = Clamp01OrZero(v);
   if (v == volume_) return;
   volume_ = v;
   if (playing_) {
-    Record(AudioEvent::Kind::Volume, clip, volume_, instanceId());
-    Audio::backend().SetVolume(instanceId(), volume_);
+    Record(AudioEvent::Kind::Volume, clip, effectiveVolume(), instanceId());
+    Audio::backend().SetVolume(instanceId(), effectiveVolume());
   }
 }
 
@@ -72,8 +72,8 @@ void AudioSource::Play() {
   paused_ = false;
   playedSeconds_ = 0;
   resumedAt_ = Time::unscaledTime;
-  Record(AudioEvent::Kind::Play, clip, volume_, instanceId());
-  Audio::backend().Play(instanceId(), clip, volume_, loop);
+  Record(AudioEvent::Kind::Play, clip, effectiveVolume(), instanceId());
+  Audio::backend().Play(instanceId(), clip, effectiveVolume(), loop);
 }
 
 void AudioSource::Pause() {
@@ -102,7 +102,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const AudioClipPtr& shot, float volumeScale) {
   if (!shot) return;
-  float v = volume_ * std::max(0.0f, std::isnan(volumeScale) ? 0.0f : volumeScale);
+  float v = volume_ * A().effectsVolume * std::max(0.0f, std::isnan(volumeScale) ? 0.0f : volumeScale);
   Record(AudioEvent::Kind::OneShot, shot, v, instanceId());
   Audio::backend().PlayOneShot(shot, v);
 }
@@ -110,7 +110,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& shot, float volumeScale) {
 void AudioSource::PlayClipAtPoint(const AudioClipPtr& shot, Vector3, float volume) {
   if (!shot) return;
   // A 2D game: every sound is heard at full presence wherever it plays.
-  float v = std::max(0.0f, std::isnan(volume) ? 0.0f : volume);
+  float v = A().effectsVolume * std::max(0.0f, std::isnan(volume) ? 0.0f : volume);
   Record(AudioEvent::Kind::OneShot, shot, v, 0);
   Audio::backend().PlayOneShot(shot, v);
 }
@@ -146,6 +146,32 @@ void AudioListener::SetPause(bool paused) {
 // ---------------------------------------------------------------------------------------
 // Audio
 
+
+float AudioListener::musicVolume() { return A().musicVolume; }
+float AudioListener::effectsVolume() { return A().effectsVolume; }
+
+void AudioListener::SetMusicVolume(float v) {
+  v = Clamp01OrZero(v);
+  if (A().musicVolume == v) return;
+  A().musicVolume = v;
+  for (AudioSource* s : FindAll<AudioSource>())
+    if (s->playing_ && s->loop) {
+      Record(AudioEvent::Kind::Volume, s->clip, s->effectiveVolume(), s->instanceId());
+      Audio::backend().SetVolume(s->instanceId(), s->effectiveVolume());
+    }
+}
+
+void AudioListener::SetEffectsVolume(float v) {
+  v = Clamp01OrZero(v);
+  if (A().effectsVolume == v) return;
+  A().effectsVolume = v;
+  for (AudioSource* s : FindAll<AudioSource>())
+    if (s->playing_ && !s->loop) {
+      Record(AudioEvent::Kind::Volume, s->clip, s->effectiveVolume(), s->instanceId());
+      Audio::backend().SetVolume(s->instanceId(), s->effectiveVolume());
+    }
+}
+
 AudioBackend& Audio::backend() { return *A().backend; }
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
@@ -163,6 +189,7 @@ void Audio::Reset() {
   s.events.clear();
   s.listenerVolume = 1.0f;
   s.listenerPaused = false;
+  s.musicVolume = s.effectsVolume = 1.0f;
   s.backend->SetListener(1.0f, false);
 }
 

@@ -35,6 +35,10 @@ class AudioSource : public Component {
   void OnDestroy() override;
 
  private:
+  friend class AudioListener;
+  // The volume the backend plays at: the source's own under its group's (a looping source
+  // is music, anything else an effect).
+  float effectiveVolume() const;
   float volume_ = 1.0f;
   bool playing_ = false, paused_ = false;
   float playedSeconds_ = 0;  // real seconds played before the last pause
@@ -47,6 +51,13 @@ class AudioListener {
   static void SetVolume(float v);
   static bool pause();
   static void SetPause(bool paused);
+  // Two groups under the listener's volume, for the player's mix: music (looping sources)
+  // and effects (one-shots and everything else). 0..1, 1 at start; a change reaches the
+  // sources already playing.
+  static float musicVolume();
+  static void SetMusicVolume(float v);
+  static float effectsVolume();
+  static void SetEffectsVolume(float v);
 };
 
 // What the backend is told. The headless backend keeps these for tests.

@@ -98,6 +98,7 @@ class Builder {
       World(v);
     }
     Canvases();
+    if (const Button* focus = Button::focused()) FocusRing(*focus);
 
     if (settings.pauseOverlay) {
       DrawCommand shade;
@@ -313,6 +314,26 @@ class Builder {
       else if (auto* txt = dynamic_cast<Text*>(c)) DrawText(*txt, alpha);
     }
     for (Transform* child : obj.transform()->children()) Widgets(*child->gameObject(), alpha, false);
+  }
+
+  // A frame around the button the gamepad's d-pad is on, over every canvas.
+  void FocusRing(const Button& button) {
+    constexpr float kRingWidth = 8, kRingGap = 6;  // canvas units
+    const UIRect* rect = button.GetComponent<UIRect>();
+    const Vector3 s = button.transform()->lossyScale();
+    const Vector2 centre = button.transform()->position();
+    const float w = (rect->size.x * std::fabs(s.x) + 2 * kRingGap) * box_.scale;
+    const float h = (rect->size.y * std::fabs(s.y) + 2 * kRingGap) * box_.scale;
+    const float t = kRingWidth * box_.scale;
+    const float x = box_.CanvasToPixelX(centre.x) - w / 2, y = box_.CanvasToPixelY(centre.y) - h / 2;
+    const PixelRect sides[] = {{x - t, y - t, w + 2 * t, t}, {x - t, y + h, w + 2 * t, t}, {x - t, y, t, h}, {x + w, y, t, h}};
+    for (const PixelRect& side : sides) {
+      DrawCommand d;
+      d.kind = DrawCommand::Kind::Fill;
+      d.rect = side;
+      d.color = {255, 236, 120, 255};
+      out_.commands.push_back(d);
+    }
   }
 
   void DrawImage(const UIImage& img, float alpha) {

@@ -23,4 +23,14 @@ std::optional<engine::Image> ReadPng(const std::string& path) {
   return img;
 }
 
+bool WritePng(const std::string& path, const engine::Image& image) {
+  // The surface borrows the picture's rows; IMG_SavePNG only reads them.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
 }  // namespace engine::sdl

@@ -1,6 +1,6 @@
 #pragma once
 // Reads a PNG file (a screenshot) into a CPU picture, so tests can look at what the window
-// showed without touching SDL themselves.
+// showed without touching SDL themselves, and writes one (the program's launcher icons).
 #include <optional>
 #include <string>
 
@@ -9,5 +9,7 @@
 namespace engine::sdl {
 
 std::optional<engine::Image> ReadPng(const std::string& path);
+// Compressed RGBA with its alpha; false when the file cannot be written.
+bool WritePng(const std::string& path, const engine::Image& image);
 
 }  // namespace engine::sdl

@@ -155,6 +155,9 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   Fonts::warmUp = [drawer] { drawer->texts().WarmUp(); };
 
   OpenAudio();
+  // Gamepads: the pads present now arrive as added events with the first poll.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Debug::LogWarning(std::string("gamepad: unavailable: ") + SDL_GetError());
   Application::SetHeadless(false);
   return true;
 }
@@ -173,6 +176,7 @@ void SdlPlatform::OpenAudio() {
 
 void SdlPlatform::Shutdown() {
   Fonts::warmUp = nullptr;
+  gamepads_.CloseAll();
   if (audioOpen_) {
     Audio::SetBackend(nullptr);  // back to the recorder before the device goes
     Mix_CloseAudio();
@@ -289,6 +293,14 @@ void SdlPlatform::PollEvents() {
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID || !(ev.motion.state & SDL_BUTTON_LMASK)) break;
         Queue(router_.Mouse(Phase::Move, ev.motion.x * toPxX, ev.motion.y * toPxY, box));
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        padEvents_.clear();
+        gamepads_.Handle(ev, padEvents_);
+        for (const InputEvent& e : padEvents_) Input::Queue(e);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:

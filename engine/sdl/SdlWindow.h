@@ -13,6 +13,7 @@
 #include "engine/app/Platform.h"
 #include "engine/sdl/EventMapping.h"
 #include "engine/sdl/SdlDraw.h"
+#include "engine/sdl/SdlGamepads.h"
 
 namespace engine::sdl {
 
@@ -42,9 +43,10 @@ class SdlPlatform : public Platform {
   WindowState windowState() const override;
   std::string noDisplay() const override { return noDisplay_; }
 
-  void SetFullscreen(bool on);
+  void SetFullscreen(bool on) override;
   bool fullscreen() const { return fullscreen_; }
   bool audioOpen() const { return audioOpen_; }
+  int gamepadCount() const { return gamepads_.count(); }
   bool software() const { return software_; }
 
   SDL_Renderer* renderer() const { return renderer_; }
@@ -68,6 +70,8 @@ class SdlPlatform : public Platform {
   Batch frame_;    // ... and as SDL calls
   FocusPause pause_;
   PointerRouter router_{&pause_};
+  Gamepads gamepads_{&pause_};
+  std::vector<InputEvent> padEvents_;
   bool sdlStarted_ = false, ttfStarted_ = false, imgStarted_ = false;
   bool audioOpen_ = false, software_ = false;
   bool closeRequested_ = false;

@@ -87,7 +87,14 @@ class Button : public Component {
   std::vector<std::function<void()>> onRelease;  // went up (wherever the pointer is)
   std::vector<std::function<void()>> onClick;    // released over the button after a press
   std::vector<KeyCode> keys;  // keyboard keys that press this button
+  std::vector<KeyCode> padButtons;  // gamepad buttons that press it (fixed, unlike the keys)
   bool isHeld() const { return holders_ > 0; }
+
+  // The canvas button a gamepad's d-pad moved to, which its A button presses; null when
+  // none is (the first d-pad press picks the top one, a pointer press clears it) or it went
+  // out of reach.
+  static Button* focused();
+  static void SetFocus(Button* button);
   float circleRadius = 0;  // world-space buttons: a round hit area of this radius (metres)
 
   bool HitTest(Vector2 canvasPoint) const;

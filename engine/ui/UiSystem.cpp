@@ -5,6 +5,7 @@
 // Each finger, the mouse and each key is tracked by what it pressed, so its release always
 // reaches that button, wherever the pointer has gone since, and several holds can overlap.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Holds {
   std::vector<std::pair<int, Ref<Button>>> pointerButtons;  // pointer id -> the button it pressed
   std::vector<std::pair<int, Ref<Slider>>> pointerSliders;  // pointer id -> the slider it drags
   std::vector<std::pair<KeyCode, std::vector<Ref<Button>>>> keyButtons;  // key -> buttons it holds
+  Ref<Button> focus;  // weak: the d-pad's choice
 };
 Holds& H() {
   static Holds h;
@@ -138,8 +140,64 @@ void PressPointer(int id, Vector2 position) {
   hit->Press(id);
 }
 
+// A canvas button that does something (a catch-all shade behind a panel does not).
+bool Focusable(const Button* b) {
+  return b->interactable && Reachable(b) && b->GetComponent<UIRect>() &&
+         !(b->onClick.empty() && b->onPress.empty() && b->onRelease.empty());
+}
+
+int CanvasOrder(const Button* b) { return OrderOf(b->gameObject()).sortingOrder; }
+
+// Moves the focus to the nearest focusable button in a direction, counting distance across
+// the direction double so the move stays in its row or column. Without a focus the first
+// press picks the top button (the leftmost of a row).
+void MoveFocus(Vector2 dir) {
+  Holds& h = H();
+  Button* from = h.focus && Focusable(h.focus.get()) ? h.focus.get() : nullptr;
+  // Only the topmost canvas with buttons is walked: a panel over a screen keeps the focus.
+  std::vector<Button*> candidates;
+  int top = 0;
+  for (Button* b : FindAll<Button>()) {
+    if (!Focusable(b)) continue;
+    if (candidates.empty() || CanvasOrder(b) > top) top = CanvasOrder(b);
+    candidates.push_back(b);
+  }
+  if (from && CanvasOrder(from) < top) from = nullptr;
+  Button* best = nullptr;
+  float bestCost = 0;
+  for (Button* b : candidates) {
+    if (b == from || CanvasOrder(b) != top) continue;
+    const Vector2 at = b->transform()->position();
+    float cost;
+    if (from) {
+      const Vector2 d = at - Vector2(from->transform()->position());
+      const float along = d.x * dir.x + d.y * dir.y, across = std::fabs(d.x * dir.y - d.y * dir.x);
+      if (along <= 1.0f || across > along) continue;  // not that way (outside a 45-degree cone)
+      cost = along + 2 * across;
+    } else {
+      cost = -at.y * 4 + at.x;
+    }
+    if (!best || cost < bestCost) {
+      best = b;
+      bestCost = cost;
+    }
+  }
+  if (best) h.focus = Ref<Button>(best);
+}
+
+bool NavigationKey(KeyCode key) {
+  switch (key) {
+    case KeyCode::PadUp: MoveFocus({0, 1}); return true;
+    case KeyCode::PadDown: MoveFocus({0, -1}); return true;
+    case KeyCode::PadLeft: MoveFocus({-1, 0}); return true;
+    case KeyCode::PadRight: MoveFocus({1, 0}); return true;
+    default: return false;
+  }
+}
+
 void PressKey(KeyCode key) {
   Holds& h = H();
+  if (NavigationKey(key)) return;
   auto it = std::find_if(h.keyButtons.begin(), h.keyButtons.end(), [&](auto& e) { return e.first == key; });
   if (it != h.keyButtons.end()) {
     std::erase_if(it->second, [](const Ref<Button>& r) { return !r; });
@@ -147,9 +205,15 @@ void PressKey(KeyCode key) {
     h.keyButtons.erase(it);
   }
   std::vector<Ref<Button>> pressed;
-  for (Button* b : FindAll<Button>())
-    if (b->interactable && Reachable(b) && std::find(b->keys.begin(), b->keys.end(), key) != b->keys.end())
-      pressed.emplace_back(b);
+  if (key == KeyCode::PadA && h.focus && Focusable(h.focus.get())) {
+    pressed.push_back(h.focus);  // A presses the focused button instead of what it is bound to
+  } else {
+    for (Button* b : FindAll<Button>()) {
+      if (!b->interactable || !Reachable(b)) continue;
+      const auto& bound = IsPadButton(key) ? b->padButtons : b->keys;
+      if (std::find(bound.begin(), bound.end(), key) != bound.end()) pressed.emplace_back(b);
+    }
+  }
   if (pressed.empty()) return;
   h.keyButtons.emplace_back(key, pressed);
   for (auto& r : pressed)
@@ -184,7 +248,10 @@ void DispatchInput() {
   const std::vector<InputEvent> events = Input::frameEvents();
   for (const InputEvent& e : events) {
     switch (e.type) {
-      case InputEventType::PointerDown: PressPointer(e.pointerId, e.position); break;
+      case InputEventType::PointerDown:
+        H().focus = {};  // a pointer user needs no focus ring
+        PressPointer(e.pointerId, e.position);
+        break;
       case InputEventType::PointerMove:
         for (auto& [id, s] : H().pointerSliders)
           if (id == e.pointerId && s) Drag(s.get(), e.position);
@@ -199,6 +266,21 @@ void DispatchInput() {
 }
 
 }  // namespace
+
+}  // namespace engine::detail
+
+namespace engine {
+
+Button* Button::focused() {
+  Button* b = detail::H().focus.get();
+  return b && detail::Focusable(b) ? b : nullptr;
+}
+
+void Button::SetFocus(Button* button) { detail::H().focus = Ref<Button>(button); }
+
+}  // namespace engine
+
+namespace engine::detail {
 
 void RegisterUiSystems(Engine& engine) {
   engine.AddSystem(Engine::Phase::Input, [](float) { DispatchInput(); });

@@ -137,14 +137,15 @@ TEST_F(DesktopSettingsTest, GoodFieldsSurviveABadNeighbour) {
   EXPECT_EQ(Warnings(), 1);
 }
 
-TEST_F(DesktopSettingsTest, TheWayOfMixingReachesTheScenesAndIsWrittenBack) {
-  EXPECT_EQ(DesktopSettings::Get().tapMixing, TapMix::Use::mouse);
+TEST_F(DesktopSettingsTest, TheWayOfMixingReachesTheGameAndIsWrittenBack) {
+  using TapMixing = PlayerSettings::TapMixing;
+  EXPECT_EQ(DesktopSettings::Get().tapMixing, TapMixing::mouse);
   DesktopSettings::Reload();
   Write(R"({"tapMixing": "always"})");
   content::SceneOptions options;
   DesktopSettings::Get().ApplyTo(options);
-  EXPECT_EQ(options.tapMixing, TapMix::Use::always);
-  EXPECT_EQ(DesktopSettings::Parse(DesktopSettings::Get().ToJson(), nullptr).tapMixing, TapMix::Use::always);
+  EXPECT_EQ(PlayerSettings::Current().tapMixing, TapMixing::always);
+  EXPECT_EQ(DesktopSettings::Parse(DesktopSettings::Get().ToJson(), nullptr).tapMixing, TapMixing::always);
   EXPECT_EQ(Warnings(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Input.h"
@@ -100,7 +101,7 @@ class Soak : public play_test::PlayTest, public testing::WithParamInterface<int>
 
     const int roll = Draw(1000);
     if (roll < 60) {  // a key: mostly the colour keys, now and then any other
-      const auto colourKeys = Options().colourKeys;
+      const auto colourKeys = PlayerSettings::Current().colourKeys;
       const KeyCode key = Draw(4) ? colourKeys[Draw(3)] : static_cast<KeyCode>(1 + Draw(static_cast<int>(KeyCode::Count) - 1));
       if (key == KeyCode::Escape || key == KeyCode::Back || key == KeyCode::F11) return;  // their own rates below
       Queue(InputEventType::KeyDown, key);

@@ -1,0 +1,100 @@
+#include "content/scenes/SettingsPanel.h"
+
+#include "content/scenes/Common.h"
+#include <utility>
+
+#include "engine/core/Engine.h"
+
+namespace content {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Text;
+using engine::Vector2;
+
+// Over the scene's own canvases and its notices, under nothing else.
+constexpr int kSettingsCanvasOrder = 900;
+constexpr Vector2 kCardSize{980, 1560};
+constexpr float kTitleY = 680, kFirstRowY = 530, kRowPitch = 118;
+constexpr float kLabelX = -440, kValueX = 250;  // row label's left edge; value button's centre
+constexpr Vector2 kValueSize{360, 104};
+constexpr Vector2 kKeySize{200, 104};
+constexpr float kKeyPitch = 230;
+constexpr Vector2 kBarSize{360, 40};
+constexpr Vector2 kCloseSize{420, 130};
+
+// A row's name on the left.
+void RowLabel(engine::Transform* card, const std::string& name, float y) {
+  MakeText(card, name + " label", name, {kLabelX + 240, y}, 50, ui::kText, Text::Align::Left, {480, 90});
+}
+
+// A row whose value is a button ("<name> switch") that switches it; returns its label.
+Ref<Text> SwitchRow(engine::Transform* card, const std::string& name, float y, std::function<void()> onClick) {
+  RowLabel(card, name, y);
+  engine::Button* b =
+      MakeButton(card, name + " switch", "-", {kValueX, y}, kValueSize, std::move(onClick), ui::kSetting);
+  return Ref<Text>(b->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
+}
+
+Ref<engine::Slider> VolumeRow(engine::Transform* card, const std::string& name, float y,
+                              std::function<void(float)> onChange) {
+  RowLabel(card, name, y);
+  GameObject* bar = MakePanel(card, name, {kValueX, y}, kBarSize, Color::white(), BarPlate(false, kBarSize));
+  GameObject* fill = MakePanel(bar->transform(), "Fill", {0, 0}, kBarSize, Color::white(), BarPlate(true, kBarSize));
+  auto* slider = bar->AddComponent<engine::Slider>();
+  slider->fillRect = fill;
+  slider->interactable = true;
+  slider->SetValue(1);
+  slider->onValueChanged.push_back(std::move(onChange));
+  return Ref<engine::Slider>(slider);
+}
+
+}  // namespace
+
+SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
+  GameObject* root = MakeCanvas("Settings panel", kSettingsCanvasOrder, parent);
+  auto* panel = root->AddComponent<SettingsPanel>();
+  Ref<SettingsPanel> self(panel);
+
+  GameObject* shown = engine::CreateGameObject("Settings screen", root->transform());
+  // A shade over the scene that takes every press the card does not, so nothing beneath
+  // is pressed through it.
+  GameObject* shade = MakePanel(shown->transform(), "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
+                                ui::kShade);
+  shade->AddComponent<engine::Button>();
+  engine::Transform* card = MakeCard(shown->transform(), "Card", {0, 0}, kCardSize)->transform();
+  MakeText(card, "Title", "Settings", {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
+
+  float y = kFirstRowY;
+  auto next = [&y] { return std::exchange(y, y - kRowPitch); };
+  panel->soundValue = SwitchRow(card, "Sound", next(), [self] { if (self) self->ToggleSound(); });
+  panel->musicSlider = VolumeRow(card, "Music volume", next(), [self](float v) { if (self) self->SetMusicVolume(v); });
+  panel->effectsSlider = VolumeRow(card, "Effects volume", next(), [self](float v) { if (self) self->SetEffectsVolume(v); });
+  panel->marksValue = SwitchRow(card, "Colour-blind marks", next(), [self] { if (self) self->ToggleColourMarks(); });
+  panel->motionValue = SwitchRow(card, "Motion", next(), [self] { if (self) self->ToggleReducedMotion(); });
+  panel->handValue = SwitchRow(card, "Colour buttons hand", next(), [self] { if (self) self->ToggleLeftHanded(); });
+  panel->screenValue = SwitchRow(card, "Display", next(), [self] { if (self) self->ToggleFullscreen(); });
+
+  const float keysY = next();
+  MakeText(card, "Keys label", "Colour keys: red, yellow, blue", {0, keysY + 10}, 46, ui::kMuted, Text::Align::Center,
+           {900, 80});
+  static const char* const kKeyNames[] = {"Red key", "Yellow key", "Blue key"};
+  static const art::Tone kKeyTones[] = {art::Tone::pink, art::Tone::orange, art::Tone::blue};
+  const float keyRowY = next();
+  for (int code = 0; code < 3; ++code) {
+    engine::Button* b = MakeButton(card, kKeyNames[code], "-", {(code - 1) * kKeyPitch, keyRowY}, kKeySize,
+                                   [self, code] { if (self) self->BindKey(code); }, kKeyTones[code]);
+    panel->keyValues[code] = Ref<Text>(b->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
+  }
+  panel->message = Ref<Text>(MakeText(card, "Message", "", {0, next()}, 42, ui::kAccent, Text::Align::Center, {900, 80}));
+  MakeButton(card, "Close", "Close", {0, -kCardSize.y / 2 + 110}, kCloseSize, [self] { if (self) self->Close(); },
+             ui::kNavigate);
+
+  panel->card = Ref<GameObject>(shown);
+  shown->SetActive(false);
+  return panel;
+}
+
+}  // namespace content

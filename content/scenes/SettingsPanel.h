@@ -1,0 +1,13 @@
+#pragma once
+// The settings screen's builder: adds the panel, hidden, to a scene on its own canvas above
+// the scene's, and returns the component whose Open() a control of that scene binds (the
+// home scene's "Settings" button; a pause menu can do the same).
+#include "engine/core/Transform.h"
+#include "menus/SettingsPanel.h"
+
+namespace content {
+
+// `parent`: the scene's canvas (or any object of the scene); the panel's canvas is its child.
+SettingsPanel* AddSettingsPanel(engine::Transform* parent);
+
+}  // namespace content

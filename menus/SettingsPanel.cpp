@@ -1,0 +1,175 @@
+#include "menus/SettingsPanel.h"
+
+#include <optional>
+
+#include "engine/app/Input.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "flow/UiManager.h"
+#include "state/PlayerSettings.h"
+#include "state/SaveStore.h"
+
+namespace {
+
+const char* const kColourNames[] = {"red", "yellow", "blue"};
+
+std::string OnOff(bool on) { return on ? "On" : "Off"; }
+
+void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+// The sound switch as the sound toggle does it: listener paused and silent while muted.
+void ApplyMute(bool muted) {
+  engine::AudioListener::SetPause(muted);
+  engine::AudioListener::SetVolume(muted ? 0.0f : 1.0f);
+}
+
+// The saved flag, read once per process (the store warns when there is none yet).
+std::optional<bool>& MutedCache() {
+  static std::optional<bool> muted;
+  return muted;
+}
+const engine::StaticsReset resetMutedCache([] { MutedCache().reset(); });
+
+}  // namespace
+
+bool SettingsPanel::muted() {
+  if (!MutedCache()) MutedCache() = SaveStore::Load(saveIsMute, false);
+  return *MutedCache();
+}
+
+void SettingsPanel::Start() {
+  // As the sound toggle starts: a saved mute silences the listener, its pause untouched.
+  if (muted()) engine::AudioListener::SetVolume(0.0f);
+}
+
+void SettingsPanel::Open() {
+  open_ = true;
+  releaseUi_ = false;
+  binding_ = -1;
+  if (card) card->SetActive(true);
+  if (UiManager* ui = engine::FindFirst<UiManager>()) ui->SetEnabled(false);
+  SetText(message, "");
+  Refresh();
+}
+
+void SettingsPanel::Close() {
+  if (!open_) return;
+  open_ = false;
+  binding_ = -1;
+  SaveVolumesNow();
+  if (card) card->SetActive(false);
+  releaseUi_ = true;
+}
+
+void SettingsPanel::ToggleSound() {
+  const bool nowMuted = !muted();
+  ApplyMute(nowMuted);
+  MutedCache() = nowMuted;
+  SaveStore::Save(saveIsMute, nowMuted);
+  Refresh();
+}
+
+void SettingsPanel::SetMusicVolume(float volume) {
+  PlayerSettings::Current().musicVolume = volume;
+  PlayerSettings::ApplyVolumes();
+  volumesDirty_ = true;
+}
+
+void SettingsPanel::SetEffectsVolume(float volume) {
+  PlayerSettings::Current().effectsVolume = volume;
+  PlayerSettings::ApplyVolumes();
+  volumesDirty_ = true;
+}
+
+void SettingsPanel::ToggleColourMarks() {
+  PlayerSettings::Current().colourMarks = !PlayerSettings::Current().colourMarks;
+  PlayerSettings::Save();
+  Refresh();
+}
+
+void SettingsPanel::ToggleReducedMotion() {
+  PlayerSettings::Current().reducedMotion = !PlayerSettings::Current().reducedMotion;
+  PlayerSettings::Save();
+  Refresh();
+}
+
+void SettingsPanel::ToggleLeftHanded() {
+  PlayerSettings::Current().leftHanded = !PlayerSettings::Current().leftHanded;
+  PlayerSettings::Save();
+  Refresh();
+}
+
+void SettingsPanel::ToggleFullscreen() {
+  PlayerSettings& s = PlayerSettings::Current();
+  s.fullscreen = !s.fullscreen;
+  if (PlayerSettings::applyFullscreen) PlayerSettings::applyFullscreen(s.fullscreen);
+  PlayerSettings::Save();
+  Refresh();
+}
+
+void SettingsPanel::BindKey(int code) {
+  if (code < 0 || code >= static_cast<int>(keyValues.size())) return;
+  binding_ = code;
+  SetText(message, std::string("Press a key for ") + kColourNames[code] + " (Escape keeps the old one)");
+  Refresh();
+}
+
+void SettingsPanel::TakeKey(engine::KeyCode key) {
+  if (key == engine::KeyCode::Escape) {
+    binding_ = -1;
+    SetText(message, "");
+    Refresh();
+    return;
+  }
+  PlayerSettings& s = PlayerSettings::Current();
+  if (std::string clash = PlayerSettings::KeyClash(s.colourKeys, binding_, key); !clash.empty()) {
+    SetText(message, clash + ": press another");
+    return;
+  }
+  s.colourKeys[binding_] = key;
+  binding_ = -1;
+  SetText(message, "");
+  PlayerSettings::Save();
+  Refresh();
+}
+
+void SettingsPanel::SaveVolumesNow() {
+  if (!volumesDirty_) return;
+  volumesDirty_ = false;
+  sinceVolumeSave_ = 0;
+  PlayerSettings::Save();
+}
+
+void SettingsPanel::Refresh() {
+  const PlayerSettings& s = PlayerSettings::Current();
+  SetText(soundValue, OnOff(!muted()));
+  SetText(marksValue, OnOff(s.colourMarks));
+  SetText(motionValue, s.reducedMotion ? "Reduced" : "Full");
+  SetText(handValue, s.leftHanded ? "Left" : "Right");
+  SetText(screenValue, s.fullscreen ? "Full screen" : "Window");
+  for (size_t i = 0; i < keyValues.size(); ++i)
+    SetText(keyValues[i], static_cast<int>(i) == binding_ ? "..." : engine::KeyName(s.colourKeys[i]));
+  if (musicSlider && musicSlider->value() != s.musicVolume) musicSlider->SetValue(s.musicVolume);
+  if (effectsSlider && effectsSlider->value() != s.effectsVolume) effectsSlider->SetValue(s.effectsVolume);
+}
+
+void SettingsPanel::Update() {
+  if (releaseUi_) {
+    releaseUi_ = false;
+    if (UiManager* ui = engine::FindFirst<UiManager>()) ui->SetEnabled(true);
+  }
+  if (!open_) return;
+  if (volumesDirty_ && (sinceVolumeSave_ += engine::Time::unscaledDeltaTime) >= kVolumeSavePeriod) SaveVolumesNow();
+  if (binding_ >= 0) {
+    for (const engine::InputEvent& e : engine::Input::frameEvents())
+      if (e.type == engine::InputEventType::KeyDown && !engine::IsPadButton(e.key)) {
+        TakeKey(e.key);
+        if (binding_ < 0) break;
+      }
+    return;
+  }
+  if (engine::Input::backKeyDown()) Close();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The settings screen, a panel over whatever scene opened it: sound on or off (the saved
+// "saveIsMute" flag, as the sound toggle keeps it), music and effects volumes apart,
+// colour-blind marks, reduced motion, the left-handed layout, the three colour keys (press a
+// key to bind it; one that clashes is refused with a message) and window or full screen.
+// Every change takes effect at once and is kept through PlayerSettings. Sits on an object
+// that stays active; `card` (a child) is what shows. While it is open the scene's UiManager
+// waits, so the back key closes the panel rather than leaving the scene.
+#include <array>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/ui/UI.h"
+
+class SettingsPanel : public engine::Component {
+ public:
+  static constexpr const char* saveIsMute = "saveIsMute";
+  // Volume changes (a drag sends many) are written at most this often, in real seconds.
+  static constexpr float kVolumeSavePeriod = 0.5f;
+
+  // Set by the builder; all weak.
+  engine::Ref<engine::GameObject> card;
+  engine::Ref<engine::Text> soundValue, marksValue, motionValue, handValue, screenValue, message;
+  std::array<engine::Ref<engine::Text>, 3> keyValues;
+  engine::Ref<engine::Slider> musicSlider, effectsSlider;
+
+  bool isOpen() const { return open_; }
+  // The colour code whose key the next key press binds, -1 when none.
+  int bindingCode() const { return binding_; }
+
+  void Open();
+  void Close();
+  void ToggleSound();
+  void SetMusicVolume(float volume);
+  void SetEffectsVolume(float volume);
+  void ToggleColourMarks();
+  void ToggleReducedMotion();
+  void ToggleLeftHanded();
+  void ToggleFullscreen();
+  void BindKey(int code);
+
+  // Shows what the settings are now on every row.
+  void Refresh();
+  void Start() override;
+  void Update() override;
+
+  // Whether the sound is off, as saved.
+  static bool muted();
+
+ private:
+  void TakeKey(engine::KeyCode key);
+  void SaveVolumesNow();
+
+  bool open_ = false;
+  bool releaseUi_ = false;  // give the UiManager back next frame, after this back press
+  int binding_ = -1;
+  bool volumesDirty_ = false;
+  float sinceVolumeSave_ = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The player's own choices that the game reads while it runs: the colour-blind marks, music
+// and effects volumes, reduced motion, the left-handed layout, the three colour keys, the
+// way of mixing and full screen. Process-wide; the program fills them from its settings file at start-up and
+// hands over how to keep them (`save`) and how to change the window (`applyFullscreen`).
+// The sound on/off switch is not here: it is the saved "saveIsMute" flag of the store.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/app/Input.h"
+
+struct PlayerSettings {
+  bool colourMarks = true;
+  float musicVolume = 1.0f, effectsVolume = 1.0f;  // 0..1, under the listener's volume
+  // No particle storms: bursts keep a few slow particles, so a wall still visibly bursts.
+  bool reducedMotion = false;
+  bool leftHanded = false;  // the colour buttons mirrored, red on the right
+  // The keys of the red, yellow and blue buttons (colour codes 0, 1, 2).
+  std::array<engine::KeyCode, 3> colourKeys = {engine::KeyCode::J, engine::KeyCode::K, engine::KeyCode::L};
+  bool fullscreen = false;
+  // Who mixes colours by pressing the buttons one after the other rather than together: a
+  // lone mouse (fingers and keys chord), every press, or nobody.
+  enum class TapMixing { mouse, always, off };
+  TapMixing tapMixing = TapMixing::mouse;
+
+  static PlayerSettings& Current();
+  // Keeps Current() where the program keeps it; does nothing when no program said how.
+  static void Save();
+  static std::function<void()> save;
+  static std::function<void(bool)> applyFullscreen;
+
+  // Keys the game keeps for itself (the back key, full screen, pause) and a gamepad's fixed
+  // buttons: none can be a colour key.
+  static bool KeyReserved(engine::KeyCode key);
+  // Why `key` cannot be the colour key of `code` ("K is already the yellow key", "Escape is
+  // kept for the game"), or "" when it can.
+  static std::string KeyClash(const std::array<engine::KeyCode, 3>& keys, int code, engine::KeyCode key);
+
+  // Sends the volumes to the audio listener.
+  static void ApplyVolumes();
+  static void ResetStatics();
+};

@@ -1,0 +1,208 @@
+// The settings screen on the real home scene: every setting takes effect at once (in the
+// scenes built after it, for the layout, keys, marks and motion), survives a restart through
+// settings.json, and a damaged settings file costs the player nothing of their saves.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "app/DesktopSettings.h"
+#include "content/Assets.h"
+#include "content/scenes/Common.h"
+#include "engine/render/Render.h"
+#include "flow/scene_fixture.h"
+#include "menus/SettingsPanel.h"
+#include "playfield/Ball.h"
+#include "playfield/ColorButton.h"
+#include "playfield/ExplosionEffect.h"
+#include "playfield/Wall.h"
+#include "state/PlayerSettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::KeyCode;
+
+class SettingsPanelTest : public flow_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    engine::SceneManager::ClearRegistry();
+    Start();
+    content::RegisterScenes(sceneOptions);
+    PlayerSettings::applyFullscreen = [this](bool on) { windowFullscreen = on; };
+  }
+  void TearDown() override {
+    app::DesktopSettings::Reload();
+    SceneTest::TearDown();
+  }
+  // What the program does at start-up with the settings file of the data directory.
+  void Start() {
+    app::DesktopSettings::Reload();
+    PlayerSettings::ResetStatics();
+    engine::PlatformOptions unused;
+    app::DesktopSettings::ApplyAtStartup(unused);
+  }
+  SettingsPanel* OpenPanel() {
+    Load(flow_test::kHome);
+    content::Tap(FindButton("Settings"));
+    Step();
+    SettingsPanel* panel = engine::FindFirst<SettingsPanel>();
+    EXPECT_TRUE(panel && panel->isOpen());
+    return panel;
+  }
+  static void Key(engine::InputEventType type, KeyCode key) {
+    engine::InputEvent e;
+    e.type = type;
+    e.key = key;
+    engine::Input::Queue(e);
+  }
+  void Press(KeyCode key) {
+    Key(engine::InputEventType::KeyDown, key);
+    Step();
+    Key(engine::InputEventType::KeyUp, key);
+    Step();
+  }
+  static std::string Label(const char* button) {
+    return FindButton(button)->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The particles of a wall's burst in level 1, as the player sees it.
+  int BurstParticles() {
+    Load(flow_test::kLevel1);
+    Wall* wall = engine::FindFirst<Wall>();
+    MyFunctions::ExplosionEffect::Wall(wall->gameObject());
+    Step();
+    int most = 0;
+    for (auto* ps : engine::FindAll<engine::ParticleSystem>()) most = std::max(most, static_cast<int>(ps->particles().size()));
+    return most;
+  }
+  bool windowFullscreen = false;
+};
+
+TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
+  if (!content::HasPlayScene(flow_test::kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  const int fullBurst = BurstParticles();
+  SettingsPanel* panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+
+  content::Tap(FindButton("Sound switch"));
+  EXPECT_EQ(Label("Sound switch"), "Off");
+  EXPECT_TRUE(engine::AudioListener::pause());
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+  panel->musicSlider->SetValue(0.25f);
+  panel->effectsSlider->SetValue(0.5f);
+  EXPECT_EQ(engine::AudioListener::musicVolume(), 0.25f);
+  EXPECT_EQ(engine::AudioListener::effectsVolume(), 0.5f);
+  for (const char* row : {"Colour-blind marks switch", "Motion switch", "Colour buttons hand switch", "Display switch"})
+    content::Tap(FindButton(row));
+  EXPECT_EQ(Label("Colour-blind marks switch"), "Off");
+  EXPECT_FALSE(content::Assets::colourMarks());
+  EXPECT_EQ(Label("Motion switch"), "Reduced");
+  EXPECT_EQ(Label("Colour buttons hand switch"), "Left");
+  EXPECT_EQ(Label("Display switch"), "Full screen");
+  EXPECT_TRUE(windowFullscreen);
+
+  // Binding yellow: a key another colour has, or one the game keeps, is refused with a
+  // message and the old key stays; a free one is taken.
+  content::Tap(FindButton("Yellow key"));
+  Press(KeyCode::J);
+  EXPECT_EQ(panel->message->text, "J is already the red key: press another");
+  Press(KeyCode::P);
+  EXPECT_EQ(panel->message->text, "P is kept for the game: press another");
+  EXPECT_EQ(PlayerSettings::Current().colourKeys[1], KeyCode::K);
+  Press(KeyCode::U);
+  EXPECT_EQ(panel->bindingCode(), -1);
+  EXPECT_EQ(Label("Yellow key"), "U");
+  content::Tap(FindButton("Close"));
+  Step();
+  EXPECT_FALSE(panel->isOpen());
+
+  auto expectTheChoices = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const PlayerSettings& s = PlayerSettings::Current();
+    EXPECT_EQ(s.musicVolume, 0.25f);
+    EXPECT_EQ(s.effectsVolume, 0.5f);
+    EXPECT_FALSE(s.colourMarks);
+    EXPECT_TRUE(s.reducedMotion);
+    EXPECT_TRUE(s.leftHanded);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(s.colourKeys, (std::array<KeyCode, 3>{KeyCode::J, KeyCode::U, KeyCode::L}));
+    // In play: the buttons mirrored with the keys on them, calm bursts.
+    ASSERT_LT(BurstParticles(), fullBurst / 2) << "reduced motion: no particle storm";
+    EXPECT_GT(BurstParticles(), 0) << "reduced motion: the wall still bursts";
+    std::map<int, ColorButton*> byCode;
+    for (ColorButton* b : engine::FindAll<ColorButton>()) byCode[b->code()] = b;
+    ASSERT_EQ(byCode.size(), 3u);
+    EXPECT_GT(byCode[0]->transform()->localPosition().x, byCode[2]->transform()->localPosition().x)
+        << "left-handed: red on the right";
+    EXPECT_EQ(byCode[1]->GetComponent<engine::Button>()->keys, std::vector<KeyCode>{KeyCode::U});
+    Key(engine::InputEventType::KeyDown, KeyCode::U);
+    Step();
+    EXPECT_EQ(engine::FindFirst<Ball>()->code(), 1) << "the new key presses yellow";
+    Key(engine::InputEventType::KeyUp, KeyCode::U);
+    Step();
+  };
+  expectTheChoices("this run");
+
+  // A restart: the file is read afresh into a fresh process state.
+  const std::string file = Read(dir / app::DesktopSettings::kFileName);
+  EXPECT_NE(file.find("\"leftHanded\": true"), std::string::npos) << file;
+  engine::Engine::Get().Reset();
+  Start();
+  content::RegisterScenes(sceneOptions);
+  expectTheChoices("after a restart");
+  EXPECT_EQ(engine::AudioListener::musicVolume(), 0.25f);
+  OpenPanel();
+  EXPECT_EQ(Label("Sound switch"), "Off") << "the saved mute";
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+}
+
+TEST_F(SettingsPanelTest, BackKeyClosesThePanelAndOnlyThenLeavesHome) {
+  SettingsPanel* panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  Press(KeyCode::Escape);
+  EXPECT_FALSE(panel->isOpen());
+  EXPECT_FALSE(engine::Engine::Get().quitRequested()) << "the back key closed the panel, not the game";
+  Press(KeyCode::Escape);
+  EXPECT_TRUE(engine::Engine::Get().quitRequested());
+}
+
+TEST_F(SettingsPanelTest, DamagedSettingsFileIsReportedOnceAndLeavesTheSavesUntouched) {
+  Load(flow_test::kHome);  // the game is up: the store writes as it always does
+  SaveStore::Save("saveCoins", 1234);
+  SaveStore::Save(SettingsPanel::saveIsMute, true);
+  std::vector<fs::path> saves;
+  for (const auto& e : fs::directory_iterator(dir)) saves.push_back(e.path());
+  ASSERT_GE(saves.size(), 2u);
+  std::ofstream(dir / app::DesktopSettings::kFileName) << "{\"leftHanded\": tru";
+
+  // A restart on the damaged file.
+  engine::Engine::Get().Reset();
+  engine::Debug::ClearEntries();
+  Start();
+  content::RegisterScenes(sceneOptions);
+  int lines = 0;
+  for (const auto& e : engine::Debug::entries()) lines += e.message.find("settings.json") != std::string::npos;
+  EXPECT_EQ(lines, 1) << "one line names the damaged file";
+  const PlayerSettings defaults;
+  EXPECT_EQ(PlayerSettings::Current().leftHanded, defaults.leftHanded);
+  EXPECT_EQ(PlayerSettings::Current().colourKeys, defaults.colourKeys);
+
+  // The player's next change replaces the damaged file with a whole one; every save file is
+  // still there and reads as it did.
+  SettingsPanel* panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(Label("Sound switch"), "Off");
+  content::Tap(FindButton("Colour buttons hand switch"));
+  app::DesktopSettings::Reload();
+  EXPECT_TRUE(app::DesktopSettings::Get().leftHanded);
+  for (const fs::path& path : saves) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 1234);
+  EXPECT_TRUE(SaveStore::Load(SettingsPanel::saveIsMute, false));
+}
+
+}  // namespace
