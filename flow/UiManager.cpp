@@ -208,6 +208,36 @@ void UiManager::LoadEndlessSceneWithAds() {
   else engine::SceneManager::LoadScene(Game::sceneNoToLoad);
 }
 
+bool UiManager::LevelPlayable(int n, int m) {
+  if (n < 1 || n > Game::noOfLevels || n >= static_cast<int>(Game::stars.size())) return false;
+  const int p = Game::stars[n - 1], q = Game::stars[n];
+  using MyFunctions::Mode;
+  switch (m) {
+    case Mode::colors3: return p >= 1;
+    case Mode::colors4: return p >= 2 && q >= 1;
+    case Mode::colors6: return p >= 3 && q >= 1;
+    case Mode::colors6Swap: return p >= 4 && Game::stars[Game::noOfLevels] >= 3;
+    default: return false;
+  }
+}
+
+int UiManager::NextLevelScene() {
+  const int scene = engine::SceneManager::activeBuildIndex();
+  if (scene < SceneIndex::firstLevel || scene >= SceneIndex::lastLevel) return 0;
+  const int next = scene + 1;
+  if (!engine::SceneManager::HasScene(next) || !LevelPlayable(next - Game::startNoramlSceneNo, Game::colorMode)) return 0;
+  return next;
+}
+
+void UiManager::LoadNextLevel() {
+  const int next = NextLevelScene();
+  if (next == 0) return;
+  Game::currentLevel(next - Game::startNoramlSceneNo);
+  Game::sceneNoToLoad = next;
+  if (auto* ads = engine::FindFirst<AdManager>()) ads->DisplayInterstitialAdWithCounter();
+  else engine::SceneManager::LoadScene(next);
+}
+
 void UiManager::QuitGame() {
   engine::Debug::Log("Quit Game");
   engine::Application::Quit();
