@@ -241,13 +241,13 @@ GameObject* MakeCard(engine::Transform* parent, const std::string& name, Vector2
 }
 
 engine::Button* MakeSpriteButton(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size,
-                                 std::function<void()> onClick, engine::SpritePtr plate) {
+                                 std::function<void()> onClick, engine::SpritePtr plate, bool click) {
   GameObject* go = Widget(parent, name, centre, size);
   auto* image = go->AddComponent<engine::UIImage>();
   image->sprite = std::move(plate);
   image->preserveAspect = false;
   auto* button = go->AddComponent<engine::Button>();
-  AddClick(button);
+  if (click) AddClick(button);
   if (onClick) button->onClick.push_back(std::move(onClick));
   return button;
 }

@@ -97,8 +97,9 @@ engine::Button* OfferButton(engine::Transform* parent, const std::string& name, 
 FaceButton* BuildFaceButton(engine::Transform* parent, int slot) {
   const Assets& assets = Assets::Get();
   const Vector2 at{(slot % kColumns - (kColumns - 1) / 2.0f) * kColumnPitch, kTopRowY - (slot / kColumns) * kRowPitch};
+  // The face's press plays the button sound itself.
   engine::Button* button = MakeSpriteButton(parent, "Face slot " + std::to_string(slot + 1), at, kFaceButtonSize, nullptr,
-                                            Trimmed(assets.facePlayable));
+                                            Trimmed(assets.facePlayable), /*click=*/false);
   // Child 0: the ball the face copy sits on; child 1: the coin shown beside a price while
   // the face is locked; then the label. The face copy comes last, over them.
   // The plain white ball: the colour marks belong to play, not to the shop window.
