@@ -1,5 +1,6 @@
 #include "app/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -200,9 +201,11 @@ void Bot::Update() {
     pointerUp_ = 0;
   }
 
+  // A lost ball may be destroyed with its run: what was met stays on record until the
+  // next scene's ball appears.
   Ball* ball = engine::FindFirst<Ball>();
-  if (ball != ball_.get()) NewScene(ball);
   if (!ball) return;
+  if (ball != ball_.get()) NewScene(ball);
 
   if (releaseAfterContact_) {
     ReleaseHeld();
@@ -273,11 +276,12 @@ void Bot::Touched(Wall* wall) {
   // whether it was foreseen.
   if (wall && wall == seen_.get()) decision = static_cast<float>(clock_ - seenAt_);
   else ++record.unforeseen;
-  if (decision < record.shortestDecision) record.shortestDecision = decision;
+  record.shortestDecision = std::min(record.shortestDecision, decision);
+  record.longestDecision = std::max(record.longestDecision, decision);
   releaseAfterContact_ = true;
   touched_ = true;
-  seen_ = nullptr;
-  seenColour_ = -1;
+  // What it saw stays seen: a ball that bounces on the same wall meets it again without a
+  // new decision.
 }
 
 void BotTouch::OnCollisionEnter2D(const engine::Collision2D& contact) {

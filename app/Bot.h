@@ -36,6 +36,7 @@ class Bot : public engine::Component {
     // The least time from a contact's wall and colour becoming known to the contact
     // (seconds of play); infinity before the first contact.
     float shortestDecision = std::numeric_limits<float>::infinity();
+    float longestDecision = 0;
     bool continueTaken = false;
   };
   Record record;
