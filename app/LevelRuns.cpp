@@ -82,6 +82,7 @@ struct ReportOptions {
   int first = 1, last = Game::noOfLevels;
   int seeds = 20;
   int jobs = 0;
+  bool autoplayOnly = false;  // only auto-play's runs; fails when one of them is not won
 };
 
 struct LevelLine {
@@ -90,7 +91,7 @@ struct LevelLine {
   double slowRate = 0;
 };
 
-std::string LevelReport(int level, int seeds, double* slowRate) {
+std::string LevelReport(int level, int seeds, bool autoplayOnly, double* slowRate, bool* allWon) {
   const int scene = level + Game::startNoramlSceneNo;
   const content::LevelData* data = nullptr;
   try {
@@ -105,6 +106,7 @@ std::string LevelReport(int level, int seeds, double* slowRate) {
     RunOutcome a = RunLevelOnce({scene, static_cast<unsigned>(s), true, std::nullopt});
     autoWins += a.won;
     if (s == 1) autoFrames = a.won ? a.frames : -1;
+    if (autoplayOnly) continue;
     RunOutcome q = RunLevelOnce({scene, static_cast<unsigned>(s), false, kQuickReaction});
     quick += q.won;
     shortest = std::min(shortest, q.bot.shortestDecision);
@@ -113,6 +115,7 @@ std::string LevelReport(int level, int seeds, double* slowRate) {
     slow += w.won;
   }
   *slowRate = 100.0 * slow / seeds;
+  *allWon = autoWins == seeds;
   std::ostringstream o;
   const std::string walls = data->gameMode == 4 ? std::to_string(data->noOfHits) + " hits" : std::to_string(data->walls.size());
   o << std::setw(2) << std::setfill('0') << level << std::setfill(' ') << "  " << std::setw(6) << std::left
@@ -145,6 +148,8 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       ++i;
     } else if (a == "--seeds" && hasValue && std::atoi(args[i + 1].c_str()) > 0) {
       o.seeds = std::atoi(args[++i].c_str());
+    } else if (a == "--autoplay-only") {
+      o.autoplayOnly = true;
     } else if (a == "--jobs" && hasValue && std::atoi(args[i + 1].c_str()) > 0) {
       o.jobs = std::atoi(args[++i].c_str());
     } else {
@@ -169,6 +174,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (int l = o.first; l <= o.last; ++l) levels.push_back(l);
   const int jobs = std::min<int>(o.jobs, static_cast<int>(levels.size()));
   std::vector<pid_t> workers;
+  bool failed = false;
   for (int j = 0; j < jobs; ++j) {
     const pid_t pid = fork();
     if (pid < 0) {
@@ -183,14 +189,15 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       std::ofstream file(mine + "/lines");
       for (size_t k = j; k < levels.size(); k += jobs) {
         double slow = 0;
-        const std::string text = LevelReport(levels[k], o.seeds, &slow);
+        bool allWon = false;
+        const std::string text = LevelReport(levels[k], o.seeds, o.autoplayOnly, &slow, &allWon);
         file << levels[k] << "\t" << slow << "\t" << text << "\n" << std::flush;
+        failed = failed || !allWon;
       }
-      _exit(0);
+      _exit(failed ? 1 : 0);
     }
     workers.push_back(pid);
   }
-  bool failed = false;
   for (pid_t pid : workers) {
     int status = 0;
     waitpid(pid, &status, 0);

@@ -3,7 +3,8 @@
 //                                     file: every shipped level); exit 1 when any is found
 //   huebound-levels report [options]  each level's mode, walls, frames to win with
 //                                     auto-play, the bot's win rates and the shortest time
-//                                     it gives a player to decide
+//                                     it gives a player to decide; --autoplay-only runs auto-play alone
+//                                     and exits 1 unless it wins every seed
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -19,7 +20,7 @@ namespace {
 
 int Usage(std::ostream& out, int code) {
   out << "usage: huebound-levels check [FILE...]\n"
-         "       huebound-levels report [--levels A-B] [--seeds N] [--jobs N]\n";
+         "       huebound-levels report [--levels A-B] [--seeds N] [--jobs N] [--autoplay-only]\n";
   return code;
 }
 
