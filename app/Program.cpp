@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
+#include "state/SaveStore.h"
 #include "state/SceneIndex.h"
 
 namespace app {
@@ -83,6 +84,7 @@ std::string Usage() {
          "  --seed N             seed the game's random draws\n"
          "  --headless           run without a window or sound card (fixed 1/60 s frames)\n"
          "  --frames N           stop after N frames (with --screenshot: take it after frame N)\n"
+         "  --until-scene N      stop once the first frame of scene N is shown, saying so\n"
          "  --screenshot FILE    save what the window shows as a PNG, then stop\n"
          "  --input SCRIPT       replay a timeline of presses (see engine/app/InputScript.h)\n"
          "  --autoplay           the ball takes each wall's colour (implies --autostart)\n"
@@ -99,6 +101,7 @@ struct Args {
   Options options;
   std::optional<int> scene;
   std::optional<long> frames;
+  std::optional<int> untilScene;
   std::string screenshot, inputScript, dataDir, deviceId, dumpUi;
   engine::PlatformOptions platform;
   bool help = false;
@@ -149,6 +152,9 @@ std::string Parse(int argc, char** argv, Args& a) {
     } else if (f == "--frames") {
       if (!value(v) || !ParseInt(v, 1, 100000000, n)) return "--frames needs a positive whole number";
       a.frames = n;
+    } else if (f == "--until-scene") {
+      if (!value(v) || !ParseInt(v, 0, kMaxSceneIndex, n)) return "--until-scene needs a build index (a whole number)";
+      a.untilScene = static_cast<int>(n);
     } else if (f == "--seed") {
       if (!value(v) || !ParseInt(v, 0, 2147483647, n)) return "--seed needs a whole number from 0";
       o.seed = static_cast<int>(n);
@@ -254,6 +260,9 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   long frames = args.frames.value_or(o.headless ? 600 : 0);
   if (!args.screenshot.empty() && !args.frames) frames = 120;
 
+  // A save must never hold up a frame: a new record every few frames of endless play would
+  // otherwise wait for the disk each time.
+  SaveStore::SetBackgroundWrites(true);
   if (o.botReaction > 0) MakeBot(o.botReaction);
   engine::SceneManager::LoadScene(scene);
   engine::Engine& engine = engine::Engine::Get();
@@ -269,6 +278,11 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     last = now;
     engine.Frame(dt);
     platform->Render();
+    // For the start-up benchmark: the moment a scene is first on the screen, on stdout.
+    if (args.untilScene && engine::SceneManager::activeBuildIndex() == *args.untilScene) {
+      std::cout << "scene " << *args.untilScene << " shown" << std::endl;
+      break;
+    }
     if (frames > 0 && f >= frames) {
       if (!args.screenshot.empty() && !platform->SaveScreenshot(args.screenshot)) {
         exitCode = Fail("cannot save the screenshot " + args.screenshot, 1);
@@ -277,6 +291,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     }
     if (engine::Application::quitRequested()) break;
   }
+  SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
   if (!args.dumpUi.empty()) {
     std::string why;
     if (!content::WriteUiDump(args.dumpUi, &why)) exitCode = Fail("cannot write " + args.dumpUi + ": " + why, 1);

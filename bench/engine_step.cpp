@@ -2,10 +2,13 @@
 //  - A ball bouncing among 60 static walls: the engine's fixed step (sync of transforms,
 //    Box2D step, write-back, contact dispatch) against a bare b2World::Step of the same
 //    bodies built directly, and the whole headless frame against the same bare step.
-//    The ball flies without gravity, so both worlds follow the very same path (the same
-//    contacts, the same Box2D work): the gravity kicks are the one thing this leaves out,
-//    two impulses per falling body and step. StepRatio runs them side by side in
-//    alternating blocks, the two worlds in lockstep, and reports the ratios.
+//    The ball falls under gravity as in play, so the engine's two half-step gravity kicks
+//    per falling body are priced too; Box2D applies gravity inside its own step in the bare
+//    world, so the two paths agree closely but not to the last bit (their contact counts
+//    are printed side by side). StepRatio runs them in alternating blocks, the two worlds
+//    in lockstep, and reports the ratios.
+//  - A real level (the busiest shipped play scene, by its own auto-play): the whole
+//    headless frame against the Box2D steps inside it, timed in the same frames.
 //  - 10,000 objects whose component has an empty Update: Engine::Frame per object.
 // Run: build/bench/engine_step   (or make bench)
 #include <benchmark/benchmark.h>
@@ -72,7 +75,6 @@ ContactCounter* BuildEngineScene() {
   circle->SetRadius(kBallRadius);
   circle->SetFriction(0);
   circle->SetBounciness(1);
-  rb->SetGravityScale(0);
   rb->SetVelocity(kBallVelocity);
   auto* counter = ball->AddComponent<ContactCounter>();
   Engine::Get().EndBuild();
@@ -110,7 +112,6 @@ struct BareWorld {
     bd.type = b2_dynamicBody;
     bd.position.Set(kBallStart.x, kBallStart.y);
     bd.linearVelocity.Set(kBallVelocity.x, kBallVelocity.y);
-    bd.gravityScale = 0;
     b2CircleShape circle;
     circle.m_radius = kBallRadius;
     fd.shape = &circle;

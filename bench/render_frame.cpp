@@ -1,20 +1,24 @@
 // What the window build's drawing costs. The busiest play scene (bench/render_scene.h), with
 // explosions in flight, is drawn frame after frame from the same frozen state:
-//  - Game: the platform's Render (walk the scenes, sort, build the draw list, submit, present)
-//    against Bare: a plain loop of the same SDL calls (the draw list captured from the game,
-//    so the same renderer, textures, rectangles and texts) and present. RenderRatio runs the
-//    two in alternating blocks and reports game / bare (goal: at most 1.25).
+//  - Game: the platform's Render (walk the scenes, sort, build the draw list, resolve it
+//    into SDL calls, submit, present) against Bare: the same scene drawn by a plain SDL
+//    program written from the scene's objects (bench/bare_draw.h), sharing nothing with the
+//    engine's drawing but the renderer. Ratio runs the two in alternating blocks and reports
+//    game / bare (goal: at most 1.25).
 //  - Build: the walk, the draw list and its resolution into SDL calls alone, for scale;
 //    PresentOnly: a frame with no drawing.
-//  - The same frame on SDL's software renderer at the default window size, as a share of the
-//    16.7 ms of a 60 Hz frame (goal: at most 25 %).
+//  - The same frame on SDL's software renderer at the full design size, 1080x1920, as a
+//    share of the 16.7 ms of a 60 Hz frame (goal: at most 25 %), against the bare program
+//    on the same renderer in alternating blocks.
 // Run: build/bench/render_frame (starts its own Xvfb when there is no DISPLAY).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <algorithm>
+#include <vector>
 
+#include "bare_draw.h"
 #include "render_scene.h"
 
 namespace {
@@ -22,16 +26,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using engine::sdl::Batch;
 
+constexpr int kSoftwareWidth = 1080, kSoftwareHeight = 1920;
+
 bench::BusyScene* scene = nullptr;
+bench::BareDrawer* bare = nullptr;
 Batch captured;
 
 void GameFrame() { scene->platform->Render(); }
-
-void BareFrame() {
-  SDL_Renderer* r = scene->platform->renderer();
-  engine::sdl::Submit(r, captured);
-  SDL_RenderPresent(r);
-}
+void BareFrame() { bare->Frame(); }
 
 void BM_Game(benchmark::State& state) {
   for (auto _ : state) GameFrame();
@@ -53,7 +55,7 @@ void BM_Build(benchmark::State& state) {
 // Alternating blocks, so drift in the machine's speed falls on both sides alike.
 void BM_RenderRatio(benchmark::State& state) {
   constexpr int kBlock = 10;
-  double game = 0, bare = 0;
+  double game = 0, bareTime = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     for (int i = 0; i < kBlock; ++i) GameFrame();
@@ -61,12 +63,14 @@ void BM_RenderRatio(benchmark::State& state) {
     for (int i = 0; i < kBlock; ++i) BareFrame();
     auto t2 = Clock::now();
     game += std::chrono::duration<double>(t1 - t0).count();
-    bare += std::chrono::duration<double>(t2 - t1).count();
+    bareTime += std::chrono::duration<double>(t2 - t1).count();
   }
   double frames = static_cast<double>(state.iterations()) * kBlock;
   state.counters["game_ms"] = game / frames * 1e3;
-  state.counters["bare_ms"] = bare / frames * 1e3;
-  state.counters["ratio"] = bare > 0 ? game / bare : 0;
+  state.counters["bare_ms"] = bareTime / frames * 1e3;
+  state.counters["ratio"] = bareTime > 0 ? game / bareTime : 0;
+  state.counters["budget_share_pct"] = game / frames / bench::kBudgetSeconds * 100.0;
+  state.counters["bare_share_pct"] = bareTime / frames / bench::kBudgetSeconds * 100.0;
 }
 
 // Presenting alone (no drawing): the floor under any frame on this renderer and display.
@@ -91,10 +95,16 @@ void BM_SoftwareGame(benchmark::State& state) {
 // fresh window on the software renderer (two windows at once would share SDL).
 bool OpenPhase(bool software) {
   if (scene && scene->platform && scene->platform->software() == software) return true;
+  delete bare;
+  bare = nullptr;
   delete scene;
   captured.Clear();
   scene = new bench::BusyScene();
-  if (!scene->Open(software)) return false;
+  if (software ? !scene->Open(true, kSoftwareWidth, kSoftwareHeight) : !scene->Open(false)) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(scene->platform->renderer(), &w, &h);
+  bare = new bench::BareDrawer(scene->platform->renderer(), w, h);
+  BareFrame();  // its textures and texts are made once, before any timing
   scene->platform->BuildFrame(captured);
   std::printf("%s renderer, %s, %zu draw commands\n", software ? "software" : "accelerated",
               scene->Describe().c_str(), captured.cmds.size());
@@ -120,11 +130,19 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Render/Build", InPhase<false, BM_Build>)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Render/Ratio", InPhase<false, BM_RenderRatio>)
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(60);
+      ->Iterations(60)
+      ->Repetitions(3)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
   benchmark::RegisterBenchmark("Software/Game", InPhase<true, BM_SoftwareGame>)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Software/Bare", InPhase<true, BM_Bare>)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Software/Ratio", InPhase<true, BM_RenderRatio>)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(20)
+      ->Repetitions(3)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
   benchmark::RegisterBenchmark("Software/PresentOnly", InPhase<true, BM_PresentOnly>)->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
+  delete bare;
   delete scene;
   scene = nullptr;
   benchmark::Shutdown();

@@ -37,13 +37,19 @@ struct BusyScene {
   std::unique_ptr<engine::sdl::SdlPlatform> platform;
   int scene = -1;
   size_t renderers = 0, particles = 0, texts = 0;
-  // The window's size in points; a benchmark may ask for another before Open.
+  // The window's size in points; a benchmark may ask for another before Open, or in it.
   int width = engine::sdl::SdlPlatform::kDefaultWidth, height = engine::sdl::SdlPlatform::kDefaultHeight;
 
-  // Opens the window (accelerated renderer unless software) and prepares the scene.
-  bool Open(bool software) {
+  // Opens a width x height window (w x h when given; accelerated renderer unless software)
+  // and prepares the scene. The private X server is made tall enough for a full-size
+  // portrait window.
+  bool Open(bool software, int w = 0, int h = 0) {
+    if (w > 0 && h > 0) {
+      width = w;
+      height = h;
+    }
     if (!std::getenv("DISPLAY")) {
-      xvfb = std::make_unique<testing_support::Xvfb>();
+      xvfb = std::make_unique<testing_support::Xvfb>("1920x2048x24");
       if (!xvfb->available()) {
         std::fprintf(stderr, "no DISPLAY and no Xvfb: cannot open a window\n");
         return false;

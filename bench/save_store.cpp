@@ -3,13 +3,19 @@
 //   work every save and load must do; the rest (JSON, Base64, cipher, file) should add
 //   little (goal: ratio <= 1.3).
 //   ours / libmcrypt: CBC throughput over the same buffer (goal: ratio >= 1.0).
+//   Interleaved: the same four against PBKDF2 in alternating blocks within one run, so a
+//   drift in the machine's or the disk's speed falls on both sides alike; the ratios above,
+//   from separate runs, are kept for scale. Run with --benchmark_repetitions=3 or more.
 #include <benchmark/benchmark.h>
 #include <mcrypt.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,6 +82,39 @@ void BM_LoadStars(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStars);
 
+// One block of each, in turn, round after round; each side's time is summed over the run.
+void BM_Interleaved(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBlock = 8;
+  UseStore();
+  const std::vector<uint8_t> salt(state::saltBytes, 0x5a);
+  const std::vector<int> stars(85, 3);
+  SaveStore::Save("saveStars", stars);
+  int coins = 0;
+  const std::function<void()> sides[] = {
+      [&] {
+        benchmark::DoNotOptimize(
+            state::Pbkdf2HmacSha1("3f2a9c81d0Hb7q", salt, state::pbkdf2Iterations, state::derivedKeyBytes));
+      },
+      [&] { SaveStore::Save("saveCoins", coins++); },
+      [&] { benchmark::DoNotOptimize(SaveStore::Load("saveCoins", 0)); },
+      [&] { SaveStore::Save("saveStars", stars); },
+      [&] { benchmark::DoNotOptimize(SaveStore::Load("saveStars", std::vector<int>{})); },
+  };
+  double total[5] = {};
+  for (auto _ : state)
+    for (int s = 0; s < 5; ++s) {
+      auto t0 = Clock::now();
+      for (int i = 0; i < kBlock; ++i) sides[s]();
+      total[s] += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+  state.counters["save_int_over_pbkdf2"] = total[1] / total[0];
+  state.counters["load_int_over_pbkdf2"] = total[2] / total[0];
+  state.counters["save_stars_over_pbkdf2"] = total[3] / total[0];
+  state.counters["load_stars_over_pbkdf2"] = total[4] / total[0];
+}
+BENCHMARK(BM_Interleaved)->Iterations(60)->Unit(benchmark::kMillisecond);
+
 state::Rijndael256::Key BenchKey() {
   state::Rijndael256::Key key;
   for (std::size_t i = 0; i < key.size(); ++i) key[i] = uint8_t(i * 7 + 1);
@@ -137,6 +176,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         medians[name] = r.GetAdjustedRealTime();
       else if (r.run_type == Run::RT_Iteration)
         seconds[name] = r.GetAdjustedRealTime();
+      if (name == "BM_Interleaved" && r.run_type == Run::RT_Iteration)
+        for (const auto& [counter, value] : r.counters) interleaved[counter].push_back(value);
     }
   }
   void Ratios() {
@@ -153,8 +194,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // Throughput ratio: their time over ours.
     ratio("BM_McryptCbcEncrypt", "BM_OursCbcEncrypt", "CBC encrypt ours / libmcrypt", ">= 1.0");
     ratio("BM_McryptCbcDecrypt", "BM_OursCbcDecrypt", "CBC decrypt ours / libmcrypt", ">= 1.0");
+    // The interleaved runs: min and median over the repetitions.
+    for (auto& [counter, values] : interleaved) {
+      std::sort(values.begin(), values.end());
+      std::printf("interleaved %-22s min %6.3f median %6.3f of %zu   (goal <= 1.3)\n", counter.c_str(),
+                  values.front(), values[values.size() / 2], values.size());
+    }
   }
   std::map<std::string, double> seconds, medians;
+  std::map<std::string, std::vector<double>> interleaved;
 };
 
 }  // namespace

@@ -1,16 +1,20 @@
-// How long the game takes to show its first frame: `huebound --frames 1` (start, window,
-// renderer, sound, fonts, the opening scene built and drawn once, exit) against a bare SDL2 +
-// SDL2_ttf program that opens the same window, draws one text, presents and exits. Both are
-// timed from launch to exit, in alternating runs; the ratio is reported (goal: at most 3).
+// How long the game takes to show itself, against a bare SDL2 + SDL2_ttf program that opens
+// the same window, draws one text and presents it:
+//  - FirstPresent: to the first frame of the opening scene on the screen;
+//  - Home: to the first frame of the home screen, where the player can act (the loader's
+//    work included). Goal: at most 2x the bare program.
+// Each side says on its stdout the moment the frame is presented (the game through
+// `--until-scene N`); the time runs from launch to that line, not to the process's exit.
+// The game and the bare program run in alternating launches; min and median are printed.
 // Run: build/bench/startup (starts its own Xvfb when there is no DISPLAY; HUEBOUND_EXE
 // overrides the game's path, by default ../huebound beside this program's folder).
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +53,8 @@ int BareChild() {
   SDL_RenderClear(r);
   SDL_RenderCopy(r, t, nullptr, &dst);
   SDL_RenderPresent(r);
+  std::printf("shown\n");
+  std::fflush(stdout);
   SDL_DestroyTexture(t);
   SDL_FreeSurface(s);
   TTF_CloseFont(font);
@@ -63,48 +69,78 @@ std::string self;
 std::string game;
 std::string dataDir;
 
+// Seconds from launch to the child's first line on stdout; -1 when it fails or says nothing.
 double RunSeconds(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
   auto t0 = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return -1;
+  }
+  double s = -1;
+  char c = 0;
+  while (read(out[0], &c, 1) == 1)
+    if (c == '\n') {
+      s = std::chrono::duration<double>(Clock::now() - t0).count();
+      break;
+    }
+  while (read(out[0], &c, 1) == 1) {
+  }
+  close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  double s = std::chrono::duration<double>(Clock::now() - t0).count();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
 }
 
-double Game() {
+double Game(int scene) {
   return RunSeconds({game, "--data-dir", dataDir, "--windowed", std::to_string(kWidth) + "x" + std::to_string(kHeight),
-                     "--frames", "1"});
+                     "--until-scene", std::to_string(scene)});
 }
 double Bare() { return RunSeconds({self, kBareFlag}); }
 
-void BM_StartupRatio(benchmark::State& state) {
-  double game = 0, bare = 0;
-  for (auto _ : state) {
-    double g = Game(), b = Bare();
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Alternating launches of the game (to the given scene) and the bare program.
+bool Compare(const char* label, int scene, int runs, double goal) {
+  std::vector<double> game, bare, ratio;
+  for (int i = 0; i < runs; ++i) {
+    double g = Game(scene), b = Bare();
     if (g < 0 || b < 0) {
-      state.SkipWithError("a program failed to start");
-      return;
+      std::fprintf(stderr, "%s: a program failed to start\n", label);
+      return false;
     }
-    game += g;
-    bare += b;
-    state.SetIterationTime(g + b);
+    game.push_back(g);
+    bare.push_back(b);
+    ratio.push_back(g / b);
   }
-  double n = static_cast<double>(state.iterations());
-  state.counters["game_ms"] = game / n * 1e3;
-  state.counters["bare_ms"] = bare / n * 1e3;
-  state.counters["ratio"] = bare > 0 ? game / bare : 0;
+  std::printf("%-14s game min %7.1f ms median %7.1f ms | bare min %6.1f ms median %6.1f ms | ratio min %5.2f median %5.2f",
+              label, *std::min_element(game.begin(), game.end()) * 1e3, Median(game) * 1e3,
+              *std::min_element(bare.begin(), bare.end()) * 1e3, Median(bare) * 1e3,
+              *std::min_element(ratio.begin(), ratio.end()), Median(ratio));
+  if (goal > 0) std::printf("   (goal <= %.1f)", goal);
+  std::printf("\n");
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], kBareFlag) == 0) return BareChild();
-  benchmark::Initialize(&argc, argv);
   self = fs::canonical("/proc/self/exe").string();
   const char* exe = std::getenv("HUEBOUND_EXE");
   game = exe ? exe : (fs::path(self).parent_path().parent_path() / "huebound").string();
@@ -123,14 +159,10 @@ int main(int argc, char** argv) {
   }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   dataDir = (fs::temp_directory_path() / ("huebound-startup-" + std::to_string(getpid()))).string();
-  Game();  // the first start writes the device id and warms the file cache: not timed
-
-  benchmark::RegisterBenchmark("Startup/GameVsBare", BM_StartupRatio)
-      ->UseManualTime()
-      ->Iterations(15)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  Game(0);  // the first start writes the device id and warms the file cache: not timed
+  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
+  std::printf("%d launches a side, window %dx%d\n", runs, kWidth, kHeight);
+  bool ok = Compare("first present", 0, runs, 0) && Compare("home", 1, runs, 2.0);
   fs::remove_all(dataDir);
-  return 0;
+  return ok ? 0 : 1;
 }

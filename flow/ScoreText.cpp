@@ -5,5 +5,14 @@
 #include "state/Game.h"
 
 void ScoreText::Update() {
-  if (auto* label = GetComponent<engine::Text>()) label->text = NumberFormat::N0(static_cast<long long>(Game::score));
+  if (!label_) {
+    label_ = GetComponent<engine::Text>();
+    if (!label_) return;
+    shownScore_ = Game::score;
+    label_->text = NumberFormat::N0(shownScore_);
+  }
+  if (Game::score != shownScore_) {
+    shownScore_ = Game::score;
+    label_->text = NumberFormat::N0(shownScore_);
+  }
 }

@@ -1,5 +1,7 @@
 #include "flow/inGameSlider.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
 #include "flow/NumberFormat.h"
@@ -19,7 +21,17 @@ void inGameSlider::Update() {
   if (!level) return;
   // A run with nothing to hit has made no progress (rather than dividing by zero).
   progress = allHits > 0 ? static_cast<float>(allHits - level->remainingHits()) / static_cast<float>(allHits) : 0.0f;
-  if (auto* slider = GetComponent<engine::Slider>()) slider->SetValue(progress);
-  if (auto* label = gameObject()->GetComponentInChildren<engine::Text>())
-    label->text = NumberFormat::N0(static_cast<double>(progress * percent)) + "%";
+  if (!slider_) slider_ = GetComponent<engine::Slider>();
+  if (slider_) slider_->SetValue(progress);
+  if (!label_) {
+    label_ = gameObject()->GetComponentInChildren<engine::Text>();
+    shownPercent_ = -1;
+  }
+  if (!label_) return;
+  // N0 rounds to a whole percent: the text changes only when that does.
+  const double shown = static_cast<double>(progress * percent);
+  if (const int whole = static_cast<int>(std::lround(shown)); whole != shownPercent_) {
+    shownPercent_ = whole;
+    label_->text = NumberFormat::N0(shown) + "%";
+  }
 }

@@ -4,6 +4,7 @@
 // child, and a Level in the scene.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UI.h"
 
 class Level;
 
@@ -15,4 +16,10 @@ class inGameSlider : public engine::Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  // Weak: the bar and label of this object, found at first use.
+  engine::Ref<engine::Slider> slider_;
+  engine::Ref<engine::Text> label_;
+  int shownPercent_ = -1;  // what the label says, so it is formatted only when that changes
 };

@@ -140,7 +140,8 @@ void JumpingBall::Update() {
   Wall* target = Present(level->walls, level->wallSelect);
   if (!target) return;
   if (target->GetDistanceToBall() > kCameraReleaseDistance) {
-    if (auto* camera = engine::FindFirst<engine::FollowCamera>()) camera->SetFollow(nullptr);
+    if (!followCamera) followCamera = engine::FindFirst<engine::FollowCamera>();
+    if (followCamera) followCamera->SetFollow(nullptr);
   }
 }
 

@@ -18,6 +18,9 @@ class Game;
 class Level;
 class Ball;
 class UiManager;
+namespace engine {
+class FollowCamera;
+}
 
 // The jump controller's tuning values, as the "jump" block of a level file gives them
 // (JumpingBall's scene-settable fields).
@@ -69,6 +72,7 @@ class JumpingBall : public engine::Component {
   engine::Ref<Level> level;
   engine::Ref<Ball> ball;
   engine::Ref<UiManager> uiManager;
+  engine::Ref<engine::FollowCamera> followCamera;  // found when first released
   engine::Collision2D ColliderWall;  // the last wall contact
 
   void Start() override;

@@ -68,7 +68,10 @@ float Wall::GetHorDistanceToBall() { return aimPoint()->position().x - BallPosit
 float Wall::GetVerDistanceToBall() { return aimPoint()->position().y - BallPosition().y; }
 
 void WallFrame::Update() {
-  Wall* wall = GetComponent<Wall>();
+  // Every wall's every frame: a type search of the object's components each time would be
+  // most of a play frame's work.
+  if (!wall_) wall_ = GetComponent<Wall>();
+  Wall* wall = wall_.get();
   engine::Transform* frame = transform()->GetChild(kFrameChild);
   if (!wall || !frame) return;
   if (frame->gameObject()->activeSelf() != wall->hasFrame) frame->gameObject()->SetActive(wall->hasFrame);

@@ -50,6 +50,9 @@ class Wall : public engine::Component {
 class WallFrame : public engine::Component {
  public:
   void Update() override;
+
+ private:
+  engine::Ref<Wall> wall_;  // weak: the wall on this object, found at first use
 };
 
 class CornerWall : public engine::Component {

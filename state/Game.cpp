@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/app/Application.h"
+#include "engine/app/Input.h"
 #include "engine/core/Engine.h"
 #include "state/SaveStore.h"
 
@@ -73,6 +74,11 @@ void Game::Start() {
   // reach storage with the next save of their array.
   stars[0] = noOfStars;
   faces[0] = true;
+}
+
+void Game::Update() {
+  if (engine::Input::focusLostThisFrame()) SaveStore::Flush();
+  else SaveStore::DeliverLogs();
 }
 
 void Game::LoadAll() {

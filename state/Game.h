@@ -67,6 +67,9 @@ class Game : public engine::Component {
   int executionOrder() const override { return executionOrderFirst; }
   void Awake() override;
   void Start() override;
+  // A focus loss may be the last the game hears of the player: whatever is queued for the
+  // disk lands before the frame goes on. Otherwise passes on the writer's messages.
+  void Update() override;
 
   // Stores and saves score as the game mode's record when it beats it.
   static void SetHighestScore();

@@ -1,17 +1,24 @@
 #include "state/SaveStore.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "state/AtomicFile.h"
 #include "state/SaveFormat.h"
@@ -43,12 +50,22 @@ std::string DataDir() {
   return set.empty() ? SaveStore::DefaultDataDirectory() : set;
 }
 
+// The statics the writer thread touches are never destroyed: the last drain runs from an
+// exit handler, after static destructors registered later have run.
 SaveStore::LogSink& Sink() {
-  static SaveStore::LogSink sink = SaveStore::DefaultLogSink();
-  return sink;
+  static auto* sink = new SaveStore::LogSink(SaveStore::DefaultLogSink());
+  return *sink;
 }
 
-void Log(LogLevel level, const std::string& message) { Sink()(level, message); }
+// True on the writer thread, whose messages wait for the main thread (the sink is not
+// thread-safe, and the log belongs to the frame that reads it).
+thread_local bool onWriterThread = false;
+void Defer(LogLevel level, const std::string& message);
+
+void Log(LogLevel level, const std::string& message) {
+  if (onWriterThread) Defer(level, message);
+  else Sink()(level, message);
+}
 
 void CheckKey(const std::string& key) {
   if (key.empty()) throw std::invalid_argument("identifier must not be empty");
@@ -78,8 +95,23 @@ bool IsInt(const json& v) { return v.is_number_integer() && Storable(v); }
 // it lands in: a file it could not use is kept aside before the first save replaces it.
 enum class Known { usable, unusable };
 std::map<std::string, Known>& KnownFiles() {
-  static std::map<std::string, Known> known;
-  return known;
+  static auto* known = new std::map<std::string, Known>;
+  return *known;
+}
+// The writer thread and the main thread both learn and consult it.
+std::mutex& KnownMutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<Known> KnownAbout(const std::string& target) {
+  std::lock_guard lock(KnownMutex());
+  const auto it = KnownFiles().find(target);
+  if (it == KnownFiles().end()) return std::nullopt;
+  return it->second;
+}
+void SetKnown(const std::string& target, Known known) {
+  std::lock_guard lock(KnownMutex());
+  KnownFiles()[target] = known;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -87,11 +119,11 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void Learn(const std::string& key, bool usable) {
-  const std::string target = state::WriteTarget(SaveStore::PathFor(key));
+void Learn(const std::string& path, bool usable) {
+  const std::string target = state::WriteTarget(path);
   // Only a regular file holds anything worth keeping; a directory or FIFO in the way is
   // reported by the save that meets it.
-  KnownFiles()[target] = usable || !IsRegularFile(target) ? Known::usable : Known::unusable;
+  SetKnown(target, usable || !IsRegularFile(target) ? Known::usable : Known::unusable);
 }
 
 // The data directory's advisory lock, held for the life of the process by the copy of the
@@ -163,7 +195,7 @@ std::optional<json> LoadValue(const std::string& key, const char* typeName, Chec
     return std::nullopt;
   }
   if (!check(result.value)) {
-    Learn(key, false);
+    Learn(SaveStore::PathFor(key), false);
     Log(LogLevel::Warning, "Save file for " + Quoted(key) + " does not hold " + typeName +
                                "; using the default");
     return std::nullopt;
@@ -183,6 +215,223 @@ bool IsBoolArray(const json& v) {
   for (const auto& e : v)
     if (!e.is_boolean()) return false;
   return true;
+}
+
+SaveStore::ReadResult ReadFromDisk(const std::string& path, bool encode,
+                                   const std::string& password) {
+  SaveStore::ReadResult result;
+  std::string bytes;
+  switch (ReadWholeFile(path, bytes, result.reason)) {
+    case FileRead::missing:
+      result.status = SaveStore::ReadStatus::missing;
+      result.reason = "has no file";
+      Learn(path, true);
+      return result;
+    case FileRead::unreadable:
+      result.status = SaveStore::ReadStatus::unreadable;
+      result.reason = "cannot be read: " + result.reason;
+      Learn(path, false);
+      return result;
+    case FileRead::ok:
+      break;
+  }
+  const auto decoded = state::DecodeFile(bytes, encode, password);
+  result.status = SaveStore::ReadStatus::unreadable;
+  if (!decoded.json) {
+    result.reason = decoded.reason;
+    Learn(path, false);
+    return result;
+  }
+  result.value = json::parse(*decoded.json, nullptr, /*allow_exceptions=*/false);
+  if (result.value.is_discarded()) {
+    result.value = nullptr;
+    result.reason = "is not JSON";
+    Learn(path, false);
+    return result;
+  }
+  result.status = SaveStore::ReadStatus::ok;
+  Learn(path, true);
+  return result;
+}
+
+// One save as it was asked for: the path, the value and the store's settings of that moment,
+// so a write that happens later lands exactly where and as the save meant.
+struct PendingSave {
+  std::string key;  // for messages
+  std::string path;
+  json value;
+  bool encode = false;
+  std::string password;
+};
+
+// Encodes and writes one save: the PBKDF2 derivation and the fsync, the two costs of a save.
+bool WriteNow(const PendingSave& save) {
+  const auto file = state::EncodeFile(save.value.dump(), save.encode, save.password);
+  if (!file) {
+    Log(LogLevel::Error, "Cannot save " + Quoted(save.key) + ": no secure random bytes available");
+    return false;
+  }
+  const std::string target = state::WriteTarget(save.path);
+  std::optional<Known> known = KnownAbout(target);
+  if (!known) {
+    ReadFromDisk(save.path, save.encode, save.password);  // a first save without a load: find out what it would replace
+    known = KnownAbout(target);
+  }
+  if (known == Known::unusable) {
+    std::string why;
+    const std::string aside = state::MoveAside(target, &why);
+    if (aside.empty()) {
+      Log(LogLevel::Error, "Cannot save " + Quoted(save.key) + ": the file it would replace cannot be read "
+                           "and " + why);
+      return false;
+    }
+    Log(LogLevel::Warning, "Save file for " + Quoted(save.key) + " could not be read; kept as " + aside);
+    SetKnown(target, Known::usable);
+  }
+  // To the target found before anything moved: once a linked file is moved aside, the link
+  // dangles until this write brings its target back.
+  const std::string error = state::ReplaceFile(target, *file);
+  if (!error.empty()) {
+    Log(LogLevel::Error, "Cannot save " + Quoted(save.key) + ": " + error);
+    return false;
+  }
+  SetKnown(target, Known::usable);
+  return true;
+}
+
+// The saves waiting for the writer thread, oldest first, at most one per file: a newer save
+// of a file replaces its waiting one and goes to the back, so whatever has landed after a
+// crash, every save made before it has landed too (as itself or as a newer value).
+struct WriteQueue {
+  std::mutex mutex;
+  std::condition_variable work;  // a save waits, or the writer is told to stop
+  std::condition_variable idle;  // nothing waits and nothing is being written
+  std::deque<PendingSave> waiting;
+  std::optional<PendingSave> writing;
+  std::vector<std::pair<LogLevel, std::string>> logs;  // the writer's, for the main thread
+  std::thread thread;
+  bool on = false;       // saves go through the queue
+  bool running = false;  // the thread is there
+  bool stop = false;
+  long long written = 0;
+
+  bool settled() const { return waiting.empty() && !writing; }
+};
+
+WriteQueue*& Queue() {
+  // Never destroyed: the exit handler drains and joins it, and a forked child replaces it.
+  static WriteQueue* queue = new WriteQueue;
+  return queue;
+}
+
+void Defer(LogLevel level, const std::string& message) {
+  WriteQueue& q = *Queue();
+  std::lock_guard lock(q.mutex);
+  q.logs.emplace_back(level, message);
+}
+
+void WriterLoop(WriteQueue* q) {
+  onWriterThread = true;
+  std::unique_lock lock(q->mutex);
+  for (;;) {
+    q->work.wait(lock, [q] { return q->stop || !q->waiting.empty(); });
+    if (q->waiting.empty()) break;  // told to stop, and nothing left
+    q->writing = std::move(q->waiting.front());
+    q->waiting.pop_front();
+    lock.unlock();
+    WriteNow(*q->writing);
+    lock.lock();
+    q->writing.reset();
+    ++q->written;
+    if (q->settled()) q->idle.notify_all();
+  }
+}
+
+void WaitSettled(WriteQueue& q, std::unique_lock<std::mutex>& lock) {
+  q.idle.wait(lock, [&q] { return q.settled(); });
+}
+
+void StopWriter() {
+  WriteQueue& q = *Queue();
+  std::unique_lock lock(q.mutex);
+  if (!q.running) return;
+  WaitSettled(q, lock);
+  q.stop = true;
+  q.work.notify_all();
+  lock.unlock();
+  q.thread.join();
+  lock.lock();
+  q.running = q.stop = false;
+}
+
+// A fork copies only the forking thread: the child would wait forever on a writer it does
+// not have, or find the queue's lock held. So the parent settles the queue first and holds
+// its lock across the fork, and the child starts from a fresh, empty queue of its own.
+void BeforeFork() {
+  WriteQueue& q = *Queue();
+  std::unique_lock lock(q.mutex);
+  WaitSettled(q, lock);
+  lock.release();  // held across the fork; each side's handler unlocks or drops it
+}
+void AfterForkInParent() { Queue()->mutex.unlock(); }
+void AfterForkInChild() {
+  WriteQueue* old = Queue();
+  auto* fresh = new WriteQueue;
+  fresh->on = old->on;
+  fresh->logs = std::move(old->logs);
+  Queue() = fresh;  // the old one (its thread absent, its lock held) is left as it is
+}
+
+// Starts the writer on first use. False when there is none to be had (a platform without
+// threads): the caller writes at once, as the store always could.
+bool EnsureWriter(WriteQueue& q) {
+  if (q.running) return true;
+  static const bool registered = [] {
+    // The crypto library registers its own clean-up at first use: first used here, it is
+    // torn down after the last drain, not before.
+    state::EncodeFile("{}", true, "warm-up");
+    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+    std::atexit(StopWriter);  // everything queued is written before the process ends
+    return true;
+  }();
+  (void)registered;
+  try {
+    q.thread = std::thread(WriterLoop, &q);
+  } catch (const std::system_error&) {
+    return false;
+  }
+  q.running = true;
+  return true;
+}
+
+bool Enqueue(const PendingSave& save) {
+  WriteQueue& q = *Queue();
+  std::lock_guard lock(q.mutex);
+  if (!q.on || !EnsureWriter(q)) return false;
+  std::erase_if(q.waiting, [&](const PendingSave& w) { return w.path == save.path; });
+  q.waiting.push_back(save);
+  q.work.notify_one();
+  return true;
+}
+
+// The newest value saved to path that has not landed yet.
+std::optional<json> QueuedValue(const std::string& path) {
+  WriteQueue& q = *Queue();
+  std::lock_guard lock(q.mutex);
+  for (const auto& w : q.waiting)
+    if (w.path == path) return w.value;
+  if (q.writing && q.writing->path == path) return q.writing->value;
+  return std::nullopt;
+}
+
+void DeliverWriterLogs() {
+  WriteQueue& q = *Queue();
+  std::vector<std::pair<LogLevel, std::string>> logs;
+  {
+    std::lock_guard lock(q.mutex);
+    logs.swap(q.logs);
+  }
+  for (const auto& [level, message] : logs) Sink()(level, message);
 }
 
 }  // namespace
@@ -246,38 +495,11 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
                              ": a value is an int, a bool or an array of only ints or only bools");
     return false;
   }
+  DeliverWriterLogs();
   if (Lock().busy && Lock().dir == DataDir()) return false;  // said once, when the lock was refused
-  const auto file = state::EncodeFile(value.dump(), encode, password);
-  if (!file) {
-    Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": no secure random bytes available");
-    return false;
-  }
-  const std::string target = state::WriteTarget(PathFor(key));
-  auto known = KnownFiles().find(target);
-  if (known == KnownFiles().end()) {
-    LoadJson(key);  // a first save without a load: find out what it would replace
-    known = KnownFiles().find(target);
-  }
-  if (known != KnownFiles().end() && known->second == Known::unusable) {
-    std::string why;
-    const std::string aside = state::MoveAside(target, &why);
-    if (aside.empty()) {
-      Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": the file it would replace cannot be read "
-                           "and " + why);
-      return false;
-    }
-    Log(LogLevel::Warning, "Save file for " + Quoted(key) + " could not be read; kept as " + aside);
-    known->second = Known::usable;
-  }
-  // To the target found before anything moved: once a linked file is moved aside, the link
-  // dangles until this write brings its target back.
-  const std::string error = state::ReplaceFile(target, *file);
-  if (!error.empty()) {
-    Log(LogLevel::Error, "Cannot save " + Quoted(key) + ": " + error);
-    return false;
-  }
-  KnownFiles()[target] = Known::usable;
-  return true;
+  PendingSave save{key, PathFor(key), value, encode, password};
+  if (Enqueue(save)) return true;
+  return WriteNow(save);
 }
 
 SaveStore::LockStatus SaveStore::LockDataDirectory() {
@@ -315,6 +537,7 @@ SaveStore::LockStatus SaveStore::LockDataDirectory() {
 }
 
 void SaveStore::UnlockDataDirectory() {
+  Flush();  // what this owner queued is its to write
   DirectoryLock& lock = Lock();
   if (lock.fd >= 0) ::close(lock.fd);
   lock = DirectoryLock{};
@@ -322,39 +545,14 @@ void SaveStore::UnlockDataDirectory() {
 
 SaveStore::ReadResult SaveStore::LoadJson(const std::string& key) {
   CheckKey(key);
-  ReadResult result;
-  std::string bytes;
-  switch (ReadWholeFile(PathFor(key), bytes, result.reason)) {
-    case FileRead::missing:
-      result.status = ReadStatus::missing;
-      result.reason = "has no file";
-      Learn(key, true);
-      return result;
-    case FileRead::unreadable:
-      result.status = ReadStatus::unreadable;
-      result.reason = "cannot be read: " + result.reason;
-      Learn(key, false);
-      return result;
-    case FileRead::ok:
-      break;
-  }
-  const auto decoded = state::DecodeFile(bytes, encode, password);
-  result.status = ReadStatus::unreadable;
-  if (!decoded.json) {
-    result.reason = decoded.reason;
-    Learn(key, false);
+  const std::string path = PathFor(key);
+  if (auto queued = QueuedValue(path)) {
+    ReadResult result;
+    result.status = ReadStatus::ok;
+    result.value = std::move(*queued);
     return result;
   }
-  result.value = json::parse(*decoded.json, nullptr, /*allow_exceptions=*/false);
-  if (result.value.is_discarded()) {
-    result.value = nullptr;
-    result.reason = "is not JSON";
-    Learn(key, false);
-    return result;
-  }
-  result.status = ReadStatus::ok;
-  Learn(key, true);
-  return result;
+  return ReadFromDisk(path, encode, password);
 }
 
 std::string SaveStore::Truncate(std::string_view source, std::size_t length) {
@@ -373,3 +571,36 @@ std::string SaveStore::ComposePassword(std::string_view deviceId) {
 }
 
 void SaveStore::SetLogSink(LogSink sink) { Sink() = sink ? std::move(sink) : DefaultLogSink(); }
+
+void SaveStore::SetBackgroundWrites(bool on) {
+  if (!on) StopWriter();
+  {
+    WriteQueue& q = *Queue();
+    std::lock_guard lock(q.mutex);
+    q.on = on;
+  }
+  DeliverWriterLogs();
+}
+
+bool SaveStore::backgroundWrites() {
+  WriteQueue& q = *Queue();
+  std::lock_guard lock(q.mutex);
+  return q.on;
+}
+
+void SaveStore::Flush() {
+  {
+    WriteQueue& q = *Queue();
+    std::unique_lock lock(q.mutex);
+    WaitSettled(q, lock);
+  }
+  DeliverWriterLogs();
+}
+
+void SaveStore::DeliverLogs() { DeliverWriterLogs(); }
+
+long long SaveStore::filesWritten() {
+  WriteQueue& q = *Queue();
+  std::lock_guard lock(q.mutex);
+  return q.written;
+}

@@ -2,7 +2,12 @@
 // The saved progress store: one small file per key in the data directory, each holding one
 // value (int, bool, or an array of either) as compact JSON, wrapped in Base64 and, with
 // encode on, encrypted with Rijndael-256 under a key derived from the password.
-// Process-wide and synchronous; only the main thread saves and loads.
+// Process-wide; only the main thread saves and loads. Saves are written at once, or with
+// background writes on (the game's setting) by one writer thread, so no frame waits for the
+// encryption or the disk: in the order they were made, a newer save of a key replacing its
+// waiting one, each still written whole and atomically, and a load sees the newest value
+// saved whether or not it has landed. Everything queued is written before the process exits
+// (and at Flush); a kill loses at most the saves still waiting, never a whole file.
 //
 // A file that is missing, damaged, truncated, written under another password or simply not
 // a save file reads as missing: a warning naming the key, and the caller's default comes
@@ -33,6 +38,18 @@ class SaveStore {
   // Stands in until the Game composes the real one; no build of the game saves under it.
   static inline std::string password = "huebound-store-default-password";
 
+  // Turning background writes off first writes everything queued.
+  static void SetBackgroundWrites(bool on);
+  static bool backgroundWrites();
+  // Waits until every queued save has landed, then passes on what the writer logged.
+  static void Flush();
+  // Passes on the writer's warnings and errors without waiting (the sink sees them on the
+  // calling thread, which should be the main one).
+  static void DeliverLogs();
+  // Files the writer thread has written in this process (a newer save replacing a waiting
+  // one spares a write).
+  static long long filesWritten();
+
   // Where the files live. Empty (the default) follows the application's persistent data
   // directory.
   static void SetDataDirectory(std::string path);
@@ -40,8 +57,9 @@ class SaveStore {
   // Data directory + "/" + key; a key that is an absolute path is used as it stands.
   static std::string PathFor(const std::string& key);
 
-  // Each writes the key's whole file, replacing the old one atomically. Throws
-  // std::invalid_argument for an empty key; logs any failure to write.
+  // Each writes (or queues) the key's whole file, replacing the old one atomically. Throws
+  // std::invalid_argument for an empty key; logs any failure to write (a queued save's at
+  // the next save, Flush or DeliverLogs).
   static void Save(const std::string& key, int value);
   static void Save(const std::string& key, bool value);
   static void Save(const std::string& key, const std::vector<int>& value);
@@ -57,7 +75,8 @@ class SaveStore {
 
   // Untyped access for tools: the value's type follows from the JSON. SaveJson accepts an
   // int, a bool or an array of only ints or only bools, and returns false (after logging)
-  // when the value is of another kind or the file could not be written, and (silently,
+  // when the value is of another kind or the file could not be written (with background
+  // writes on, true once the value is queued), and (silently,
   // after the lock's one warning) in a copy of the game that does not own the directory.
   static bool SaveJson(const std::string& key, const nlohmann::json& value);
   static bool IsStorable(const nlohmann::json& value);
@@ -76,7 +95,7 @@ class SaveStore {
   // unavailable: no lock can be had here (a file system without locks); saves go on.
   enum class LockStatus { held, busy, unavailable };
   static LockStatus LockDataDirectory();
-  // Gives the lock up (tests; otherwise the process's exit does).
+  // Writes what is queued, then gives the lock up (tests; otherwise the process's exit does).
   static void UnlockDataDirectory();
 
   // The password the game uses on a device: the first 10 characters of its identifier

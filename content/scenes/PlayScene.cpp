@@ -382,7 +382,7 @@ std::string ColourKeyLabel::LabelFor(const engine::Button& button) {
 }
 
 void ColourKeyLabel::LateUpdate() {
-  auto* text = GetComponent<engine::Text>();
+  if (!text) text = GetComponent<engine::Text>();
   if (!text || !camera) return;
   const bool shown = button && button->gameObject()->activeInHierarchy();
   text->SetEnabled(shown);

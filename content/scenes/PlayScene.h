@@ -37,6 +37,7 @@ class ColourKeyLabel : public engine::Component {
   engine::Ref<engine::Button> button;
   engine::Ref<engine::Camera> camera;
   float belowButton = 0;  // canvas units from the button's centre down to the label's centre
+  engine::Ref<engine::Text> text;  // weak: the Text on this object, found at first use
 
   void LateUpdate() override;
   // The text for a button's keys: the first key's name, "" when it has none.

@@ -7,10 +7,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -473,7 +475,13 @@ class World {
       rb->kicked = b->GetType() == b2_dynamicBody && b->IsAwake() && b->GetGravityScale() != 0.0f;
       if (rb->kicked) b->ApplyLinearImpulseToCenter((-half * b->GetGravityScale() * b->GetMass()) * g, false);
     }
-    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    if (timeSteps_) {
+      const auto t0 = std::chrono::steady_clock::now();
+      world_->Step(dt, kVelocityIterations, kPositionIterations);
+      stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    } else {
+      world_->Step(dt, kVelocityIterations, kPositionIterations);
+    }
     for (auto* rb : bodies_) {
       b2Body* b = rb->body;
       if (rb->kicked) b->ApplyLinearImpulseToCenter((half * b->GetGravityScale() * b->GetMass()) * g, false);
@@ -510,6 +518,9 @@ class World {
 
   const std::vector<Rigidbody2D::Impl*>& bodies() const { return bodies_; }
   const std::vector<Collider2D::Impl*>& colliders() const { return colliders_; }
+
+  bool timeSteps_ = false;    // the benchmarks' probe (detail::TimeBox2DSteps)
+  double stepSeconds_ = 0;
 
  private:
   World() { Reset(); }
@@ -803,6 +814,8 @@ int Physics2D::bodyCount() { return World::Get().b2().GetBodyCount(); }
 namespace detail {
 
 void StepPhysics(float dt) { World::Get().Step(dt); }
+void TimeBox2DSteps(bool on) { World::Get().timeSteps_ = on; }
+double TakeBox2DStepSeconds() { return std::exchange(World::Get().stepSeconds_, 0.0); }
 
 void RegisterPhysicsSystems(Engine& engine) {
   engine.AddSystem(Engine::Phase::FixedStep, StepPhysics);

@@ -103,6 +103,17 @@ std::vector<uint8_t> Shrink(const std::vector<uint8_t>& px, int& w, int& h) {
   return out;
 }
 
+// The one colour of a picture whose texels are all alike; only small pictures are looked at,
+// since a flat panel is painted small and stretched.
+std::optional<SDL_Color> UniformColour(const engine::Image& image) {
+  constexpr size_t kMaxTexels = 64;
+  const size_t n = static_cast<size_t>(image.width) * image.height;
+  if (n == 0 || n > kMaxTexels || image.rgba.size() < n * 4) return std::nullopt;
+  for (size_t i = 1; i < n; ++i)
+    if (std::memcmp(&image.rgba[i * 4], &image.rgba[0], 4) != 0) return std::nullopt;
+  return SDL_Color{image.rgba[0], image.rgba[1], image.rgba[2], image.rgba[3]};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -165,7 +176,17 @@ int TextureCache::Halvings(int w, int h, float pixelsWide, float pixelsHigh) {
   return k;
 }
 
-SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque) {
+TextureCache::TextureCache(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {
+  if (!software_) return;
+  if (SDL_Window* w = SDL_RenderGetWindow(renderer)) {
+    const Uint32 f = SDL_GetWindowPixelFormat(w);
+    // Only a plain 32-bit format of the window's: anything else stays as it always was.
+    if (f != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(f) == 4 && !SDL_ISPIXELFORMAT_FOURCC(f)) windowFormat_ = f;
+  }
+}
+
+SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque,
+                                  Uint32 windowFormat) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return nullptr;
@@ -183,9 +204,25 @@ SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& i
            (info.max_texture_height > 0 && h > info.max_texture_height))
       px = Shrink(px, w, h);
   }
-  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!tex) return nullptr;
-  SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+  SDL_Texture* tex = nullptr;
+  // A picture with see-through texels keeps its alpha in the same channel order as the
+  // window (ARGB over an XRGB window), which SDL blends without converting.
+  Uint32 format = windowFormat;
+  if (format && !(opaque && *opaque))
+    format = SDL_PIXELTYPE(format) == SDL_PIXELTYPE_PACKED32 && SDL_PIXELORDER(format) == SDL_PACKEDORDER_XRGB
+                 ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888)
+                 : (SDL_ISPIXELFORMAT_ALPHA(format) ? format : 0);
+  if (format) {
+    std::vector<uint8_t> native(px.size());
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4, format, native.data(), w * 4) == 0 &&
+        (tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h)))
+      SDL_UpdateTexture(tex, nullptr, native.data(), w * 4);
+  }
+  if (!tex) {
+    tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+  }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   return tex;
@@ -215,7 +252,8 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
   e.image = sprite.image.get();
   e.alive = sprite.image;
   e.halvings = want;
-  e.texture = Upload(renderer_, *sprite.image, want, &e.opaque);
+  e.texture = Upload(renderer_, *sprite.image, want, &e.opaque, windowFormat_);
+  e.uniform = UniformColour(*sprite.image);
   if (opaque) *opaque = e.opaque;
   if (e.texture && e.opaque && software_) SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
   if (e.texture) {
@@ -228,6 +266,12 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
   }
   entries_[sprite.id] = e;  // a failed upload is remembered, so it is reported once
   return e.texture;
+}
+
+std::optional<SDL_Color> TextureCache::Uniform(const Sprite& sprite) const {
+  auto it = entries_.find(sprite.id);
+  if (it == entries_.end() || it->second.image != sprite.image.get()) return std::nullopt;
+  return it->second.uniform;
 }
 
 void TextureCache::Sweep() {
@@ -388,6 +432,7 @@ void Drawer::Resolve(const DrawList& list, Batch& out) {
       case Kind::Sprite: {
         bool opaque = false;
         if (!(d.texture = Picture(c, &opaque))) continue;
+        if (FlatFill(c, d)) break;
         d.kind = BatchCmd::Kind::Copy;
         d.center = ToSdl(c.pivot);
         d.angle = c.angle;
@@ -397,6 +442,7 @@ void Drawer::Resolve(const DrawList& list, Batch& out) {
       }
       case Kind::Image:
         if (!(d.texture = Picture(c))) continue;
+        if (FlatFill(c, d)) break;
         d.kind = BatchCmd::Kind::Copy;
         if (c.fill < 1.0f) {
           int tw = 0, th = 0;
@@ -428,6 +474,29 @@ void Drawer::Resolve(const DrawList& list, Batch& out) {
     }
     out.cmds.push_back(d);
   }
+  // A clear that an opaque picture covers whole, with no bars beside it, is never seen
+  // (a full-screen backdrop): on the software renderer it is a full frame of writes.
+  if (out.cmds.size() >= 3 && out.cmds[0].kind == BatchCmd::Kind::Clear && out.cmds[1].kind == BatchCmd::Kind::Clip) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const BatchCmd& first = out.cmds[2];
+    auto covers = [&](const SDL_FRect& r) { return r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h; };
+    bool opaqueCover = (first.kind == BatchCmd::Kind::Copy && !first.blend && first.angle == 0 && first.src.w == 0) ||
+                       (first.kind == BatchCmd::Kind::Fill && first.color.a == 255);
+    if (w > 0 && h > 0 && opaqueCover && covers(out.cmds[1].dst) && covers(first.dst)) out.cmds.erase(out.cmds.begin());
+  }
+}
+
+// A picture of one colour, unturned, becomes a filled rectangle in that colour times the tint.
+bool Drawer::FlatFill(const DrawCommand& c, BatchCmd& d) {
+  if (c.angle != 0 || !c.sprite || (c.kind == DrawCommand::Kind::Image && c.fill < 1.0f)) return false;
+  const std::optional<SDL_Color> u = textures_.Uniform(*c.sprite);
+  if (!u) return false;
+  auto mul = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+  d.kind = BatchCmd::Kind::Fill;
+  d.texture = nullptr;
+  d.color = {mul(u->r, d.color.r), mul(u->g, d.color.g), mul(u->b, d.color.b), mul(u->a, d.color.a)};
+  return true;
 }
 
 void Drawer::PlaceText(const DrawCommand& c, Batch& out) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,7 +58,9 @@ class TextureCache {
 
   // software: SDL's software renderer, where opaque pictures (backdrops) are scaled by the
   // nearest texel, many times faster and alike to the eye on the soft gradients they hold.
-  TextureCache(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
+  // There pictures are also kept in the window's own pixel order, so drawing one converts no
+  // pixel every frame.
+  TextureCache(SDL_Renderer* renderer, bool software);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -66,6 +69,9 @@ class TextureCache {
   // as far as the picture has them. Null when the sprite has no image or the upload failed
   // (logged once per sprite).
   SDL_Texture* Get(const Sprite& sprite, float pixelsWide, float pixelsHigh, bool* opaque = nullptr);
+  // The picture's one colour when every texel is the same (a flat panel): such a picture is
+  // drawn as a filled rectangle, far cheaper than stretching a texture over it. Call after Get.
+  std::optional<SDL_Color> Uniform(const Sprite& sprite) const;
   // Frees the textures of sprites whose images no longer exist.
   void Sweep();
   size_t size() const { return entries_.size(); }
@@ -73,8 +79,10 @@ class TextureCache {
 
   // How often a w x h picture can be halved and still have the texels asked for.
   static int Halvings(int w, int h, float pixelsWide, float pixelsHigh);
+  // windowFormat: the software renderer's window format, which the texture is kept in (or,
+  // for a picture with see-through texels, its nearest format with alpha); 0: RGBA32.
   static SDL_Texture* Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings = 0,
-                             bool* opaque = nullptr);
+                             bool* opaque = nullptr, Uint32 windowFormat = 0);
 
  private:
   struct Entry {
@@ -84,10 +92,12 @@ class TextureCache {
     int halvings = 0;
     size_t bytes = 0;
     bool opaque = false;
+    std::optional<SDL_Color> uniform;
   };
   void Drop(Entry& e);
   SDL_Renderer* renderer_;  // weak: the platform owns it
   bool software_;
+  Uint32 windowFormat_ = 0;  // software: the window's pixel format
   std::unordered_map<uint64_t, Entry> entries_;
   size_t bytes_ = 0;
 };
@@ -159,6 +169,7 @@ class Drawer {
  private:
   SDL_Texture* Picture(const DrawCommand& c, bool* opaque = nullptr);
   void PlaceText(const DrawCommand& c, Batch& out);
+  bool FlatFill(const DrawCommand& c, BatchCmd& d);
   SDL_Texture* Dot();
 
   SDL_Renderer* renderer_;  // weak

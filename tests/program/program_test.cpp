@@ -49,6 +49,17 @@ TEST(ProgramTest, HelpListsTheFlagsAndExitsZero) {
     EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
+// The start-up benchmark's stop: the run ends on the first frame of the named scene, saying
+// so, and not before (the opening and its loader come first).
+TEST(ProgramTest, UntilSceneStopsOnTheFirstFrameOfThatScene) {
+  ProcessResult r = RunHuebound("--headless --scene 0 --until-scene 1 --frames 100000 --data-dir " + TempDir());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("scene 1 shown"), std::string::npos) << r.out;
+  ProcessResult never = RunHuebound("--headless --scene 0 --until-scene 2 --frames 30 --data-dir " + TempDir());
+  EXPECT_EQ(never.exitCode, 0) << never.out;
+  EXPECT_EQ(never.out.find("shown"), std::string::npos) << never.out;
+}
+
 TEST(ProgramTest, BadFlagsGetOneClearLineAndExitTwo) {
   struct Case { const char* args; const char* says; };
   for (Case c : {Case{"--headless --bogus", "unknown option: --bogus"},
@@ -56,7 +67,8 @@ TEST(ProgramTest, BadFlagsGetOneClearLineAndExitTwo) {
                  Case{"--headless --frames -3", "--frames needs"},
                  Case{"--headless --scene x", "--scene needs"},
                  Case{"--headless --ads sometimes", "--ads needs"},
-                 Case{"--headless --windowed 12", "--windowed needs"}}) {
+                 Case{"--headless --windowed 12", "--windowed needs"},
+                 Case{"--headless --until-scene home", "--until-scene needs"}}) {
     ProcessResult r = RunHuebound(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;

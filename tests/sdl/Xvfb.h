@@ -15,7 +15,7 @@ namespace testing_support {
 
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(const char* screen = "1280x1024x24") {
     const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
     std::string exe;
     for (const char* c : candidates)
@@ -32,7 +32,7 @@ class Xvfb {
       ::dup2(null, 1);
       ::dup2(null, 2);
       std::string fd = std::to_string(fds[1]);
-      ::execl(exe.c_str(), exe.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+      ::execl(exe.c_str(), exe.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
               "tcp", static_cast<char*>(nullptr));
       ::_exit(127);
     }

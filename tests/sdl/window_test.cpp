@@ -54,11 +54,13 @@ class WindowTest : public ::testing::Test {
     std::string err;
     std::optional<engine::Image> shot;
   };
-  Run Start(const std::string& audioDriver, int w, int h, int frames) {
+  Run Start(const std::string& audioDriver, int w, int h, int frames, const std::string& renderDriver = "") {
     fs::path png = dir / "shot.png", err = dir / "stderr.txt";
     std::ostringstream cmd;
     // SDL turns SIGTERM into a quit event, which a wedged game never reads: KILL follows.
-    cmd << "env DISPLAY=" << server->display() << " SDL_AUDIODRIVER=" << audioDriver << " timeout -k 10 120 '"
+    cmd << "env DISPLAY=" << server->display() << " SDL_AUDIODRIVER=" << audioDriver;
+    if (!renderDriver.empty()) cmd << " SDL_RENDER_DRIVER=" << renderDriver;
+    cmd << " timeout -k 10 120 '"
         << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string() << "' --windowed " << w << "x" << h
         << " --screenshot '" << png.string() << "' --frames " << frames << " >/dev/null 2>'" << err.string() << "'";
     Run run;
@@ -134,6 +136,20 @@ TEST_F(WindowTest, WideWindowLetterboxesTheCanvasBetweenBlackBars) {
   ASSERT_TRUE(run.shot);
   EXPECT_EQ(run.shot->width, 800);
   ExpectOpeningScene(*run.shot);
+}
+
+// The software renderer keeps pictures in the window's pixel order, draws flat pictures as
+// fills and leaves out a clear that the backdrop covers: the same picture either way, with
+// and without black bars (where the clear still shows).
+TEST_F(WindowTest, SoftwareRendererShowsTheSameOpeningScene) {
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{800, 960}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Run run = Start("dummy", w, h, 5, "software");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(run.shot);
+    EXPECT_EQ(run.shot->width, w);
+    ExpectOpeningScene(*run.shot);
+  }
 }
 
 TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {

@@ -1,7 +1,8 @@
 // A process killed in the middle of saving never leaves a damaged file or loses a value:
 // every file still decodes to a value that some save wrote whole, and no value goes back.
-// 1,000 kills in all: 900 of a process saving as fast as it can, 100 of the real game in
-// an endless run (its start-up saves, and its record saved on every hit that beats it).
+// 1,100 kills in all: 900 of a process saving as fast as it can, 100 of the real game in
+// an endless run (its start-up saves, and its record saved on every hit that beats it), and
+// 100 more of that run with its saves written by the background writer, as the program does.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -157,6 +158,20 @@ TEST_F(SaveKillTest, HundredKillsDuringEndlessPlayLeaveOnlyWholeValues) {
   KillRounds(100, 40000, [this](int) { PlayEndlessForever(dir.string()); });
   Report("during endless play");
   // The game must really have reached play and saved, or the rounds showed nothing.
+  EXPECT_GT(recordsSaved, 0);
+}
+
+TEST_F(SaveKillTest, HundredKillsDuringEndlessPlayWithBackgroundWritesLeaveOnlyWholeValues) {
+  WarmUp();
+  SaveStore::SetDataDirectory(dir.string());
+  SaveStore::password = SaveStore::ComposePassword(deviceId);
+  SaveStore::encode = true;
+  logs.clear();
+  KillRounds(100, 40000, [this](int) {
+    SaveStore::SetBackgroundWrites(true);
+    PlayEndlessForever(dir.string());
+  });
+  Report("during endless play with background writes");
   EXPECT_GT(recordsSaved, 0);
 }
 
