@@ -132,9 +132,9 @@ TEST_F(ProgramFiles, HelpListsTheScenesThisBuildHas) {
   ProcessResult shipped = RunHuebound("--help", Assets());
   EXPECT_EQ(shipped.exitCode, 0);
   const std::string help = unwrapped(shipped.out);
-  EXPECT_NE(help.find("9-56 levels 1-48"), std::string::npos) << shipped.out;
+  EXPECT_NE(help.find("9-92 levels 1-84"), std::string::npos) << shipped.out;
   EXPECT_NE(help.find("5 endless jump"), std::string::npos) << shipped.out;
-  EXPECT_EQ(help.find("92"), std::string::npos) << "levels that do not exist are offered\n" << shipped.out;
+  EXPECT_EQ(help.find("93"), std::string::npos) << "levels that do not exist are offered\n" << shipped.out;
 
   fs::remove(Level("endless-jump.json"));
   fs::remove(Level("level-03.json"));
