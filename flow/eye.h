@@ -1,10 +1,10 @@
 #pragma once
-// eye: moves an eye of a ball face a little from its rest place, so the face looks at the
-// wall the ball is heading for, along the ball's motion in fall mode, and away from the
-// target after a reversed in-box launch. It stays put in the menus, in cannon mode and
-// whenever play has not started or has ended. Sits on an eye object inside a face; finds
-// the scene's Ball and Level at start-up. Owns nothing.
-#include <functional>
+// eye: moves an eye of a ball face a little from its rest place, so the face looks where
+// the scene's mode controller says the ball is heading (the Level's lookDirection: the
+// target wall, the fall's motion, away from the target after a reversed in-box launch). It
+// stays put in the menus, in a scene without a controller or where the controller names no
+// direction (cannon mode), and whenever play has not started or has ended. Sits on an eye
+// object inside a face; finds the scene's Ball and Level at start-up. Owns nothing.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -29,10 +29,6 @@ class eye : public engine::Component {
   engine::Vector2 wallPosition{};     // the unit look direction of this frame
   engine::Vector3 startingPostion{};  // parent's world position minus the eye's, at start-up
   int sceneIndex = 0;                 // build index the eye started in
-
-  // The in-box mode's flag that its launch was reversed, handed down by whoever knows the
-  // mode (the eye's folder sits below it). None: no launch is ever reversed.
-  static inline std::function<bool&()> isOppositeDirection;
 
   // Detailed mode pushes the eye this far towards the viewer, in front of the face.
   static constexpr float detailsDepth = -2.0f;

@@ -8,26 +8,42 @@
 namespace {
 constexpr int soundOnIcon = 0;
 constexpr int mutedIcon = 1;
+
+bool loaded = false;  // isMute holds the saved choice
 }  // namespace
 
-const engine::StaticsReset resetMute([] { Mute::isMute = false; });
+const engine::StaticsReset resetMute([] {
+  Mute::isMute = false;
+  loaded = false;
+});
+
+bool Mute::muted() {
+  if (!loaded) {
+    isMute = SaveStore::Load(saveIsMute, isMute);
+    loaded = true;
+  }
+  return isMute;
+}
+
+void Mute::ApplyVolume() { engine::AudioListener::SetVolume(muted() ? 0.0f : 1.0f); }
+
+void Mute::Toggle() {
+  isMute = !muted();
+  engine::AudioListener::SetPause(isMute);
+  ApplyVolume();
+  SaveStore::Save(saveIsMute, isMute);
+  for (Mute* m : engine::FindAll<Mute>()) m->Show();
+}
 
 void Mute::Show() {
-  engine::AudioListener::SetVolume(isMute ? 0.0f : 1.0f);
-  const int icon = isMute ? mutedIcon : soundOnIcon;
+  const int icon = muted() ? mutedIcon : soundOnIcon;
   auto* img = GetComponent<engine::UIImage>();
   if (img && icon < static_cast<int>(muteSprite.size())) img->sprite = muteSprite[icon];
 }
 
-// The listener's pause is left as it is: a restart comes back silent but not paused.
 void Mute::Start() {
-  isMute = SaveStore::Load(saveIsMute, isMute);
+  ApplyVolume();
   Show();
 }
 
-void Mute::ToggleMuteSound() {
-  isMute = !isMute;
-  engine::AudioListener::SetPause(isMute);
-  Show();
-  SaveStore::Save(saveIsMute, isMute);
-}
+void Mute::ToggleMuteSound() { Toggle(); }

@@ -1,14 +1,11 @@
 #include "menus/SettingsPanel.h"
 
-#include <optional>
-
 #include "engine/app/Input.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "flow/UiManager.h"
+#include "menus/Mute.h"
 #include "state/PlayerSettings.h"
-#include "state/SaveStore.h"
 
 namespace {
 
@@ -20,35 +17,17 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (label) label->text = text;
 }
 
-// The sound switch as the sound toggle does it: listener paused and silent while muted.
-void ApplyMute(bool muted) {
-  engine::AudioListener::SetPause(muted);
-  engine::AudioListener::SetVolume(muted ? 0.0f : 1.0f);
-}
-
-// The saved flag, read once per process (the store warns when there is none yet).
-std::optional<bool>& MutedCache() {
-  static std::optional<bool> muted;
-  return muted;
-}
-const engine::StaticsReset resetMutedCache([] { MutedCache().reset(); });
-
 }  // namespace
 
-bool SettingsPanel::muted() {
-  if (!MutedCache()) MutedCache() = SaveStore::Load(saveIsMute, false);
-  return *MutedCache();
-}
-
 void SettingsPanel::Start() {
-  // As the sound toggle starts: a saved mute silences the listener, its pause untouched.
-  if (muted()) engine::AudioListener::SetVolume(0.0f);
+  // As the sound toggle starts: a saved mute silences the listener.
+  Mute::ApplyVolume();
 }
 
 void SettingsPanel::Open() {
   open_ = true;
   releaseUi_ = false;
-  binding_ = -1;
+  EndBinding();
   if (card) card->SetActive(true);
   if (UiManager* ui = engine::FindFirst<UiManager>()) ui->SetEnabled(false);
   SetText(message, "");
@@ -58,17 +37,14 @@ void SettingsPanel::Open() {
 void SettingsPanel::Close() {
   if (!open_) return;
   open_ = false;
-  binding_ = -1;
+  EndBinding();
   SaveVolumesNow();
   if (card) card->SetActive(false);
   releaseUi_ = true;
 }
 
 void SettingsPanel::ToggleSound() {
-  const bool nowMuted = !muted();
-  ApplyMute(nowMuted);
-  MutedCache() = nowMuted;
-  SaveStore::Save(saveIsMute, nowMuted);
+  Mute::Toggle();
   Refresh();
 }
 
@@ -113,13 +89,15 @@ void SettingsPanel::ToggleFullscreen() {
 void SettingsPanel::BindKey(int code) {
   if (code < 0 || code >= static_cast<int>(keyValues.size())) return;
   binding_ = code;
+  // The next key is the binding's alone: it neither presses the focused row nor walks.
+  engine::Button::CaptureKeys(true);
   SetText(message, std::string("Press a key for ") + kColourNames[code] + " (Escape keeps the old one)");
   Refresh();
 }
 
 void SettingsPanel::TakeKey(engine::KeyCode key) {
   if (key == engine::KeyCode::Escape) {
-    binding_ = -1;
+    EndBinding();
     SetText(message, "");
     Refresh();
     return;
@@ -130,10 +108,17 @@ void SettingsPanel::TakeKey(engine::KeyCode key) {
     return;
   }
   s.colourKeys[binding_] = key;
-  binding_ = -1;
+  EndBinding();
   SetText(message, "");
   PlayerSettings::Save();
   Refresh();
+}
+
+void SettingsPanel::OnDisable() { EndBinding(); }
+
+void SettingsPanel::EndBinding() {
+  if (binding_ >= 0) engine::Button::CaptureKeys(false);
+  binding_ = -1;
 }
 
 void SettingsPanel::SaveVolumesNow() {
@@ -145,7 +130,7 @@ void SettingsPanel::SaveVolumesNow() {
 
 void SettingsPanel::Refresh() {
   const PlayerSettings& s = PlayerSettings::Current();
-  SetText(soundValue, OnOff(!muted()));
+  SetText(soundValue, OnOff(!Mute::muted()));
   SetText(marksValue, OnOff(s.colourMarks));
   SetText(motionValue, s.reducedMotion ? "Reduced" : "Full");
   SetText(handValue, s.leftHanded ? "Left" : "Right");

@@ -1,6 +1,6 @@
 #pragma once
-// The settings screen, a panel over whatever scene opened it: sound on or off (the saved
-// "saveIsMute" flag, as the sound toggle keeps it), music and effects volumes apart,
+// The settings screen, a panel over whatever scene opened it: sound on or off (the menus'
+// Mute switch, so the two always agree), music and effects volumes apart,
 // colour-blind marks, reduced motion, the left-handed layout, the three colour keys (press a
 // key to bind it; one that clashes is refused with a message) and window or full screen.
 // Every change takes effect at once and is kept through PlayerSettings. Sits on an object
@@ -11,10 +11,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/UI.h"
+#include "menus/Mute.h"
 
 class SettingsPanel : public engine::Component {
  public:
-  static constexpr const char* saveIsMute = "saveIsMute";
+  static constexpr const char* saveIsMute = Mute::saveIsMute;
   // Volume changes (a drag sends many) are written at most this often, in real seconds.
   static constexpr float kVolumeSavePeriod = 0.5f;
 
@@ -43,12 +44,11 @@ class SettingsPanel : public engine::Component {
   void Refresh();
   void Start() override;
   void Update() override;
-
-  // Whether the sound is off, as saved.
-  static bool muted();
+  void OnDisable() override;  // a binding in progress ends with the panel
 
  private:
   void TakeKey(engine::KeyCode key);
+  void EndBinding();
   void SaveVolumesNow();
 
   bool open_ = false;

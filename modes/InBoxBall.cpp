@@ -7,7 +7,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "flow/UiManager.h"
-#include "flow/eye.h"
 #include "modes/ModeTable.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
@@ -21,8 +20,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-// The flag of the last reversed launch outlives the scene (the eye reads it); a fresh
-// process starts with none.
+// The flag of the last reversed launch is process-wide (the target mark reads it too); a
+// fresh process starts with none, and so does every in-box scene.
 const engine::StaticsReset resetInBox([] { InBoxBall::isOppositeDirection = false; });
 
 // Endless progression: at these contact counts the target choice widens, the ball slows
@@ -64,10 +63,10 @@ void InBoxBall::Start() {
   if (!ball) ball = engine::FindFirst<Ball>();
   uiManager = engine::FindFirst<UiManager>();
   if (!level) return;
+  // A new scene has made no launch yet: its eyes do not look away from a target left over
+  // from the scene before, even when no wall of this one can be targeted.
+  isOppositeDirection = false;
 
-  // The ball's eyes look away from the target after a reversed launch; their folder sits
-  // below this one, so the flag is handed down.
-  ::eye::isOppositeDirection = []() -> bool& { return InBoxBall::isOppositeDirection; };
   Level::ModeOperations& hand = level->modeOperations;
   hand.dontLose = modes::WhileActive(this, &InBoxBall::DontLose);
   hand.finalLose = modes::WhileActive(this, &InBoxBall::FinalLose);

@@ -52,7 +52,8 @@ class InBoxBall : public engine::Component {
   engine::Ref<UiManager> uiManager;
   engine::Collision2D ColliderWall;  // the last wall contact
 
-  // The last launch was reversed by minDistanceToReverse; read and cleared by the ball's eye.
+  // The last launch was reversed by minDistanceToReverse; read by the look direction
+  // and the target mark.
   static inline bool isOppositeDirection = false;
 
   void Start() override;

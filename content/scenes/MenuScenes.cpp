@@ -217,7 +217,7 @@ void SoundToggle(engine::Transform* canvas) {
   button->keys = {engine::KeyCode::M};
 }
 
-// The keyboard focus: a ring of four thin edges on a canvas of its own over the menu.
+// The keyboard and gamepad focus: a ring of four thin edges on a canvas of its own over the menu.
 MenuNavigation* Navigation(engine::Button* firstFocus) {
   GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
   GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());

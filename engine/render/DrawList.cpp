@@ -98,7 +98,9 @@ class Builder {
       World(v);
     }
     Canvases();
-    if (const Button* focus = Button::focused()) FocusRing(*focus);
+    // A scene that shows the focus with a ring of its own draws it with its canvases.
+    const FocusNavigation* nav = Engine::Get().FindFirst<FocusNavigation>();
+    if (const Button* focus = Button::focused(); focus && !(nav && nav->ring)) FocusRing(*focus);
 
     if (settings.pauseOverlay) {
       DrawCommand shade;

@@ -90,11 +90,22 @@ class Button : public Component {
   std::vector<KeyCode> padButtons;  // gamepad buttons that press it (fixed, unlike the keys)
   bool isHeld() const { return holders_ > 0; }
 
-  // The canvas button a gamepad's d-pad moved to, which its A button presses; null when
-  // none is (the first d-pad press picks the top one, a pointer press clears it) or it went
-  // out of reach.
+  // The keyboard and gamepad focus: one canvas button that the arrow keys and the d-pad walk
+  // to and that Enter, Space or the pad's A press. Null while none is shown: until the first
+  // of those keys (which lands on the scene's first focus, see FocusNavigation), after a
+  // pointer press, or once it went out of reach. A key bound to a button presses that
+  // button instead of walking, and an accept key with no focus presses what it is bound to.
+  // Only the buttons that do something on the topmost canvas that has any are visited, and
+  // of those only the ones drawn over the topmost full-screen button (a modal layer's shade).
   static Button* focused();
   static void SetFocus(Button* button);
+  // Walks the focus one step towards (dx, dy), each -1, 0 or 1: to the nearest button that
+  // way, keeping to its row or column; at the edge it stays. Without a focus, or with (0, 0),
+  // it only shows it (on the first focus when there is none).
+  static void MoveFocus(int dx, int dy);
+  // While on, keyboard keys press no button and move no focus (the pad's still do): for a
+  // control that reads the next key itself, such as a key binding.
+  static void CaptureKeys(bool on);
   float circleRadius = 0;  // world-space buttons: a round hit area of this radius (metres)
 
   bool HitTest(Vector2 canvasPoint) const;
@@ -103,6 +114,17 @@ class Button : public Component {
   void Release(bool inside);
  private:
   int holders_ = 0;
+};
+
+// A scene's settings of the keyboard and gamepad focus (one a scene at most): where the first
+// press lands, and an object of the scene's own shown over the focused button (an object
+// with a UIRect on a canvas drawn over the others, sized to the button plus ringMargin) in
+// place of the ring the renderer draws when a scene gives none.
+class FocusNavigation : public Component {
+ public:
+  Ref<Button> firstFocus;  // none, or out of reach: the top left button
+  Ref<GameObject> ring;
+  static constexpr float ringMargin = 14.0f;  // canvas units around the button
 };
 
 // A small state machine per layer, driven by bool parameters and triggers, whose states

@@ -6,6 +6,7 @@
 // reaches that button, wherever the pointer has gone since, and several holds can overlap.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct Holds {
   std::vector<std::pair<int, Ref<Button>>> pointerButtons;  // pointer id -> the button it pressed
   std::vector<std::pair<int, Ref<Slider>>> pointerSliders;  // pointer id -> the slider it drags
   std::vector<std::pair<KeyCode, std::vector<Ref<Button>>>> keyButtons;  // key -> buttons it holds
-  Ref<Button> focus;  // weak: the d-pad's choice
+  Ref<Button> focus;  // weak: the arrow keys' and the d-pad's choice
+  bool keysCaptured = false;
 };
 Holds& H() {
   static Holds h;
@@ -140,64 +142,134 @@ void PressPointer(int id, Vector2 position) {
   hit->Press();
 }
 
-// A canvas button that does something (a catch-all shade behind a panel does not).
-bool Focusable(const Button* b) {
-  return b->interactable && Reachable(b) && b->GetComponent<UIRect>() &&
-         !(b->onClick.empty() && b->onPress.empty() && b->onRelease.empty());
+// ---- The focus
+
+Vector2 ScreenSize(const Button* b) {
+  const auto* rect = b->GetComponent<UIRect>();
+  const Vector3 s = b->transform()->lossyScale();
+  return rect ? Vector2{rect->size.x * std::fabs(s.x), rect->size.y * std::fabs(s.y)} : Vector2{};
 }
 
-int CanvasOrder(const Button* b) { return OrderOf(b->gameObject()).sortingOrder; }
+bool InReach(const Button* b) { return b->interactable && Reachable(b) && b->GetComponent<UIRect>(); }
 
-// Moves the focus to the nearest focusable button in a direction, counting distance across
-// the direction double so the move stays in its row or column. Without a focus the first
-// press picks the top button (the leftmost of a row).
-void MoveFocus(Vector2 dir) {
-  Holds& h = H();
-  Button* from = h.focus && Focusable(h.focus.get()) ? h.focus.get() : nullptr;
-  // Only the topmost canvas with buttons is walked: a panel over a screen keeps the focus.
-  std::vector<Button*> candidates;
-  int top = 0;
+// A button over the whole canvas: a modal layer's shade, or a tap-anywhere control.
+bool IsCatcher(const Button* b) {
+  const Vector2 s = ScreenSize(b);
+  return s.x >= Canvas::kWidth && s.y >= Canvas::kHeight;
+}
+
+bool DoesSomething(const Button* b) { return !(b->onClick.empty() && b->onPress.empty() && b->onRelease.empty()); }
+
+// The buttons the focus may visit: the canvas buttons in reach that do something, are not
+// full-screen, lie over the topmost full-screen button (nothing beneath a modal shade is
+// reached) and sit on the topmost canvas that has any (a panel over a screen keeps the focus).
+std::vector<Button*> FocusCandidates() {
+  std::vector<Button*> all;
+  const Button* catcher = nullptr;
+  DrawOrder catcherOrder;
   for (Button* b : FindAll<Button>()) {
-    if (!Focusable(b)) continue;
-    if (candidates.empty() || CanvasOrder(b) > top) top = CanvasOrder(b);
-    candidates.push_back(b);
-  }
-  if (from && CanvasOrder(from) < top) from = nullptr;
-  Button* best = nullptr;
-  float bestCost = 0;
-  for (Button* b : candidates) {
-    if (b == from || CanvasOrder(b) != top) continue;
-    const Vector2 at = b->transform()->position();
-    float cost;
-    if (from) {
-      const Vector2 d = at - Vector2(from->transform()->position());
-      const float along = d.x * dir.x + d.y * dir.y, across = std::fabs(d.x * dir.y - d.y * dir.x);
-      if (along <= 1.0f || across > along) continue;  // not that way (outside a 45-degree cone)
-      cost = along + 2 * across;
-    } else {
-      cost = -at.y * 4 + at.x;
-    }
-    if (!best || cost < bestCost) {
-      best = b;
-      bestCost = cost;
+    if (!InReach(b)) continue;
+    if (IsCatcher(b)) {
+      DrawOrder o = OrderOf(b->gameObject());
+      if (!catcher || o.Above(catcherOrder)) catcher = b, catcherOrder = std::move(o);
+    } else if (DoesSomething(b)) {
+      all.push_back(b);
     }
   }
-  if (best) h.focus = Ref<Button>(best);
+  if (catcher) std::erase_if(all, [&](const Button* b) { return !OrderOf(b->gameObject()).Above(catcherOrder); });
+  auto canvasOrder = [](const Button* b) { return OrderOf(b->gameObject()).sortingOrder; };
+  if (all.empty()) return all;
+  int top = canvasOrder(all.front());
+  for (const Button* b : all) top = std::max(top, canvasOrder(b));
+  std::erase_if(all, [&](const Button* b) { return canvasOrder(b) != top; });
+  return all;
 }
 
-bool NavigationKey(KeyCode key) {
+bool Contains(const std::vector<Button*>& list, const Button* b) {
+  return std::find(list.begin(), list.end(), b) != list.end();
+}
+
+// The focused button, if it can still be visited.
+Button* CurrentFocus(const std::vector<Button*>& candidates) {
+  Button* b = H().focus.get();
+  return b && Contains(candidates, b) ? b : nullptr;
+}
+
+// The scene's first focus, else the top left button: the highest row, the leftmost in it.
+Button* FirstFocus(const std::vector<Button*>& candidates) {
+  if (candidates.empty()) return nullptr;
+  if (auto* nav = FindFirst<FocusNavigation>())
+    if (Button* first = nav->firstFocus.get(); first && Contains(candidates, first)) return first;
+  Button* first = candidates.front();
+  for (Button* b : candidates) {
+    const Vector2 c = b->transform()->position(), f = first->transform()->position();
+    if (c.y > f.y + 1.0f || (std::fabs(c.y - f.y) <= 1.0f && c.x < f.x)) first = b;
+  }
+  return first;
+}
+
+// A step sideways counts this much more than a step along the direction moved in, so the
+// focus keeps to its row or column.
+constexpr float kSidewaysWeight = 2.5f;
+
+void MoveFocus(int dx, int dy) {
+  const std::vector<Button*> candidates = FocusCandidates();
+  Button* from = CurrentFocus(candidates);
+  if (!from || (dx == 0 && dy == 0)) {
+    if (!from) from = FirstFocus(candidates);
+    H().focus = Ref<Button>(from);
+    return;
+  }
+  const Vector2 origin = from->transform()->position();
+  Button* best = nullptr;
+  float bestScore = 0;
+  for (Button* b : candidates) {
+    if (b == from) continue;
+    const Vector2 d = Vector2(b->transform()->position()) - origin;
+    const float along = d.x * dx + d.y * dy;
+    if (along <= 1.0f) continue;
+    const float score = along + kSidewaysWeight * (std::fabs(d.x * dy) + std::fabs(d.y * dx));
+    if (!best || score < bestScore) best = b, bestScore = score;
+  }
+  if (best) H().focus = Ref<Button>(best);  // at the edge the focus stays where it is
+}
+
+struct Direction {
+  int dx, dy;
+};
+std::optional<Direction> NavigationDirection(KeyCode key) {
   switch (key) {
-    case KeyCode::PadUp: MoveFocus({0, 1}); return true;
-    case KeyCode::PadDown: MoveFocus({0, -1}); return true;
-    case KeyCode::PadLeft: MoveFocus({-1, 0}); return true;
-    case KeyCode::PadRight: MoveFocus({1, 0}); return true;
-    default: return false;
+    case KeyCode::Up: case KeyCode::PadUp: return Direction{0, 1};
+    case KeyCode::Down: case KeyCode::PadDown: return Direction{0, -1};
+    case KeyCode::Left: case KeyCode::PadLeft: return Direction{-1, 0};
+    case KeyCode::Right: case KeyCode::PadRight: return Direction{1, 0};
+    default: return std::nullopt;
   }
 }
+
+bool AcceptKey(KeyCode key) { return key == KeyCode::Return || key == KeyCode::Space || key == KeyCode::PadA; }
+
+// Places the scene's ring over the focused button, or hides it.
+void PlaceFocusRing() {
+  auto* nav = FindFirst<FocusNavigation>();
+  GameObject* ring = nav ? nav->ring.get() : nullptr;
+  if (!ring) return;
+  Button* b = Button::focused();
+  const bool show = b != nullptr;
+  if (ring->activeSelf() != show) ring->SetActive(show);
+  if (!show) return;
+  ring->transform()->SetPosition(b->transform()->position());
+  if (auto* rect = ring->GetComponent<UIRect>()) {
+    const Vector2 s = ScreenSize(b);
+    rect->size = {s.x + 2 * FocusNavigation::ringMargin, s.y + 2 * FocusNavigation::ringMargin};
+  }
+}
+
+// ---- Keys
 
 void PressKey(KeyCode key) {
   Holds& h = H();
-  if (NavigationKey(key)) return;
+  if (h.keysCaptured && !IsPadButton(key)) return;
   auto it = std::find_if(h.keyButtons.begin(), h.keyButtons.end(), [&](auto& e) { return e.first == key; });
   if (it != h.keyButtons.end()) {
     std::erase_if(it->second, [](const Ref<Button>& r) { return !r; });
@@ -205,8 +277,9 @@ void PressKey(KeyCode key) {
     h.keyButtons.erase(it);
   }
   std::vector<Ref<Button>> pressed;
-  if (key == KeyCode::PadA && h.focus && Focusable(h.focus.get())) {
-    pressed.push_back(h.focus);  // A presses the focused button instead of what it is bound to
+  Button* focus = AcceptKey(key) ? CurrentFocus(FocusCandidates()) : nullptr;
+  if (focus) {
+    pressed.emplace_back(focus);  // the focused button instead of what the key is bound to
   } else {
     for (Button* b : FindAll<Button>()) {
       if (!b->interactable || !Reachable(b)) continue;
@@ -214,7 +287,12 @@ void PressKey(KeyCode key) {
       if (std::find(bound.begin(), bound.end(), key) != bound.end()) pressed.emplace_back(b);
     }
   }
-  if (pressed.empty()) return;
+  if (pressed.empty()) {
+    // A key bound to nothing moves the focus, or an accept key shows where it is.
+    if (auto d = NavigationDirection(key)) MoveFocus(d->dx, d->dy);
+    else if (AcceptKey(key)) MoveFocus(0, 0);
+    return;
+  }
   h.keyButtons.emplace_back(key, pressed);
   for (auto& r : pressed)
     if (Button* b = r.get()) b->Press();
@@ -235,7 +313,9 @@ void ReleaseEverything() {
   Holds& h = H();
   auto pointers = std::move(h.pointerButtons);
   auto keys = std::move(h.keyButtons);
+  const bool captured = h.keysCaptured;  // a key binding in progress outlasts the lost focus
   h = Holds{};
+  h.keysCaptured = captured;
   for (auto& [id, r] : pointers)
     if (Button* b = r.get()) b->Release(false);
   for (auto& [key, list] : keys)
@@ -272,11 +352,15 @@ void DispatchInput() {
 namespace engine {
 
 Button* Button::focused() {
-  Button* b = detail::H().focus.get();
-  return b && detail::Focusable(b) ? b : nullptr;
+  if (!detail::H().focus) return nullptr;  // the common case, each frame the renderer asks
+  return detail::CurrentFocus(detail::FocusCandidates());
 }
 
 void Button::SetFocus(Button* button) { detail::H().focus = Ref<Button>(button); }
+
+void Button::MoveFocus(int dx, int dy) { detail::MoveFocus(dx, dy); }
+
+void Button::CaptureKeys(bool on) { detail::H().keysCaptured = on; }
 
 }  // namespace engine
 
@@ -284,6 +368,8 @@ namespace engine::detail {
 
 void RegisterUiSystems(Engine& engine) {
   engine.AddSystem(Engine::Phase::Input, [](float) { DispatchInput(); });
+  // After the frame's updates, so a focus that went out of reach meanwhile shows no ring.
+  engine.AddSystem(Engine::Phase::Advance, [](float) { PlaceFocusRing(); });
   engine.AddSystem(Engine::Phase::Reset, [](float) { H() = Holds{}; });
 }
 

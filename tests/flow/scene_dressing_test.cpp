@@ -1,6 +1,8 @@
 // The scene dressing on small real scenes: where an eye looks (simple and detailed reach,
 // a reversed in-box launch, fall mode's velocity, and the cases where it keeps still), the
 // scrolling background's offset, the view-sized object and the camera that stops following.
+#include <optional>
+
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "flow/BGScroll.h"
@@ -9,6 +11,7 @@
 #include "flow/eye.h"
 #include "flow/scene_fixture.h"
 #include "playfield/Ball.h"
+#include "playfield/Level.h"
 #include "playfield/Wall.h"
 #include "support/HeadlessGame.h"
 
@@ -42,7 +45,9 @@ class EyeTest : public testing_support::HeadlessGame {
   }
 
   // A face with one eye, a level whose target is one wall, and a ball with a body; the
-  // level, wall and ball are there to be read, not to play.
+  // level, wall and ball are there to be read, not to play. The level gets the look
+  // direction a controller of the case's mode hands it: towards the target (away after a
+  // reversed launch), along the ball's velocity in fall mode, none for the cannon.
   eye* Build(const EyeCase& c) {
     engine::SceneManager::Register(c.scene, "Eye", [this, c](engine::Scene&) {
       auto* levelObject = engine::CreateGameObject("Level");
@@ -58,6 +63,7 @@ class EyeTest : public testing_support::HeadlessGame {
       ballObject->AddComponent<Ball>()->SetEnabled(false);
       body = ballObject->AddComponent<engine::Rigidbody2D>();
       body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+      level->modeOperations.lookDirection = LookDirection(c, wall, body);
       auto* face = engine::CreateGameObject("Face");
       face->transform()->SetPosition(kFaceAt);
       auto* eyeObject = engine::CreateGameObject("Eye", face->transform());
@@ -75,6 +81,23 @@ class EyeTest : public testing_support::HeadlessGame {
     return look;
   }
 
+  using Look = decltype(Level::ModeOperations::lookDirection);
+  static Look LookDirection(const EyeCase& c, Wall* wall, engine::Rigidbody2D* ballBody) {
+    if (c.gameMode == 3) return [](Vector3) -> std::optional<engine::Vector2> { return std::nullopt; };
+    if (c.gameMode == 4) {
+      engine::Ref<engine::Rigidbody2D> fall(ballBody);
+      return [fall](Vector3) -> std::optional<engine::Vector2> {
+        if (!fall) return std::nullopt;
+        return fall->velocity();
+      };
+    }
+    engine::Ref<Wall> target(wall);
+    return [target, reversed = c.reversed](Vector3 from) -> std::optional<engine::Vector2> {
+      const engine::Vector2 towards(target->transform()->position() - from);
+      return reversed ? -towards : towards;
+    };
+  }
+
   Level* level = nullptr;
   engine::Rigidbody2D* body = nullptr;
   eye* look = nullptr;
@@ -87,8 +110,6 @@ void ExpectNear(Vector3 got, Vector3 want) {
 }
 
 TEST_F(EyeTest, EyeLooksAtTheTargetWithinItsReachAndKeepsStillWhereItShould) {
-  static bool reversedLaunch = false;
-  eye::isOppositeDirection = [] () -> bool& { return reversedLaunch; };
   const Vector3 rest = kEyeRest;
   const EyeCase cases[] = {
       {"simple reach, target right", kLevel1, 1, true, false, false, {10, 2.1f, 0}, rest + Vector3{0.05f, 0, 0}},
@@ -101,10 +122,7 @@ TEST_F(EyeTest, EyeLooksAtTheTargetWithinItsReachAndKeepsStillWhereItShould) {
   for (const EyeCase& c : cases) {
     SCOPED_TRACE(c.what);
     engine::Engine::Reset();
-    eye::isOppositeDirection = [] () -> bool& { return reversedLaunch; };
     Build(c);
-    EXPECT_FALSE(reversedLaunch) << "the eye's start-up clears the flag";
-    reversedLaunch = c.reversed;
     Step();
     ExpectNear(look->transform()->position(), c.expected);
   }

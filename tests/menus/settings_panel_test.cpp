@@ -11,6 +11,7 @@
 #include "content/scenes/Common.h"
 #include "engine/render/Render.h"
 #include "flow/scene_fixture.h"
+#include "menus/Mute.h"
 #include "menus/SettingsPanel.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
@@ -159,6 +160,75 @@ TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
   OpenPanel();
   EXPECT_EQ(Label("Sound switch"), "Off") << "the saved mute";
   EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+}
+
+// The panel's sound row and the home's sound switch are one switch: a change through either
+// shows in the other at once, and the last one survives a restart.
+TEST_F(SettingsPanelTest, SoundRowAndSoundSwitchAlwaysAgree) {
+  auto iconMuted = [] {
+    Mute* icon = engine::FindFirst<Mute>();
+    return icon && icon->GetComponent<engine::UIImage>()->sprite == icon->muteSprite[1];
+  };
+  SettingsPanel* panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  content::Tap(FindButton("Sound switch"));
+  EXPECT_EQ(Label("Sound switch"), "Off");
+  EXPECT_TRUE(Mute::isMute);
+  EXPECT_TRUE(iconMuted()) << "the switch on home shows the panel's change";
+  content::Tap(FindButton("Close"));
+  Step();
+
+  content::Tap(FindButton("Sound"));
+  EXPECT_FALSE(iconMuted());
+  EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+  content::Tap(FindButton("Settings"));
+  Step();
+  EXPECT_EQ(Label("Sound switch"), "On") << "the panel shows the switch's change";
+  content::Tap(FindButton("Sound switch"));
+  EXPECT_EQ(Label("Sound switch"), "Off");
+  EXPECT_TRUE(Mute::isMute);
+  EXPECT_TRUE(iconMuted());
+  EXPECT_TRUE(engine::AudioListener::pause());
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+
+  engine::Engine::Get().Reset();
+  Start();
+  content::RegisterScenes(sceneOptions);
+  OpenPanel();
+  EXPECT_EQ(Label("Sound switch"), "Off");
+  EXPECT_TRUE(iconMuted());
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+}
+
+// The open panel is a modal layer over home for the one focus of the arrow keys and the
+// d-pad: they walk its rows and never the home buttons beneath, Enter presses the row it is
+// on, and while a colour key is being bound the key pressed is the binding's alone.
+TEST_F(SettingsPanelTest, KeysAndTheDpadWalkOnlyTheOpenPanel) {
+  SettingsPanel* panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  Press(KeyCode::Down);
+  EXPECT_EQ(engine::Button::focused(), FindButton("Sound switch")) << "the panel's top row, not home's first focus";
+  for (int i = 0; i < 3; ++i) Press(KeyCode::Up);
+  EXPECT_EQ(engine::Button::focused(), FindButton("Sound switch")) << "nothing over the top row, home's switch is beneath";
+  Press(KeyCode::PadDown);
+  EXPECT_EQ(engine::Button::focused(), FindButton("Colour-blind marks switch")) << "the d-pad walks on from the arrows' focus";
+  Press(KeyCode::Return);
+  EXPECT_EQ(Label("Colour-blind marks switch"), "Off");
+  EXPECT_TRUE(panel->isOpen());
+
+  engine::Button::SetFocus(FindButton("Red key"));
+  Press(KeyCode::Space);
+  ASSERT_EQ(panel->bindingCode(), 0);
+  Press(KeyCode::Return);
+  EXPECT_EQ(panel->bindingCode(), -1) << "Enter was bound, not pressed on the focused row";
+  EXPECT_EQ(PlayerSettings::Current().colourKeys[0], KeyCode::Return);
+  EXPECT_EQ(engine::Button::focused(), FindButton("Red key"));
+
+  Press(KeyCode::Escape);
+  ASSERT_FALSE(panel->isOpen());
+  EXPECT_EQ(engine::Button::focused(), nullptr) << "the closed panel's row is out of reach";
+  Press(KeyCode::Down);
+  EXPECT_EQ(engine::Button::focused(), FindButton("Play levels")) << "home's own first focus";
 }
 
 TEST_F(SettingsPanelTest, BackKeyClosesThePanelAndOnlyThenLeavesHome) {

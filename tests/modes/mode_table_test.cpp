@@ -1,6 +1,7 @@
 // The mode table: a fifth, stand-in mode registered here and nowhere else plays a tiny
 // level through the real builder, Ball, Level and screen flow, from the wrong first landing
 // through the continue to the win. Nothing outside the table names its controller.
+#include "flow/eye.h"
 #include "modes/ModeTable.h"
 #include "playfield/play_fixture.h"
 
@@ -147,6 +148,75 @@ TEST_F(PlayTest, ALevelOfAModeWithoutAControllerLogsSelectGameMode) {
   ASSERT_NE(TheBall(), nullptr);
   EXPECT_TRUE(engine::Debug::Contains("Select Game Mode"));
   EXPECT_EQ(TheBall()->GetComponent<JumpingBall>(), nullptr) << "no other mode's controller stands in";
+}
+
+// Each mode's controller tells the eyes of the ball's face where to look, in its own real
+// scene: at the target in jump mode, straight away from it after a reversed in-box launch,
+// along the ball's motion in fall mode, and nowhere (they keep still) in cannon mode.
+TEST_F(PlayTest, EachModesControllerTellsTheBallsEyesWhereToLook) {
+  using engine::Vector2;
+  struct Case {
+    const char* mode;
+    int buildIndex;
+    std::string level;
+    // Sets the scene up and returns where the eyes should look from `eye` (none: still).
+    std::function<std::function<std::optional<Vector2>(engine::Vector3 eye)>()> arrange;
+  };
+  const Case cases[] = {
+      {"jump", 9, R"({"gameMode": 1, "ball": {"position": [0, 0]}, "walls": [{"position": [2, 3]}]})",
+       [] {
+         return [](engine::Vector3 eye) -> std::optional<Vector2> {
+           Wall* target = TheLevel()->walls[TheLevel()->wallSelect].get();
+           return Vector2(target->transform()->position() - eye);
+         };
+       }},
+      {"reversed in-box launch", 21, R"({"gameMode": 2, "ball": {"position": [0, 0]},
+         "walls": [{"position": [0, -4]}, {"position": [0, 4], "rotation": 180}],
+         "outerFrame": {"min": [-4, -5], "max": [4, 5]}})",
+       [] {
+         Level* level = TheLevel();
+         level->wallSelect = 0;
+         const engine::Vector3 aim = level->walls[0]->aimPoint()->position();
+         TheBall()->transform()->SetPosition(aim + engine::Vector3{0.3f, 1.0f, 0});
+         engine::FindFirst<InBoxBall>()->SetMoveVelocity();
+         EXPECT_TRUE(InBoxBall::isOppositeDirection) << "the launch beside the target is reversed";
+         return [aim](engine::Vector3 eye) -> std::optional<Vector2> { return Vector2(eye - aim); };
+       }},
+      {"fall", 45, R"({"gameMode": 4, "noOfHits": 3, "maxNoOfWalls": 8,
+         "fall": {"wallTemplates": [{"scale": [1, 1]}]}, "ball": {"position": [0, 0]}, "outerFrame": null})",
+       [] {
+         TheBall()->GetComponent<engine::Rigidbody2D>()->SetVelocity({1, -2});
+         return [](engine::Vector3) -> std::optional<Vector2> { return Vector2{1, -2}; };
+       }},
+      {"cannon", 9, R"({"gameMode": 3, "cannon": {"position": [0, 0], "seat": 0, "muzzle": 1.1, "barrelLength": 1.3},
+         "outerFrame": {"min": [-6, -6], "max": [6, 6]}, "walls": [{"position": [0, 4], "rotation": 180}]})",
+       [] { return [](engine::Vector3) -> std::optional<Vector2> { return std::nullopt; }; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    engine::Engine::Reset();
+    engine::SceneManager::ClearRegistry();
+    LoadJson(c.buildIndex, c.level);
+    engine::Time::timeScale = 0;  // nothing moves but the eyes
+    ASSERT_TRUE(Game::started);
+    const std::vector<eye*> eyes = engine::FindAll<eye>();
+    ASSERT_FALSE(eyes.empty()) << "the ball's face has eyes";
+    const auto expected = c.arrange();
+    std::vector<std::pair<engine::Vector3, std::optional<Vector2>>> before;
+    for (eye* e : eyes) before.emplace_back(e->transform()->localPosition(), expected(e->transform()->position()));
+    Step();
+    for (size_t i = 0; i < eyes.size(); ++i) {
+      const auto& [rest, want] = before[i];
+      if (!want) {
+        EXPECT_EQ(eyes[i]->transform()->localPosition(), rest) << "the eye keeps still";
+        EXPECT_EQ(eyes[i]->wallPosition, Vector2{});
+        continue;
+      }
+      const Vector2 unit = want->normalized();
+      EXPECT_NEAR(eyes[i]->wallPosition.x, unit.x, 1e-4f);
+      EXPECT_NEAR(eyes[i]->wallPosition.y, unit.y, 1e-4f);
+    }
+  }
 }
 
 }  // namespace

@@ -141,9 +141,7 @@ TEST_F(GamepadTest, DpadWalksTheMenuButtonsAndAPressesTheOneItIsOn) {
   EXPECT_EQ(engine::Button::focused(), nullptr) << "no focus ring before the d-pad is used";
   Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   ASSERT_NE(engine::Button::focused(), nullptr);
-  EXPECT_EQ(engine::Button::focused(), FindButton("Sound")) << "the first press lands on the top button";
-  Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  EXPECT_EQ(engine::Button::focused(), FindButton("Play levels"));
+  EXPECT_EQ(engine::Button::focused(), FindButton("Play levels")) << "the first press lands on the screen's first focus";
   Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_EQ(engine::Button::focused(), FindButton("Endless"));
   Tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
