@@ -139,7 +139,7 @@ TEST_F(ProgramFiles, HelpListsTheScenesThisBuildHas) {
   fs::remove(Level("endless-jump.json"));
   fs::remove(Level("level-03.json"));
   ProcessResult gappy = RunHuebound("--help", Assets());
-  EXPECT_NE(unwrapped(gappy.out).find("9-10 levels 1-2, 12-56 levels 4-48"), std::string::npos) << gappy.out;
+  EXPECT_NE(unwrapped(gappy.out).find("9-10 levels 1-2, 12-92 levels 4-84"), std::string::npos) << gappy.out;
   EXPECT_EQ(unwrapped(gappy.out).find("endless jump"), std::string::npos) << gappy.out;
 }
 
