@@ -212,6 +212,8 @@ Ball* BuildBall(const LevelData& d) {
 
 }  // namespace
 
+float TrayHeight(float cameraSize) { return kTrayHeight * cameraSize / kButtonViewSize; }
+
 void BuildWallOn(GameObject* go, const WallData& w) {
   const Assets& assets = Assets::Get();
   go->transform()->SetLocalScale({w.scale.x, w.scale.y, 1});

@@ -6,6 +6,7 @@
 
 #include "content/Assets.h"
 #include "content/scenes/Common.h"
+#include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
@@ -582,6 +583,8 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
   ui->inGameScreens = {win, nullptr, lose};
   return out;
 }
+
+float HeaderHeight(float cameraSize) { return kHeaderSize.y / engine::Canvas::kHeight * 2 * cameraSize; }
 
 std::string DescribeOutcome() {
   if (SceneIndex::IsMenu(engine::SceneManager::activeBuildIndex())) return "";
