@@ -75,10 +75,29 @@ void AdManager::DisplayRewardBasedVideoAd() {
     Service().Show(rewarded_ID);
   } else if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) {
     ShowNoInternet();
+  } else {
+    ShowNoVideo();
   }
 }
 
+void AdManager::ShowNoVideo() {
+  if (noInternet) noInternet->SetActive(false);  // one notice at a time, the one that is true
+  ShowNotice(noVideo.get());
+}
+
+void AdManager::ShowNotice(engine::GameObject* notice) {
+  if (!notice) return;
+  notice->SetActive(true);
+  StartCoroutine(HideAfter(engine::Ref<engine::GameObject>(notice)));
+}
+
+engine::Routine AdManager::HideAfter(engine::Ref<engine::GameObject> notice) {
+  co_await engine::WaitForSecondsRealtime{noInternetSeconds};
+  if (notice) notice->SetActive(false);
+}
+
 void AdManager::ShowNoInternet() {
+  if (noVideo) noVideo->SetActive(false);
   if (!noInternet) return;
   noInternet->SetActive(true);
   StartCoroutine(DeactiveNoInternet());
@@ -90,7 +109,9 @@ engine::Routine AdManager::DeactiveNoInternet() {
 }
 
 void AdManager::OnAdsReady(const std::string& placementId) {
-  if (placementId == rewarded_ID && noInternet) noInternet->SetActive(false);
+  if (placementId != rewarded_ID) return;
+  if (noInternet) noInternet->SetActive(false);
+  if (noVideo) noVideo->SetActive(false);  // there is one now
 }
 
 void AdManager::OnAdsDidError(const std::string&) {}
@@ -104,7 +125,11 @@ void AdManager::OnAdsDidFinish(const std::string& placementId, engine::ads::Show
     rewardRequested_ = false;
     switch (result) {
       case ShowResult::Failed:
-        ShowNoInternet();
+        // With the network up, "no internet" would be untrue: the video itself failed.
+        if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable || !noVideo)
+          ShowNoInternet();
+        else
+          ShowNoVideo();
         engine::Debug::LogWarning(failedWarning);
         break;
       case ShowResult::Skipped: engine::Debug::LogWarning(skippedWarning); break;

@@ -4,7 +4,7 @@
 // menu scenes and hides it in play scenes, places an interstitial before some returns to
 // the select screens, and plays rewarded videos that pay by the reward mode: a continue,
 // the result panel's coin multiplier or the store's free coins. Owns the no-internet
-// notice, which sits on its own surviving object.
+// notice and the no-video notice, which sit on its own surviving object.
 #include <array>
 #include <functional>
 #include <string>
@@ -25,6 +25,9 @@ class AdManager : public engine::Component, public engine::ads::Listener {
   static constexpr const char* interstitial_ID = "video";
   static constexpr const char* rewarded_ID = "rewardedVideo";
   engine::Ref<engine::GameObject> noInternet;  // the no-internet notice, shown for 2 s
+  // The notice that no video can be had just now (online, but none ready or it failed),
+  // shown as long, so a video control never does nothing without a word.
+  engine::Ref<engine::GameObject> noVideo;
 
   // Play-scene starts since the last interstitial (the Level counts them).
   static inline int counterAds = 0;
@@ -58,7 +61,10 @@ class AdManager : public engine::Component, public engine::ads::Listener {
  private:
   engine::Routine ShowBannerWhenReady();
   engine::Routine DeactiveNoInternet();
+  engine::Routine HideAfter(engine::Ref<engine::GameObject> notice);
   void ShowNoInternet();
+  void ShowNoVideo();
+  void ShowNotice(engine::GameObject* notice);
   void PayReward();
 
   // A rewarded video asked for and not yet finished: the reward is paid once per request.

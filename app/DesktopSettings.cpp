@@ -41,6 +41,7 @@ void CopyPlayerFields(const From& from, To& to) {
   to.effectsVolume = from.effectsVolume;
   to.reducedMotion = from.reducedMotion;
   to.leftHanded = from.leftHanded;
+  to.tapMixing = from.tapMixing;
 }
 
 bool ReadVolume(const json& j, const char* name, float& out) {
@@ -50,6 +51,10 @@ bool ReadVolume(const json& j, const char* name, float& out) {
   out = v.get<float>();
   return true;
 }
+
+using TapMixing = PlayerSettings::TapMixing;
+constexpr std::pair<TapMixing, const char*> kTapMixingNames[] = {
+    {TapMixing::mouse, "mouse"}, {TapMixing::always, "always"}, {TapMixing::off, "off"}};
 
 bool ReadSize(const json& j, const char* name, int& out) {
   if (!j.contains(name)) return true;
@@ -106,6 +111,13 @@ DesktopSettings DesktopSettings::Parse(const std::string& text, std::string* pro
     if (ok) s.colourKeys = read;
     else note("colourKeys");
   }
+  if (j.contains("tapMixing")) {
+    bool ok = false;
+    if (j["tapMixing"].is_string())
+      for (const auto& [use, name] : kTapMixingNames)
+        if (j["tapMixing"].get<std::string>() == name) s.tapMixing = use, ok = true;
+    if (!ok) note("tapMixing");
+  }
   if (problem) *problem = bad.empty() ? "" : "bad " + bad;
   return s;
 }
@@ -122,6 +134,8 @@ std::string DesktopSettings::ToJson() const {
   j["leftHanded"] = leftHanded;
   j["colourKeys"] = json::array();
   for (engine::KeyCode k : colourKeys) j["colourKeys"].push_back(engine::KeyName(k));
+  for (const auto& [use, name] : kTapMixingNames)
+    if (use == tapMixing) j["tapMixing"] = name;
   return j.dump(2) + "\n";
 }
 

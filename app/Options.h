@@ -10,6 +10,8 @@ struct Options {
   bool autoplay = false;   // the game's own auto-play switch (ball takes each wall's colour)
   bool autostart = false;  // press the tap-to-start control whenever play waits for it
   std::string ads = "";    // offline ad service mode: ready|unready|fail|skip|offline ("" = normal)
+  // --bot [REACTION_MS]: the Bot plays, with this reaction time (seconds); 0 when it does not.
+  float botReaction = 0;
   int seed = 0;
   bool seedGiven = false;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/DesktopSettings.h"
 #include "app/Options.h"
 #include "content/UiDump.h"
@@ -88,6 +89,8 @@ std::string Usage() {
          "  --input SCRIPT       replay a timeline of presses (see engine/app/InputScript.h)\n"
          "  --autoplay           the ball takes each wall's colour (implies --autostart)\n"
          "  --autostart          press the tap-to-start control whenever play waits for it\n"
+         "  --bot [REACTION_MS]  a stand-in player presses the colour keys, reacting in REACTION_MS\n"
+         "                       (default 300) to what it sees; takes the continue offer once\n"
          "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
          "  --device-id ID       use ID as the device identifier (tests and support)\n"
          "  --dump-ui FILE       after the last frame, write the screen's controls and labels as JSON\n"
@@ -132,6 +135,13 @@ std::string Parse(int argc, char** argv, Args& a) {
       o.headless = true;
     } else if (f == "--autoplay") {
       o.autoplay = o.autostart = true;
+    } else if (f == "--bot") {
+      o.botReaction = Bot::kDefaultReactionSeconds;
+      // The reaction time is optional: a following word that is not a flag is it.
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        if (!ParseInt(argv[++i], 1, 60000, n)) return "--bot takes a reaction time in milliseconds (1 to 60000)";
+        o.botReaction = static_cast<float>(n) / 1000.0f;
+      }
     } else if (f == "--autostart") {
       o.autostart = true;
     } else if (f == "--fullscreen") {
@@ -253,6 +263,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   // A save must never hold up a frame: a new record every few frames of endless play would
   // otherwise wait for the disk each time.
   SaveStore::SetBackgroundWrites(true);
+  if (o.botReaction > 0) MakeBot(o.botReaction);
   engine::SceneManager::LoadScene(scene);
   engine::Engine& engine = engine::Engine::Get();
   double last = platform->NowSeconds();

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 #include "flow/eye.h"
+#include "menus/Face.h"
 
 namespace content {
 
@@ -32,6 +33,7 @@ engine::PrefabPtr FaceTemplate(int number) {
     auto* face = root.AddComponent<engine::SpriteRenderer>();
     face->sprite = d.face;
     face->sortingOrder = order::face;
+    root.AddComponent<Face>()->cost = art::FacePrice(number);
     for (size_t i = 0; i < d.eyes.size(); ++i) {
       auto* eye = engine::CreateGameObject("Eye", root.transform());
       eye->transform()->SetLocalPosition({d.eyes[i].at.x, d.eyes[i].at.y, 0});

@@ -14,7 +14,8 @@ void RegisterScenes(const SceneOptions& options) {
   SceneManager::Register(SceneIndex::opening, "Opening", with(BuildOpeningScene));
   static const char* kMenus[] = {"Home", "Store", "Normal levels", "Endless levels"};
   for (int i = SceneIndex::home; i <= SceneIndex::lastMenu; ++i)
-    SceneManager::Register(i, kMenus[i - SceneIndex::home], with(BuildMenuScene));
+    SceneManager::Register(i, kMenus[i - SceneIndex::home],
+                           with(i == SceneIndex::store ? BuildStoreScene : BuildMenuScene));
   static const char* kEndless[] = {"Endless jump", "Endless in-box", "Endless cannon", "Endless fall"};
   for (int i = SceneIndex::endlessJump; i <= SceneIndex::endlessFall; ++i)
     if (HasPlayScene(i)) SceneManager::Register(i, kEndless[i - SceneIndex::endlessJump], with(BuildPlayScene));

@@ -145,12 +145,24 @@ void UiManager::ActiveBuyScreen() {
 }
 
 void UiManager::BuyFace() {
-  PlayClip(unlockSound);
-  Game::coins(Game::SaturatedCoins(static_cast<long long>(Game::coins()) - Game::storeCost));
-  if (Game::storeFace >= 0 && Game::storeFace < static_cast<int>(Game::faces.size()))
-    Game::faces[Game::storeFace] = true;
-  if (game) game->UnlockFace();
-  Game::currentFace(Game::storeFace);
+  // A face is bought once: a second press on the confirm control, or one that reaches it
+  // after the panel began to close, finds the face owned (or the balance short, or no face
+  // to sell) and only closes the panel, so nothing is charged twice and the balance never
+  // goes below zero.
+  const int f = Game::storeFace;
+  // A saved face list from an older or damaged file may be short: it grows to every face.
+  if (f >= 0 && f < Game::noOfFaces && f >= static_cast<int>(Game::faces.size()))
+    Game::faces.resize(Game::noOfFaces, false);
+  const bool forSale = f >= 0 && f < static_cast<int>(Game::faces.size()) && !Game::faces[f] &&
+                       Game::storeCost >= 0 && Game::coins() >= Game::storeCost;
+  if (forSale) {
+    PlayClip(unlockSound);
+    // Everything is saved here, before the next frame shows the face as owned.
+    Game::coins(Game::coins() - Game::storeCost);
+    Game::faces[f] = true;
+    if (game) game->UnlockFace();
+    Game::currentFace(f);
+  }
   if (auto* panel = Entry(buyScreens, 0)) panel->SetActive(false);
 }
 
@@ -194,6 +206,36 @@ void UiManager::LoadEndlessSceneWithAds() {
   Game::colorMode = MyFunctions::Mode::colors3;
   if (auto* ads = engine::FindFirst<AdManager>()) ads->DisplayInterstitialAdWithCounter();
   else engine::SceneManager::LoadScene(Game::sceneNoToLoad);
+}
+
+bool UiManager::LevelPlayable(int n, int m) {
+  if (n < 1 || n > Game::noOfLevels || n >= static_cast<int>(Game::stars.size())) return false;
+  const int p = Game::stars[n - 1], q = Game::stars[n];
+  using MyFunctions::Mode;
+  switch (m) {
+    case Mode::colors3: return p >= 1;
+    case Mode::colors4: return p >= 2 && q >= 1;
+    case Mode::colors6: return p >= 3 && q >= 1;
+    case Mode::colors6Swap: return p >= 4 && Game::stars[Game::noOfLevels] >= 3;
+    default: return false;
+  }
+}
+
+int UiManager::NextLevelScene() {
+  const int scene = engine::SceneManager::activeBuildIndex();
+  if (scene < SceneIndex::firstLevel || scene >= SceneIndex::lastLevel) return 0;
+  const int next = scene + 1;
+  if (!engine::SceneManager::HasScene(next) || !LevelPlayable(next - Game::startNoramlSceneNo, Game::colorMode)) return 0;
+  return next;
+}
+
+void UiManager::LoadNextLevel() {
+  const int next = NextLevelScene();
+  if (next == 0) return;
+  Game::currentLevel(next - Game::startNoramlSceneNo);
+  Game::sceneNoToLoad = next;
+  if (auto* ads = engine::FindFirst<AdManager>()) ads->DisplayInterstitialAdWithCounter();
+  else engine::SceneManager::LoadScene(next);
 }
 
 void UiManager::QuitGame() {

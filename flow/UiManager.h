@@ -78,6 +78,15 @@ class UiManager : public engine::Component {
   void LoadNormalLevelsSceneWithAds();
   void LoadEndlessSceneWithAds();
 
+  // The level after the one just played, when it exists and is open in the colour mode
+  // being played (the level select's rule); 0 when there is none to go on to.
+  static int NextLevelScene();
+  // Whether level n (1 to 84) can be played in colour mode m, by the stars won so far.
+  static bool LevelPlayable(int n, int m);
+  // The win screen's way on: the next level, as its level button would start it, through
+  // the interstitial step like the other ways off a result screen.
+  void LoadNextLevel();
+
   void QuitGame();
   void TimeScale(float time);
 

@@ -56,7 +56,8 @@ void WinLosePanel::Start() {
   level_ = engine::FindFirst<Level>();
   audio_ = GetComponent<engine::AudioSource>();
 
-  if (level_ && level_->isEndless && Game::isHighestScore() && loseText)
+  // A score of 0 beats nothing, even against an empty record: the screen's own title stays.
+  if (level_ && level_->isEndless && Game::score > 0 && Game::isHighestScore() && loseText)
     if (auto* title = loseText->GetComponent<engine::Text>()) title->text = "Highest Score";
 
   AdManager::rewardMode = MyFunctions::Mode::multiplierReward;
@@ -78,6 +79,8 @@ void WinLosePanel::Start() {
 
   multiplier = engine::Random::Range(minMultiplier, maxMultiplier + 1);
   engine::Transform* offer = transform()->GetChild(offerChild);
+  // Multiplying nothing pays nothing: no video is offered for it.
+  if (offer && Game::newCoins <= 0) offer->gameObject()->SetActive(false);
   if (auto* label = ChildText(offer, 0)) {
     // Built whole and moved in: GCC 12 warns falsely when a short literal is copied in.
     char offerText[16];

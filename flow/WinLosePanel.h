@@ -2,9 +2,9 @@
 // WinLosePanel: the result panel of the win and lose screens. At start-up it credits and
 // saves the run's coins at once; once the header has left the screen it counts the score,
 // the coins earned and the new total up on screen, one second of real time each, with a
-// coin sound on every frame a number moves; it offers a coin multiplier (2 to 5) that a
-// watched rewarded video pays out. Needs a Level in the scene, an AudioSource on its own
-// object and, by position, child 0 the multiplier offer (its child 0 the "X" label),
+// coin sound on every frame a number moves; when the run earned coins, it offers a coin
+// multiplier (2 to 5) that a watched rewarded video pays out. Needs a Level in the scene,
+// an AudioSource on its own object and, by position, child 0 the multiplier offer (its child 0 the "X" label),
 // children 1 to 3 the score, coins and total labels; loseText carries the title label.
 #include "engine/audio/Audio.h"
 #include "engine/core/Component.h"

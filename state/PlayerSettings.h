@@ -1,7 +1,7 @@
 #pragma once
 // The player's own choices that the game reads while it runs: the colour-blind marks, music
-// and effects volumes, reduced motion, the left-handed layout, the three colour keys and
-// full screen. Process-wide; the program fills them from its settings file at start-up and
+// and effects volumes, reduced motion, the left-handed layout, the three colour keys, the
+// way of mixing and full screen. Process-wide; the program fills them from its settings file at start-up and
 // hands over how to keep them (`save`) and how to change the window (`applyFullscreen`).
 // The sound on/off switch is not here: it is the saved "saveIsMute" flag of the store.
 #include <array>
@@ -19,6 +19,10 @@ struct PlayerSettings {
   // The keys of the red, yellow and blue buttons (colour codes 0, 1, 2).
   std::array<engine::KeyCode, 3> colourKeys = {engine::KeyCode::J, engine::KeyCode::K, engine::KeyCode::L};
   bool fullscreen = false;
+  // Who mixes colours by pressing the buttons one after the other rather than together: a
+  // lone mouse (fingers and keys chord), every press, or nobody.
+  enum class TapMixing { mouse, always, off };
+  TapMixing tapMixing = TapMixing::mouse;
 
   static PlayerSettings& Current();
   // Keeps Current() where the program keeps it; does nothing when no program said how.

@@ -553,7 +553,21 @@ const char* const kFaceNames[kFaceCount] = {
     "Cap",    "Viking", "Angel", "Devil",   "Chef",   "Flower",    "Ninja",   "Robot",  "Wizard",
 };
 
+// Prices rise with the face number, page by page: page 1 (faces 0 to 8) for the first wins,
+// page 2 for a player who keeps at it, page 3 for the long haul.
+constexpr int kFacePrices[kFaceCount] = {
+    0,   50,   100,  150,  200,  300,  400,  500,  650,
+    800, 1000, 1200, 1400, 1600, 1800, 2000, 2500, 3000,
+    3500, 4000, 5000, 6000, 7500, 9000, 12000, 15000, 25000,
+};
+
 }  // namespace
+
+int FacePrice(int number) {
+  if (number < 0 || number >= kFaceCount)
+    throw std::out_of_range("face number " + std::to_string(number) + " is outside 0..26");
+  return kFacePrices[number];
+}
 
 FacePaint PaintFace(int number) {
   if (number < 0 || number >= kFaceCount)

@@ -39,4 +39,8 @@ struct FacePaint {
 // Throws std::out_of_range outside 0..26.
 FacePaint PaintFace(int number);
 
+// What a face costs in the store, in coins: face 0 comes free, the first page is a run or
+// two each, and the last few are worth saving for. Throws std::out_of_range outside 0..26.
+int FacePrice(int number);
+
 }  // namespace content::art

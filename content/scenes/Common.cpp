@@ -145,20 +145,21 @@ void ApplyAdOptions(const SceneOptions& options) {
   engine::ads::HouseCreative creative;
   creative.title = "Huebound";
   creative.tagline = "Match the colour. Keep the ball alive.";
+  creative.rewardedPlacement = AdManager::rewarded_ID;
   const Assets& assets = Assets::Get();
   if (assets.ballSprites.size() > 2) creative.picture = assets.ballSprites[2];
   engine::ads::Advertisement::SetHouseCreative(creative);
 }
 
-GameObject* BuildNoInternetNotice(engine::Transform* parent) {
-  GameObject* notice = MakeCanvas("No internet", kNoticeSortingOrder, parent);
+GameObject* BuildNotice(engine::Transform* parent, const std::string& name, const std::string& title,
+                        const std::string& hint) {
+  GameObject* notice = MakeCanvas(name, kNoticeSortingOrder, parent);
   // Its parent is no widget: the notice sits on the screen's centre, wherever that is.
   notice->transform()->SetPosition({engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2, 0});
   GameObject* card = MakeCard(notice->transform(), "Card", kNoticeCentre, kNoticeSize);
-  MakeText(card->transform(), "Title", "No internet connection", {0, 45}, 58, ui::kAccent, engine::Text::Align::Center,
-           {780, 90})->bold = true;
-  MakeText(card->transform(), "Hint", "Connect to watch a video", {0, -50}, 44, ui::kMuted, engine::Text::Align::Center,
-           {780, 70});
+  MakeText(card->transform(), "Title", title, {0, 45}, 58, ui::kAccent, engine::Text::Align::Center, {780, 90})->bold =
+      true;
+  MakeText(card->transform(), "Hint", hint, {0, -50}, 44, ui::kMuted, engine::Text::Align::Center, {780, 70});
   notice->SetActive(false);
   return notice;
 }
@@ -179,7 +180,9 @@ void AddPersistentObjects(const SceneOptions& options) {
 
   GameObject* adObject = engine::CreateGameObject("AdManager");
   auto* manager = adObject->AddComponent<AdManager>();
-  manager->noInternet = BuildNoInternetNotice(adObject->transform());
+  manager->noInternet =
+      BuildNotice(adObject->transform(), "No internet", "No internet connection", "Connect to watch a video");
+  manager->noVideo = BuildNotice(adObject->transform(), "No video", "No video available right now", "Please try again later");
 }
 
 GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine::Transform* parent) {
@@ -238,12 +241,13 @@ GameObject* MakeCard(engine::Transform* parent, const std::string& name, Vector2
 }
 
 engine::Button* MakeSpriteButton(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size,
-                                 std::function<void()> onClick, engine::SpritePtr plate) {
+                                 std::function<void()> onClick, engine::SpritePtr plate, bool click) {
   GameObject* go = Widget(parent, name, centre, size);
   auto* image = go->AddComponent<engine::UIImage>();
   image->sprite = std::move(plate);
   image->preserveAspect = false;
   auto* button = go->AddComponent<engine::Button>();
+  if (click) AddClick(button);
   if (onClick) button->onClick.push_back(std::move(onClick));
   return button;
 }
@@ -265,6 +269,14 @@ engine::Button* MakeIconButton(engine::Transform* parent, const std::string& nam
       MakeSpriteButton(parent, name, centre, {diameter, diameter}, std::move(onClick), RoundPlate(tone));
   MakeImage(button->transform(), "Icon", std::move(icon), {0, 0}, {diameter * 0.55f, diameter * 0.55f});
   return button;
+}
+
+void AddClick(engine::Button* button) {
+  // At the moment the finger lands, not when it lifts: the sound confirms the press.
+  button->onPress.push_back([] {
+    if (const engine::AudioClipPtr& click = Assets::Get().buttonSound)
+      engine::AudioSource::PlayClipAtPoint(click, engine::Vector3{});
+  });
 }
 
 void Tap(engine::Button* button) {

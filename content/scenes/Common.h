@@ -74,8 +74,14 @@ engine::Button* MakeIconButton(engine::Transform* parent, const std::string& nam
                                engine::Vector2 centre, float diameter, std::function<void()> onClick,
                                art::Tone tone = ui::kNavigate);
 // A button whose plate is the given sprite, drawn to its size (level tiles); no children.
+// Every button these helpers make clicks when pressed, but for one whose own operation plays
+// the button sound (click = false), so a press is heard once.
 engine::Button* MakeSpriteButton(engine::Transform* parent, const std::string& name, engine::Vector2 centre,
-                                 engine::Vector2 size, std::function<void()> onClick, engine::SpritePtr plate);
+                                 engine::Vector2 size, std::function<void()> onClick, engine::SpritePtr plate,
+                                 bool click = true);
+
+// The interface's click on every press of the button (the helpers above add it themselves).
+void AddClick(engine::Button* button);
 
 // Presses a button the way a finger would (press, then release over it).
 void Tap(engine::Button* button);

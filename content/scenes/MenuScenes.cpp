@@ -1,10 +1,11 @@
-// The menu scenes 1 to 4: home, store, the normal-level select and the endless select.
-// Each holds the persistent objects, a UiManager for its music and back key, the dressing
-// (a view-sized backdrop and pattern on the camera), a canvas of controls, the sound switch
-// in the upper right corner and the keyboard focus. The bottom strip of every menu stays
-// clear for the banner.
+// The menu scenes home, normal-level select and endless select; the store is built in
+// StoreScene.cpp from the parts shared here (MenuParts.h). Each holds the persistent
+// objects, a UiManager for its music and back key, the dressing (a view-sized backdrop and
+// pattern on the camera), a canvas of controls, the sound switch in the upper right corner
+// and the keyboard focus. The bottom strip of every menu stays clear for the banner.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "content/Assets.h"
 #include "content/art/ArtLibrary.h"
 #include "content/scenes/Common.h"
+#include "content/scenes/MenuParts.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
@@ -103,14 +105,6 @@ constexpr float kHintFadeSeconds = 0.25f;
 constexpr int kBurstShards = 8;
 constexpr float kBurstReach = 150, kBurstSeconds = 0.45f, kBurstShardSize = 54;
 
-// Shows the coin balance as it stands (it changes when a reward is paid in this scene).
-class CoinBalance : public engine::Component {
- public:
-  void Update() override {
-    if (auto* label = GetComponent<Text>()) label->text = NumberFormat::N0(static_cast<long long>(Game::coins()));
-  }
-};
-
 // "Page 2 of 7", from the first tile's level.
 class PageLabel : public engine::Component {
  public:
@@ -153,7 +147,9 @@ class SliderKnob : public engine::Component {
   }
 };
 
-void BuildCamera() {
+}  // namespace
+
+void MenuCamera() {
   GameObject* cam = engine::CreateGameObject("Main Camera");
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->orthographicSize = kMenuCameraSize;
@@ -179,7 +175,7 @@ void BuildCamera() {
   pattern->AddComponent<BGScroll>();
 }
 
-UiManager* BuildUiManager() {
+UiManager* MenuUiManager() {
   const Assets& assets = Assets::Get();
   GameObject* go = engine::CreateGameObject("UiManager");
   go->AddComponent<engine::AudioSource>()->loop = true;
@@ -190,6 +186,7 @@ UiManager* BuildUiManager() {
   return ui;
 }
 
+namespace {
 void Title(engine::Transform* canvas, const std::string& text, const std::string& subtitle = "",
            float y = kTitleY) {
   MakeText(canvas, "Title", text, {0, y}, 130, ui::kAccent, Text::Align::Center, {680, 170})->bold = true;
@@ -197,14 +194,16 @@ void Title(engine::Transform* canvas, const std::string& text, const std::string
     MakeText(canvas, "Subtitle", subtitle, {0, kSubtitleY}, 48, ui::kMuted, Text::Align::Center, {1000, 80});
 }
 
-engine::Button* BackButton(engine::Transform* canvas, Ref<UiManager> ui) {
+}  // namespace
+
+engine::Button* MenuBackButton(engine::Transform* canvas, Ref<UiManager> ui) {
   return MakeIconButton(canvas, "Back", Assets::Get().back, kCornerLeft, kCornerDiameter, [ui] {
     if (ui) ui->LoadHomeScene();
   }, ui::kNavigate);
 }
 
 // The sound switch: its icon (child 0) carries the Mute; M presses it on a keyboard.
-void SoundToggle(engine::Transform* canvas) {
+void MenuSoundToggle(engine::Transform* canvas) {
   const Assets& assets = Assets::Get();
   engine::Button* button = MakeIconButton(canvas, "Sound", assets.soundOn, kCornerRight, kCornerDiameter, nullptr,
                                           ui::kSetting);
@@ -218,7 +217,7 @@ void SoundToggle(engine::Transform* canvas) {
 }
 
 // The keyboard and gamepad focus: a ring of four thin edges on a canvas of its own over the menu.
-MenuNavigation* Navigation(engine::Button* firstFocus) {
+MenuNavigation* MenuFocus(engine::Button* firstFocus) {
   GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
   GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());
   ring->AddComponent<engine::UIRect>();
@@ -230,10 +229,11 @@ MenuNavigation* Navigation(engine::Button* firstFocus) {
   return nav;
 }
 
-// A page-turn burst for a tile: a canvas of its own at the tile's place whose shards fly
-// out and fade, then it removes itself.
-engine::PrefabPtr TileBurst() {
-  static engine::PrefabPtr burst = engine::MakePrefab("Tile burst", [](GameObject& root) {
+engine::PrefabPtr PageTurnBurst(const std::string& name) {
+  static std::map<std::string, engine::PrefabPtr> made;
+  engine::PrefabPtr& burst = made[name];
+  if (burst) return burst;
+  burst = engine::MakePrefab(name, [](GameObject& root) {
     root.AddComponent<engine::Canvas>()->sortingOrder = kBurstOrder;
     auto* group = root.AddComponent<engine::CanvasGroup>();
     group->blocksRaycasts = false;
@@ -261,6 +261,8 @@ engine::PrefabPtr TileBurst() {
   });
   return burst;
 }
+
+namespace {
 
 // The controls, told the way the player holds them; on a keyboard the colour keys too.
 std::vector<std::string> ControlLines(const SceneOptions& options) {
@@ -359,18 +361,6 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   return play;
 }
 
-engine::Button* BuildStore(Ref<UiManager> ui, engine::Transform* canvas) {
-  Title(canvas, "Store", "New faces for your ball are on their way");
-  const Assets& assets = Assets::Get();
-  GameObject* purse = MakeCard(canvas, "Purse", {0, 260}, {700, 220});
-  MakeImage(purse->transform(), "Coin", assets.coin, {-230, 0}, {130, 130});
-  Text* balance = MakeText(purse->transform(), "Balance", "0", {70, 0}, 96, ui::kText, Text::Align::Center, {460, 130});
-  balance->bold = true;
-  balance->gameObject()->AddComponent<CoinBalance>();
-  MakeText(canvas, "Hint", "Coins come with every run you finish", {0, 60}, 44, ui::kMuted);
-  return BackButton(canvas, ui);
-}
-
 // The selector of the colour mode: a slider of four stops (1 to 4), each stop a button,
 // the knob on the chosen one with the mode's label under it, and the mode's stars above.
 void BuildColorModeSelector(engine::Transform* canvas) {
@@ -424,7 +414,7 @@ void BuildColorModeSelector(engine::Transform* canvas) {
 
 engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, const SceneOptions& options) {
   Title(canvas, "Levels", "", kLevelsTitleY);
-  engine::Button* back = BackButton(canvas, ui);
+  engine::Button* back = MenuBackButton(canvas, ui);
   BuildColorModeSelector(canvas);
   const Assets& assets = Assets::Get();
 
@@ -466,7 +456,7 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
     auto* tile = b->gameObject()->AddComponent<LevelButton>();
     tile->levelIndex = k + 1;
     tile->buttonSprites = looks;
-    tile->explosionTemplate = TileBurst();
+    tile->explosionTemplate = PageTurnBurst("Tile burst");
     tile->whyUnavailable = whyUnavailable;
     tile->status = status;
     tile->note = note;
@@ -505,7 +495,7 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
 
 engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas, const SceneOptions& options) {
   Title(canvas, "Endless", "How far can you go?");
-  engine::Button* back = BackButton(canvas, ui);
+  engine::Button* back = MenuBackButton(canvas, ui);
   struct Entry {
     int scene;
     int gameMode;
@@ -554,19 +544,18 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
 
 void BuildMenuScene(engine::Scene& scene, const SceneOptions& options) {
   AddPersistentObjects(options);
-  BuildCamera();
-  Ref<UiManager> ui(BuildUiManager());
+  MenuCamera();
+  Ref<UiManager> ui(MenuUiManager());
   engine::Transform* canvas = MakeCanvas("MenuCanvas", kMenuCanvasOrder)->transform();
-  SoundToggle(canvas);  // first, so a hint's shade covers it
+  MenuSoundToggle(canvas);  // first, so a hint's shade covers it
   engine::Button* first = nullptr;
   switch (scene.buildIndex()) {
     case SceneIndex::home: first = BuildHome(ui, canvas); break;
-    case SceneIndex::store: first = BuildStore(ui, canvas); break;
     case SceneIndex::normalSelect: first = BuildNormalSelect(ui, canvas, options); break;
     case SceneIndex::endlessSelect: first = BuildEndlessSelect(ui, canvas, options); break;
     default: break;
   }
-  Navigation(first);
+  MenuFocus(first);
 }
 
 }  // namespace content

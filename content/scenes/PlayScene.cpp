@@ -25,6 +25,7 @@
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
 #include "playfield/Level.h"
+#include "playfield/TapMix.h"
 #include "playfield/Wall.h"
 #include "state/PlayerSettings.h"
 #include "state/Game.h"
@@ -194,6 +195,9 @@ Ball* BuildBall(const LevelData& d) {
 
   auto* ball = go->AddComponent<Ball>();
   ball->ballSprites = assets.ballSprites;
+  auto* tapMix = go->AddComponent<TapMix>();
+  tapMix->use = PlayerSettings::Current().tapMixing;
+  tapMix->ball = ball;
   ball->faceTemplates = assets.faceTemplates;
   ball->explosionTemplate = assets.ballExplosion;
 
@@ -207,6 +211,8 @@ Ball* BuildBall(const LevelData& d) {
 }
 
 }  // namespace
+
+float TrayHeight(float cameraSize) { return kTrayHeight * cameraSize / kButtonViewSize; }
 
 void BuildWallOn(GameObject* go, const WallData& w) {
   const Assets& assets = Assets::Get();
@@ -325,18 +331,24 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const Sc
     buttons.push_back(button);
   }
   engine::Ref<Ball> ballRef(ball);
+  engine::Ref<TapMix> mix(ball->GetComponent<TapMix>());
   std::vector<engine::Ref<engine::Button>> buttonRefs(buttons.begin(), buttons.end());
   for (size_t i = 0; i < buttons.size(); ++i) {
     engine::Ref<ColorButton> self = all[i];
-    buttons[i]->onPress.push_back([self] {
-      if (self) self->ChangeBallSprite();
+    engine::Ref<engine::Button> pressed = buttonRefs[i];
+    buttons[i]->onPress.push_back([self, mix, pressed] {
+      if (!self) return;
+      if (mix && pressed) mix->BeforePress(*self, pressed->pressPointer());
+      self->ChangeBallSprite();
     });
     // Let go of everything only when no colour button is still held, so a finger that
-    // stays down keeps mixing with the next one.
-    buttons[i]->onRelease.push_back([self, ballRef, buttonRefs, i] {
+    // stays down keeps mixing with the next one; a lone pointer's mix stays open for its
+    // next tap.
+    buttons[i]->onRelease.push_back([self, ballRef, mix, buttonRefs, i] {
       if (self) self->ReleaseOneButton();
       for (size_t k = 0; k < buttonRefs.size(); ++k)
         if (k != i && buttonRefs[k] && buttonRefs[k]->isHeld()) return;
+      if (mix && buttonRefs[i] && mix->KeepAfterRelease(buttonRefs[i]->pressPointer())) return;
       if (ballRef) ballRef->ReleaseAllColorButtons();
     });
   }

@@ -21,6 +21,10 @@ constexpr float kBallRadius = 0.5f;
 constexpr engine::Vector2 kWallSize{1.0f, 0.4f};
 
 void BuildPlayScene(engine::Scene& scene, const LevelData& data, const SceneOptions& options = {});
+// How much of a view of this half height (metres) the button tray covers at the bottom and
+// the shown header at the top, in metres: play is seen between the two.
+float TrayHeight(float cameraSize);
+float HeaderHeight(float cameraSize);
 // Makes `object` a wall of the play field as `w` describes it, all but its place and turn:
 // scale, sprite, body, collider, frame (child 0), aim points (children 1..n), Wall.
 void BuildWallOn(engine::GameObject* object, const WallData& w);

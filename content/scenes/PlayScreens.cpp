@@ -6,7 +6,9 @@
 
 #include "content/Assets.h"
 #include "content/scenes/Common.h"
+#include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
+#include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -14,6 +16,8 @@
 #include "engine/ui/UI.h"
 #include "flow/HighestScore.h"
 #include "flow/InGameCanvas.h"
+#include "flow/MixHint.h"
+#include "flow/PauseMenu.h"
 #include "flow/ScoreText.h"
 #include "flow/UiManager.h"
 #include "flow/WinLosePanel.h"
@@ -21,8 +25,11 @@
 #include "flow/inWinStar.h"
 #include "playfield/Ball.h"
 #include "playfield/Level.h"
+#include "menus/Mute.h"
+#include "playfield/TapMix.h"
 #include "playfield/Wall.h"
 #include "state/Game.h"
+#include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
 
 namespace content {
@@ -67,7 +74,8 @@ constexpr float kPromptSpots[] = {190, 500, -330};
 constexpr Vector2 kPromptBandSize{engine::Canvas::kWidth, 250};
 constexpr float kPromptBallClearance = 110;  // canvas units kept between the band and a centre
 constexpr float kPromptVeilAlpha = 0.12f;    // the whole screen dims a little while it waits
-constexpr float kPromptBandAlpha = 0.5f;
+// The band is solid: walls behind a see-through band read as part of its text.
+constexpr engine::Color kPromptBand = engine::Color::FromBytes(22, 26, 44);
 
 // The result screens, in canvas units from the screen's centre.
 constexpr float kResultTitleY = 730;
@@ -78,8 +86,30 @@ constexpr Vector2 kResultPanelAt{0, 0};
 constexpr Vector2 kResultPanelSize{860, 660};
 constexpr float kResultButtonsY = -520;
 constexpr Vector2 kResultButtonSize{440, 150};
+// The win screen's way on, over the other two.
+constexpr Vector2 kNextButtonSize{900, 150};
+constexpr float kRowGap = 30;  // between rows of result buttons
+// Solid: a ball or wall glimpsed behind a result or the pause menu reads as part of it.
+constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 255);
+// Without its multiplier offer the result card loses the offer's strip, and the rows and
+// the buttons below close up around it.
+constexpr float kOfferStrip = 230;
 // A screen without stars draws its title lower and the rest higher, closing the gap.
 constexpr float kNoStarsShift = 90;
+
+// The pause menu: over the start prompt, under the notices and the ad service's cards.
+constexpr int kPauseMenuOrder = kTapToStartOrder + 5;
+constexpr Vector2 kPauseCardSize{820, 1000};
+constexpr Vector2 kPauseButtonSize{600, 150};
+constexpr float kPauseSoundDiameter = 150;
+
+// The mixed-colour hint: a card just above the colour buttons' tray (canvas units from the
+// screen's centre), the buttons that make the colour and what they make.
+constexpr Vector2 kHintCardSize{1000, 290};
+constexpr float kHintCardY = -960 + 270 + 20 + 145;
+constexpr float kHintIconsY = 62;
+constexpr float kHintButtonSize = 120;
+constexpr Vector2 kHintWallSize{220, 88};
 
 // The endless scenes by game mode.
 constexpr int kEndlessJump = 5, kEndlessInBox = 6, kEndlessCannon = 7, kEndlessFall = 8;
@@ -179,6 +209,108 @@ class PromptPlacement : public engine::Component {
   }
 };
 
+// Closes the result card around a multiplier offer that is not there (nothing to multiply,
+// or already taken): the rows move into its strip and the buttons below move up.
+class ResultCompaction : public engine::Component {
+ public:
+  Ref<GameObject> offer;
+  Ref<engine::UIImage> card;
+  engine::SpritePtr compactPlate;
+  Vector2 compactSize;
+  std::vector<Ref<GameObject>> rows, below;
+
+  void LateUpdate() override {
+    if (done_ || !offer || offer->activeSelf()) return;
+    done_ = true;
+    if (card) {
+      card->sprite = compactPlate;
+      if (auto* rect = card->GetComponent<engine::UIRect>()) rect->size = compactSize;
+    }
+    auto shift = [](engine::Transform* t, float dy) {
+      const engine::Vector3 p = t->localPosition();
+      t->SetLocalPosition({p.x, p.y + dy, p.z});
+    };
+    for (auto& r : rows)
+      if (r) shift(r->transform(), -kOfferStrip / 2);
+    for (auto& b : below)
+      if (b) shift(b->transform(), kOfferStrip / 2);
+  }
+
+ private:
+  bool done_ = false;
+};
+
+GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, bool endless, PauseMenu* pause) {
+  GameObject* root = MakeCanvas("PauseMenu", kPauseMenuOrder, parentless);
+  engine::Transform* r = root->transform();
+  MakePanel(r, "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, kResultShade);
+  // Presses anywhere else land here, not on the header's controls beneath.
+  root->AddComponent<engine::Button>();
+  GameObject* card = MakeCard(r, "Card", {0, 0}, kPauseCardSize);
+  engine::Transform* c = card->transform();
+  MakeText(c, "Title", "Paused", {0, 380}, 100, ui::kAccent, Text::Align::Center, {700, 130})->bold = true;
+  Ref<PauseMenu> menu(pause);
+  MakeButton(c, "Resume", "Resume", {0, 200}, kPauseButtonSize, [menu] {
+    if (menu) menu->Resume();
+  }, ui::kMain);
+  MakeButton(c, "Restart", "Restart", {0, 20}, kPauseButtonSize, [menu] {
+    if (menu) menu->Restart();
+  }, ui::kNavigate);
+  MakeButton(c, "Levels", endless ? "Endless" : "Levels", {0, -160}, kPauseButtonSize, [menu] {
+    if (menu) menu->BackToSelect();
+  }, ui::kNavigate);
+  // The menus' sound switch: its icon (child 0) carries the Mute, so every screen agrees.
+  engine::Button* sound = MakeIconButton(c, "Sound", assets.soundOn, {-150, -350}, kPauseSoundDiameter, nullptr,
+                                         ui::kSetting);
+  auto* mute = sound->transform()->GetChild(0)->gameObject()->AddComponent<Mute>();
+  mute->muteSprite = {assets.soundOn, assets.soundOff};
+  MakeText(c, "Sound label", "Sound", {90, -350}, 52, ui::kText, Text::Align::Left, {300, 90});
+  Ref<Mute> muteRef(mute);
+  sound->onClick.push_back([muteRef] {
+    if (muteRef) muteRef->ToggleMuteSound();
+  });
+  root->SetActive(false);
+  return root;
+}
+
+// How a player presses the two buttons of a mix in this run: held together, or one after
+// the other when a lone pointer mixes by taps; on desktop with the keys that press them.
+std::string HowToMix(int first, int second) {
+  const PlayerSettings& settings = PlayerSettings::Current();
+  std::string keys;
+  if (engine::Application::isDesktop())
+    keys = " (keys " + engine::KeyName(settings.colourKeys[first]) + " + " + engine::KeyName(settings.colourKeys[second]) +
+           ")";
+  switch (settings.tapMixing) {
+    case TapMix::Use::always: return "Press one, then the other" + keys;
+    case TapMix::Use::mouse:
+      if (engine::Application::isDesktop()) return "Click one, then the other, or hold both" + keys;
+      break;
+    case TapMix::Use::off: break;
+  }
+  return "Hold both buttons together" + keys;
+}
+
+void BuildMixHint(engine::Transform* canvas, const Assets& assets) {
+  GameObject* card = MakeCard(canvas, "MixHint", {0, kHintCardY}, kHintCardSize);
+  engine::Transform* c = card->transform();
+  // The hint shows and hides the card, so it sits on the canvas, which stays on.
+  auto* hint = canvas->gameObject()->AddComponent<MixHint>();
+  hint->card = card;
+  hint->buttonSprites = assets.buttonSprites;
+  hint->wallSprites = assets.wallSprites;
+  hint->first = MakeImage(c, "First", nullptr, {-230, kHintIconsY}, {kHintButtonSize, kHintButtonSize});
+  MakeText(c, "Plus", "+", {-145, kHintIconsY}, 80, ui::kText, Text::Align::Center, {60, 100})->bold = true;
+  hint->second = MakeImage(c, "Second", nullptr, {-60, kHintIconsY}, {kHintButtonSize, kHintButtonSize});
+  MakeText(c, "Equals", "=", {35, kHintIconsY}, 80, ui::kText, Text::Align::Center, {60, 100})->bold = true;
+  hint->result = MakeImage(c, "Result", nullptr, {180, kHintIconsY}, kHintWallSize);
+  hint->title = MakeText(c, "Title", "", {0, -38}, 50, ui::kAccent, Text::Align::Center, {920, 70});
+  hint->title->bold = true;
+  hint->howTo = MakeText(c, "How", "", {0, -98}, 36, ui::kMuted, Text::Align::Center, {940, 56});
+  hint->howToText = HowToMix;  // read when shown: the settings screen may change them meanwhile
+  card->SetActive(false);
+}
+
 TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   TapToStartControl c;
   c.root = MakeCanvas("TapToStart", kTapToStartOrder);
@@ -187,8 +319,8 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   auto* button = c.root->AddComponent<engine::Button>();
   button->keys = {engine::KeyCode::Space, engine::KeyCode::Return};
   button->padButtons = {engine::KeyCode::PadA};
-  GameObject* band = MakePanel(c.root->transform(), "Band", {0, kPromptSpots[0]}, kPromptBandSize,
-                               Color(0, 0, 0, kPromptBandAlpha));
+  AddClick(button);
+  GameObject* band = MakePanel(c.root->transform(), "Band", {0, kPromptSpots[0]}, kPromptBandSize, kPromptBand);
   c.label = MakeText(band->transform(), "Label", "Tap to start", {0, 38}, 92, ui::kText, Text::Align::Center,
                      {1000, 120});
   c.label->bold = true;
@@ -274,13 +406,42 @@ void ResultRow(engine::Transform* panel, const std::string& name, const std::str
   MakeText(value->transform(), "Caption", caption, {0, 0}, 52, ui::kMuted, Text::Align::Left, {720, 96});
 }
 
+// The result screens' way back to the select screen of the run, through the interstitial step.
+std::function<void()> SelectScreenAction(Ref<UiManager> ui, bool endless) {
+  return [ui, endless] {
+    if (!ui) return;
+    if (endless) ui->LoadEndlessSceneWithAds();
+    else ui->LoadNormalLevelsSceneWithAds();
+  };
+}
+
+// The win screen's "Next level" shows only when the next level is open in the colour mode
+// just played (the stars of this win already counted); without it the row below moves up.
+class NextLevelControl : public engine::Component {
+ public:
+  Ref<GameObject> next;
+  std::vector<Ref<GameObject>> lowerRow;
+
+  void Start() override {
+    if (UiManager::NextLevelScene() != 0 || !next) return;
+    next->SetActive(false);
+    const float up = kNextButtonSize.y + kRowGap;
+    for (auto& o : lowerRow)
+      if (o) {
+        engine::Transform* t = o->transform();
+        const engine::Vector3 p = t->localPosition();
+        t->SetLocalPosition({p.x, p.y + up, p.z});
+      }
+  }
+};
+
 // A result screen: [0] win (with stars) or [2] lose. The panel's children keep the order
 // the result panel reads them by: offer, score, coins, total.
 GameObject* BuildResultScreen(const std::string& name, const std::string& title, bool withStars, bool endless,
                               int buildIndex, UiManager* ui, const Assets& assets) {
   GameObject* screen = MakeCanvas(name, kResultCanvasOrder);
   engine::Transform* s = screen->transform();
-  MakePanel(s, "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, ui::kShade);
+  MakePanel(s, "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, kResultShade);
   const float shift = withStars ? 0 : kNoStarsShift;
   Text* titleText =
       MakeText(s, "Title", title, {0, kResultTitleY - shift}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
@@ -321,13 +482,11 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   panel->loseText = titleText->gameObject();
 
   const float buttonX = kResultButtonSize.x / 2 + 10;
-  MakeButton(s, "Select", endless ? "Endless" : "Levels", {-buttonX, kResultButtonsY + shift}, kResultButtonSize,
-             [uiRef, endless] {
-               if (!uiRef) return;
-               if (endless) uiRef->LoadEndlessSceneWithAds();
-               else uiRef->LoadNormalLevelsSceneWithAds();
-             }, ui::kNavigate);
-  MakeButton(s, "Replay", "Play again", {buttonX, kResultButtonsY + shift}, kResultButtonSize, [uiRef, buildIndex] {
+  // The win screen leads on to the next level first; the other two sit a row below it.
+  const float rowY = kResultButtonsY + shift - (withStars ? kNextButtonSize.y + kRowGap : 0);
+  engine::Button* select = MakeButton(s, "Select", endless ? "Endless" : "Levels", {-buttonX, rowY}, kResultButtonSize,
+                                      SelectScreenAction(uiRef, endless), ui::kNavigate);
+  engine::Button* replay = MakeButton(s, "Replay", "Play again", {buttonX, rowY}, kResultButtonSize, [uiRef, buildIndex] {
     if (!uiRef) return;
     switch (buildIndex) {
       case kEndlessJump: uiRef->LoadEndlessJump(); break;
@@ -336,7 +495,26 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       case kEndlessFall: uiRef->LoadEndlessFall(); break;
       default: engine::SceneManager::LoadScene(buildIndex); break;  // as its level button does
     }
-  }, ui::kMain);
+  }, withStars ? ui::kNavigate : ui::kMain);
+  std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject()};
+  if (withStars) {
+    engine::Button* next = MakeButton(s, "Next level", "Next level", {0, kResultButtonsY + shift}, kNextButtonSize,
+                                      [uiRef] {
+                                        if (uiRef) uiRef->LoadNextLevel();
+                                      }, ui::kMain);
+    auto* control = screen->AddComponent<NextLevelControl>();
+    control->next = next->gameObject();
+    control->lowerRow = below;
+    below.push_back(next->gameObject());
+  }
+
+  auto* compaction = screen->AddComponent<ResultCompaction>();
+  compaction->offer = offer->gameObject();
+  compaction->card = panelObject->GetComponent<engine::UIImage>();
+  compaction->compactSize = {kResultPanelSize.x, kResultPanelSize.y - kOfferStrip};
+  compaction->compactPlate = CardPlate(compaction->compactSize);
+  for (int i = 1; i <= 3; ++i) compaction->rows.emplace_back(p->GetChild(i)->gameObject());
+  compaction->below = below;
 
   screen->SetActive(false);
   return screen;
@@ -378,14 +556,20 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
   out.inGameCanvas = out.canvas->AddComponent<InGameCanvas>();
 
   Ref<UiManager> uiRef(ui);
+  // The pause menu lives with the UiManager, which is always on; the back key reaches it there.
+  auto* pause = ui->gameObject()->AddComponent<PauseMenu>();
+  pause->menu = BuildPauseMenu(nullptr, assets, endless, pause);
+  pause->tapToStart = tap.root;
+  pause->resultBack = SelectScreenAction(uiRef, endless);
+  Ref<PauseMenu> pauseRef(pause);
   // The endless scenes follow the game modes in order, jump first.
   const int gameMode = buildIndex - kEndlessJump + 1;
-  BuildHeader(out.canvas->transform(), assets, endless, gameMode, [uiRef, tap] {
-    // Pausing only makes sense while the ball flies; the tap-to-start control resumes.
-    if (!uiRef || engine::Time::timeScale <= 0 || !Game::started) return;
-    uiRef->TimeScale(0);
-    ShowTapToStart(tap, "Paused", "Tap to continue");
+  BuildHeader(out.canvas->transform(), assets, endless, gameMode, [pauseRef] {
+    if (!pauseRef) return;
+    if (pauseRef->isOpen()) pauseRef->Resume();
+    else pauseRef->Open();
   });
+  BuildMixHint(out.canvas->transform(), assets);
   BuildContinuePanel(out.canvas->transform(), assets, ui);
   BuildAnimator(animator, out.inGameCanvas, [tap] {
     // An accepted continue leaves play frozen with the run started again; a declined one
@@ -399,6 +583,8 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
   ui->inGameScreens = {win, nullptr, lose};
   return out;
 }
+
+float HeaderHeight(float cameraSize) { return kHeaderSize.y / engine::Canvas::kHeight * 2 * cameraSize; }
 
 std::string DescribeOutcome() {
   if (SceneIndex::IsMenu(engine::SceneManager::activeBuildIndex())) return "";

@@ -1,8 +1,8 @@
 #pragma once
 // The screens every play scene shares, built by code: the UiManager object (in-game music
-// and the controllers' sounds), the in-game canvas with its animator (header with score and
-// progress bar, continue panel), the win and lose screens with their result panel and
-// stars, and the tap-to-start control that resumes play after the scene start and after an
+// and the controllers' sounds) with the pause menu, the in-game canvas with its animator
+// (header with score and progress bar, continue panel) and the mixed-colour hint, the win
+// and lose screens with their result panel and stars, and the tap-to-start control that resumes play after the scene start and after an
 // accepted continue. The play-scene builder calls BuildPlayScreens once per scene, after
 // AddPersistentObjects.
 #include "content/scenes/SceneOptions.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Scene builders by build index. Each builds every object of its scene by code.
 //   0       opening scene (loader)                      BuildOpeningScene
-//   1..4    home, store, normal-level select, endless select  BuildMenuScene
+//   1, 3, 4 home, normal-level select, endless select    BuildMenuScene
+//   2       store                                       BuildStoreScene
 //   5..8    endless jump, in-box, cannon, fall           BuildPlayScene
 //   9..92   numbered level N at index N + 8              BuildPlayScene
 // Every builder takes the run's options, handed over once to RegisterScenes.
@@ -18,6 +19,7 @@ void RegisterScenes(const SceneOptions& options = {});
 
 void BuildOpeningScene(engine::Scene& scene, const SceneOptions& options = {});
 void BuildMenuScene(engine::Scene& scene, const SceneOptions& options = {});
+void BuildStoreScene(engine::Scene& scene, const SceneOptions& options = {});
 // False when no level data exists for that build index (the scene is then not registered).
 bool HasPlayScene(int buildIndex);
 // Why the level data of a play scene does not load (the level error line), or "" when it

@@ -4,8 +4,10 @@
 
 namespace content::sound {
 
-// -3 dBFS: loud enough to read over the music, with headroom for overlapping plays.
-constexpr float kEffectPeak = 0.7079f;
+// Over the in-game music, level with the menu music as the menus' source volume
+// plays it, and with headroom for overlapping plays; mastered with the music so the menus
+// and play sound equally loud (bench/sound-balance measures it).
+constexpr float kEffectPeak = 0.1585f;  // -16 dBFS
 
 engine::AudioClipPtr MakeJump();    // a soft springy up-sweep: the ball leaves a wall
 engine::AudioClipPtr MakeHit();     // a crisp wooden tock: a wall contact

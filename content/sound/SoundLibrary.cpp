@@ -9,14 +9,19 @@ namespace content::sound {
 
 namespace {
 
-// -5 dBFS: the music sits under the effects.
-constexpr float kMusicPeak = 0.5623f;
+// Peaks of the music, mastered for what the player hears: the menu music plays through a
+// source at 0.2 (home) or 0.1, the in-game music at full volume beside the effects. So the
+// menu track is made nearly full scale (at the home volume it peaks about -15 dBFS, level
+// with the effects) and the in-game tracks sit under the effects; the menus and play then
+// sound equally loud (bench/sound-balance measures it).
+constexpr float kMenuMusicPeak = 0.891f;   // -1 dBFS
+constexpr float kGameMusicPeak = 0.0562f;  // -25 dBFS
 
 // Index of each clip in the table below.
 enum Index : size_t { jump, hit, cannon, win, lose, coin, unlock, button, menuMusic, firstGameMusic };
 constexpr size_t kInGameMusicCount = 3;
 
-engine::AudioClipPtr RenderGameSong(size_t i) { return RenderLoop(InGameSongs()[i], kMusicPeak); }
+engine::AudioClipPtr RenderGameSong(size_t i) { return RenderLoop(InGameSongs()[i], kGameMusicPeak); }
 
 }  // namespace
 
@@ -38,7 +43,7 @@ std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
         {"coin", 0.04, MakeCoin, nullptr},
         {"unlock", 9.2, MakeUnlock, nullptr},
         {"button", 0.08, MakeButton, nullptr},
-        {"music-menu", 121.0, [] { return RenderLoop(MenuSong(), kMusicPeak); }, nullptr},
+        {"music-menu", 121.0, [] { return RenderLoop(MenuSong(), kMenuMusicPeak); }, nullptr},
         {"music-game-1", 127.0, [] { return RenderGameSong(0); }, nullptr},
         {"music-game-2", 121.0, [] { return RenderGameSong(1); }, nullptr},
         {"music-game-3", 133.0, [] { return RenderGameSong(2); }, nullptr},

@@ -68,6 +68,9 @@ struct HouseCreative {
   SpritePtr picture;  // shown on the video card and, small, on the banner strip
   Color background = Color::FromBytes(20, 24, 40);
   Color accent = Color::FromBytes(255, 211, 0);
+  // The placement whose video pays the player: only its card counts down to a reward; the
+  // others count down to the way back.
+  std::string rewardedPlacement;
 };
 
 class Advertisement {

@@ -185,7 +185,7 @@ class OfflineAdService final : public AdService {
     }
     if (Text* countdown = countdown_.get()) {
       int left = static_cast<int>(std::ceil(OfflineTimings::videoSeconds - watched_ - 1e-4f));
-      countdown->text = "Reward in " + std::to_string(left) + " s";
+      countdown->text = CountdownText(left);
     }
   }
 
@@ -221,11 +221,16 @@ class OfflineAdService final : public AdService {
 
   // ---- The house video card
 
+  std::string CountdownText(int secondsLeft) const {
+    const bool pays = !creative.rewardedPlacement.empty() && showingPlacement_ == creative.rewardedPlacement;
+    return (pays ? "Reward in " : "Back to the game in ") + std::to_string(secondsLeft) + " s";
+  }
+
   void OpenCard() {
     GameObject* c = card_.get();
     if (!c) c = BuildCard();
     if (Text* countdown = countdown_.get())
-      countdown->text = "Reward in " + std::to_string(static_cast<int>(OfflineTimings::videoSeconds)) + " s";
+      countdown->text = CountdownText(static_cast<int>(OfflineTimings::videoSeconds));
     c->SetActive(true);
   }
 

@@ -22,6 +22,15 @@ constexpr int kMaxTilesPerAxis = 256;       // a tiled sprite draws at most this
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// A sprite renderer placed under a canvas is part of the interface: it draws with the
+// canvas in its place among the widgets, its sprite's size in metres read as canvas units
+// (so a sprite 1.5 m across at scale 180 covers 270 units), not through the camera.
+bool OnCanvas(const Component& c) {
+  for (const Transform* t = c.transform(); t; t = t->parent())
+    if (auto* canvas = t->gameObject()->GetComponent<Canvas>(); canvas && canvas->enabled()) return true;
+  return false;
+}
+
 // One run of a tiled axis: local coordinates [from, to) show texture coordinates [a, b].
 struct TileRun {
   float from, to, a, b;
@@ -116,7 +125,7 @@ class Builder {
   void World(const View& v) {
     renderers_.clear();
     for (Renderer* r : Engine::Get().FindAll<Renderer>())
-      if (r->isActiveAndEnabled()) renderers_.push_back(r);
+      if (r->isActiveAndEnabled() && !(dynamic_cast<SpriteRenderer*>(r) && OnCanvas(*r))) renderers_.push_back(r);
     std::stable_sort(renderers_.begin(), renderers_.end(), [](const Renderer* a, const Renderer* b) {
       if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
       return a->instanceId() < b->instanceId();
@@ -314,6 +323,7 @@ class Builder {
       if (!c->isActiveAndEnabled()) continue;
       if (auto* img = dynamic_cast<UIImage*>(c)) DrawImage(*img, alpha);
       else if (auto* txt = dynamic_cast<Text*>(c)) DrawText(*txt, alpha);
+      else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) DrawCanvasSprite(*sr, alpha);
     }
     for (Transform* child : obj.transform()->children()) Widgets(*child->gameObject(), alpha, false);
   }
@@ -375,6 +385,35 @@ class Builder {
     d.angle = -t->eulerZ();
     d.flipX = s.x < 0;
     d.flipY = s.y < 0;
+    out_.commands.push_back(d);
+  }
+
+  void DrawCanvasSprite(const SpriteRenderer& sr, float alpha) {
+    if (!sr.sprite || !sr.sprite->image || sr.tiled) return;
+    Color c = Mul(sr.color, sr.material().color);
+    c.a *= alpha;
+    if (c.a <= 0) return;
+    const Transform* t = sr.transform();
+    const Sprite& sp = *sr.sprite;
+    Vector3 s = t->lossyScale();
+    float w = sp.width() * std::fabs(s.x) * box_.scale, h = sp.height() * std::fabs(s.y) * box_.scale;
+    if (w < 0.01f || h < 0.01f) return;
+    bool mirrorX = sr.flipX != (s.x < 0), mirrorY = sr.flipY != (s.y < 0);
+    float px = mirrorX ? 1.0f - sp.pivotX : sp.pivotX;
+    float py = mirrorY ? 1.0f - sp.pivotY : sp.pivotY;
+    Vector2 centre = t->position();
+    float cx = box_.CanvasToPixelX(centre.x), cy = box_.CanvasToPixelY(centre.y);
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Image;
+    d.source = &sr;
+    d.sprite = &sp;
+    d.texels = {w, h};
+    d.rect = {cx - w * px, cy - h * (1.0f - py), w, h};
+    d.pivot = {w * px, h * (1.0f - py)};
+    d.angle = -t->eulerZ();
+    d.flipX = mirrorX;
+    d.flipY = mirrorY;
+    d.color = Rgba8::From(c);
     out_.commands.push_back(d);
   }
 

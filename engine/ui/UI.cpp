@@ -93,8 +93,9 @@ bool Button::HitTest(Vector2 canvasPoint) const {
   return sprite->ContainsWorldPoint(world);
 }
 
-void Button::Press() {
+void Button::Press(int pointerId) {
   if (!interactable) return;
+  pressPointer_ = pointerId;
   if (holders_++ > 0) return;  // already down: another finger or key joins the hold
   Fire(onPress);
 }

@@ -109,11 +109,17 @@ class Button : public Component {
   float circleRadius = 0;  // world-space buttons: a round hit area of this radius (metres)
 
   bool HitTest(Vector2 canvasPoint) const;
-  // Called by the input dispatch (or a test) for one pointer/key.
-  void Press();
+  // Called by the input dispatch (or a test) for one pointer/key. The dispatch passes the
+  // pointer's id; keys and direct calls press with kNoPointer.
+  static constexpr int kNoPointer = -1;
+  void Press(int pointerId = kNoPointer);
   void Release(bool inside);
+  // The pointer that made the latest press (the mouse is 0), kNoPointer for a key or a call:
+  // lets a control treat a lone mouse differently from fingers and keys.
+  int pressPointer() const { return pressPointer_; }
  private:
   int holders_ = 0;
+  int pressPointer_ = kNoPointer;
 };
 
 // A scene's settings of the keyboard and gamepad focus (one a scene at most): where the first

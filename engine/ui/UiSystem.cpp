@@ -139,7 +139,7 @@ void PressPointer(int id, Vector2 position) {
   Button* hit = found ? best : bestWorld;
   if (!hit) return;
   h.pointerButtons.emplace_back(id, Ref<Button>(hit));
-  hit->Press();
+  hit->Press(id);
 }
 
 // ---- The focus

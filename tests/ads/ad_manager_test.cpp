@@ -57,6 +57,7 @@ class AdManagerTest : public SceneTest {
     return n;
   }
   bool NoticeShown() { return Ads()->noInternet && Ads()->noInternet->activeSelf(); }
+  bool NoVideoShown() { return Ads()->noVideo && Ads()->noVideo->activeSelf(); }
   ScriptedService* service = nullptr;
 };
 
@@ -229,12 +230,21 @@ TEST_F(AdManagerTest, SkippedOrFailedRewardedVideoPaysNothing) {
   service->Finish("rewardedVideo", ShowResult::Failed);
   EXPECT_EQ(Warnings(kFailed), 1);
   EXPECT_FALSE(Game::started);
-  EXPECT_TRUE(NoticeShown());
+  // Online, the video failed, not the network: the notice says so.
+  EXPECT_TRUE(NoVideoShown());
+  EXPECT_FALSE(NoticeShown());
   EXPECT_TRUE(Canvas()->animator->GetBool("continueIn")) << "the offer still waits";
   Step(115);  // real time runs on while play is frozen
-  EXPECT_TRUE(NoticeShown());
+  EXPECT_TRUE(NoVideoShown());
   Step(10);
-  EXPECT_FALSE(NoticeShown());
+  EXPECT_FALSE(NoVideoShown());
+
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  service->ready = {"rewardedVideo"};
+  Ui()->DispalyRewardAd();
+  service->Finish("rewardedVideo", ShowResult::Failed);
+  EXPECT_TRUE(NoticeShown());
+  EXPECT_FALSE(NoVideoShown());
 }
 
 TEST_F(AdManagerTest, ARewardedVideoPaysOncePerRequest) {
@@ -265,7 +275,8 @@ TEST_F(AdManagerTest, NoVideoWithoutNetworkShowsTheNoticeForTwoSeconds) {
   UseScriptedService();  // nothing ready
   Load(kLevel1);
   Ui()->DispalyRewardAd();
-  EXPECT_FALSE(NoticeShown()) << "with network the request is simply ignored";
+  EXPECT_FALSE(NoticeShown()) << "with network the lack is the video's, not the network's";
+  EXPECT_TRUE(NoVideoShown());
   engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
   Ui()->DispalyRewardAd();
   EXPECT_TRUE(NoticeShown());

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/app/InputScript.h"
+#include "flow/PauseMenu.h"
 #include "playfield/play_fixture.h"
 #include "state/SceneIndex.h"
 
@@ -116,8 +117,8 @@ TEST_F(SceneExitsTest, PlaySceneWhoseFileDoesNotLoadReturnsToItsSelectScreen) {
 }
 
 // Every scene of the game's table, loaded headless, gets a scripted Escape: home quits, the
-// store and the two select screens go home, and the opening scene and play scenes ignore it
-// (a run is left through its own pause and result controls) and stay whole.
+// store and the two select screens go home, the opening scene ignores it, and a play scene
+// stays whole with its pause menu open (a run is left from there or its result screens).
 TEST_F(SceneExitsTest, BackKeyDoesWhatTheRulesSayInEveryRegisteredScene) {
   content::RegisterScenes();
   int scenes = 0;
@@ -143,6 +144,8 @@ TEST_F(SceneExitsTest, BackKeyDoesWhatTheRulesSayInEveryRegisteredScene) {
     if (!SceneIndex::IsMenu(index)) {
       EXPECT_NE(TheLevel(), nullptr) << "an empty play scene";
       EXPECT_NE(ButtonNamed("Pause"), nullptr);
+      ASSERT_NE(engine::FindFirst<PauseMenu>(), nullptr);
+      EXPECT_TRUE(engine::FindFirst<PauseMenu>()->isOpen());
     }
   }
   EXPECT_GE(scenes, 5 + 1 + 12);

@@ -213,13 +213,15 @@ TEST_F(ResultPanelTest, MultiplierBeforeTheTotalPhaseCountsTheTotalFromTheShownB
   EXPECT_EQ(frames.back().total, 1300);
 }
 
+// A score of 0 sets no record, so its run is simply over, whatever the stored record.
 TEST_F(ResultPanelTest, EndlessRunAtOrAboveTheRecordIsTitledHighestScore) {
   struct Case { int scene; int record; int score; const char* title; };
   const Case cases[] = {
       {kEndlessJump, 30, 30, "Highest Score"},
       {kEndlessJump, 30, 31, "Highest Score"},
       {kEndlessJump, 30, 29, "Game over"},
-      {kEndlessJump, 0, 0, "Highest Score"},
+      {kEndlessJump, 0, 0, "Game over"},
+      {kEndlessJump, 0, 1, "Highest Score"},
       {kLevel1, 0, 0, "Try again"},
       {kLevel1, 0, 50, "Try again"},
   };

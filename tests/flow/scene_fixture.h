@@ -31,7 +31,7 @@
 
 namespace flow_test {
 
-// Build indices of the test scenes: the real menu scenes 1 to 4, the endless scenes 5 to 8
+// Build indices of the test scenes: the real menu scenes 1 to 4 (the store its own), the endless scenes 5 to 8
 // and two numbered levels (1 and 2) as small play scenes, and a bare scene 0.
 constexpr int kOpening = 0, kHome = 1, kStore = 2, kNormalSelect = 3, kEndlessSelect = 4;
 constexpr int kEndlessJump = 5, kLevel1 = 9, kLevel2 = 10;
@@ -72,7 +72,7 @@ class SceneTest : public testing_support::HeadlessGame {
     engine::SceneManager::ClearRegistry();
     engine::SceneManager::Register(kOpening, "Opening", WithOptions(BuildBareScene));
     for (int i = kHome; i <= kEndlessSelect; ++i)
-      engine::SceneManager::Register(i, "Menu", WithOptions(content::BuildMenuScene));
+      engine::SceneManager::Register(i, "Menu", WithOptions(i == kStore ? content::BuildStoreScene : content::BuildMenuScene));
     for (int i = kEndlessJump; i <= kFallLevel; ++i)
       engine::SceneManager::Register(i, "Play", WithOptions(BuildTestPlayScene));
   }

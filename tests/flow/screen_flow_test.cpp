@@ -2,7 +2,9 @@
 // continue offer, the result screens, the store's buy panels and the scene changes.
 #include <set>
 
+#include "content/Assets.h"
 #include "engine/app/Input.h"
+#include "flow/PauseMenu.h"
 #include "flow/scene_fixture.h"
 
 namespace flow_test {
@@ -67,7 +69,9 @@ TEST_F(ScreenFlowTest, BackKeyQuitsOnHomeAndReturnsHomeFromTheOtherMenus) {
   }
 }
 
-TEST_F(ScreenFlowTest, BackKeyIsIgnoredInPlayScenesAndTheOpeningScene) {
+// The back key never leaves a play scene by itself (it pauses there) and does nothing in
+// the opening scene.
+TEST_F(ScreenFlowTest, BackKeyLeavesNoPlaySceneAndIsIgnoredInTheOpeningScene) {
   for (int scene : {kOpening, kEndlessJump, kLevel1}) {
     SCOPED_TRACE(scene);
     Load(scene);
@@ -89,21 +93,130 @@ TEST_F(ScreenFlowTest, PlayWaitsForTheTapToStart) {
   EXPECT_FALSE(TapToStartShown());
 }
 
-TEST_F(ScreenFlowTest, PauseFreezesPlayUntilTheTapToContinue) {
+// The pause control and the back key open the pause menu over a frozen field; Resume goes
+// back to where it was opened from: the start prompt, or play at full speed.
+TEST_F(ScreenFlowTest, PauseMenuFreezesPlayAndResumesWhereItWasOpened) {
   Load(kLevel1);
-  content::Tap(FindButton("Pause"));
-  EXPECT_EQ(Time::timeScale, 0.0f) << "before the tap to start there is nothing to pause";
-  TapToStart();
   Game::started = true;  // as the ball's start-up leaves it
-  content::Tap(FindButton("Pause"));
+  auto* menu = engine::FindFirst<PauseMenu>();
+  ASSERT_NE(menu, nullptr);
+  PressBack();
+  EXPECT_TRUE(menu->isOpen()) << "the back key opens it before the start as well";
+  EXPECT_FALSE(TapToStartShown());
   EXPECT_EQ(Time::timeScale, 0.0f);
-  ASSERT_TRUE(TapToStartShown());
+  content::Tap(FindButton("Resume"));
+  EXPECT_FALSE(menu->isOpen());
+  EXPECT_TRUE(TapToStartShown()) << "play still waits for its start";
+  EXPECT_EQ(Time::timeScale, 0.0f);
+
   TapToStart();
+  content::Tap(FindButton("Pause"));
+  EXPECT_TRUE(menu->isOpen());
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  EXPECT_TRUE(PlayMusic()->isPaused());
+  Step(30);
+  EXPECT_EQ(Time::timeScale, 0.0f);
+  PressBack();  // the back key closes it again
+  Step();
+  EXPECT_FALSE(menu->isOpen());
   EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_FALSE(PlayMusic()->isPaused());
+  EXPECT_FALSE(TapToStartShown());
+
   Game::started = false;  // a loss is being judged: no pause over the continue offer
   content::Tap(FindButton("Pause"));
+  EXPECT_FALSE(menu->isOpen());
   EXPECT_EQ(Time::timeScale, 1.0f);
-  EXPECT_FALSE(TapToStartShown());
+}
+
+// Leaving from the pause menu drops the run: no coins, no stars, no record; Restart loads
+// the same scene afresh.
+TEST_F(ScreenFlowTest, PauseMenuLeavesForTheSelectScreenOrRestartsWithoutPaying) {
+  struct Case { int scene; const char* control; int lands; };
+  const Case cases[] = {{kLevel1, "Levels", kNormalSelect}, {kEndlessJump, "Levels", kEndlessSelect},
+                        {kLevel1, "Restart", kLevel1}, {kEndlessJump, "Restart", kEndlessJump}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scene) + " " + c.control);
+    Game::coins(40);
+    Load(c.scene);
+    Game::started = true;
+    TapToStart();
+    Game::score = 25;
+    Game::colorMode = 3;  // as an endless run's progression may leave it
+    PressBack();
+    content::Tap(FindButton(c.control));
+    Step(2);
+    EXPECT_EQ(Active(), c.lands);
+    EXPECT_EQ(Game::coins(), 40);
+    EXPECT_EQ(SavedCoins(), 40);
+    EXPECT_EQ(Game::stars[1], 0);
+    EXPECT_EQ(Game::highestScore[1], 0);
+    if (c.lands == kEndlessSelect) {
+      EXPECT_EQ(Game::colorMode, 1) << "as the result screens' way back leaves it";
+    }
+    if (c.lands == c.scene) {
+      EXPECT_TRUE(TapToStartShown());
+      EXPECT_EQ(Time::timeScale, 0.0f);
+    }
+  }
+}
+
+// On the continue offer the back key declines; on a result screen it is the way back to
+// the select screen; while a video plays it belongs to the video.
+TEST_F(ScreenFlowTest, BackKeyDeclinesTheOfferAndLeavesTheResultScreens) {
+  Load(kEndlessJump);
+  TapToStart();
+  Game::started = false;
+  Ui()->ActiveContinueScreen();
+  PressBack();
+  Step();
+  EXPECT_FALSE(Canvas()->animator->GetBool("continueIn"));
+  EXPECT_FALSE(engine::FindFirst<PauseMenu>()->isOpen());
+
+  Load(kLevel1);
+  Ui()->ActiveLoseScreen();
+  Step(2);
+  PressBack();
+  Step(2);
+  EXPECT_EQ(Active(), kNormalSelect);
+}
+
+// Every control of the play screens and the menus clicks when pressed, once.
+TEST_F(ScreenFlowTest, EveryButtonClicks) {
+  struct Case { int scene; const char* control; };
+  for (Case c : {Case{kLevel1, "TapToStart"}, Case{kLevel1, "Pause"}, Case{kLevel1, "Resume"},
+                 Case{kHome, "Play levels"}}) {
+    SCOPED_TRACE(c.control);
+    Load(c.scene);
+    Game::started = true;
+    if (std::string(c.control) == "Resume") content::Tap(FindButton("Pause"));
+    engine::Audio::ClearEvents();
+    ASSERT_NE(FindButton(c.control), nullptr);
+    FindButton(c.control)->Press();
+    int clicks = 0;
+    for (const engine::AudioEvent& e : engine::Audio::events())
+      clicks += e.kind == engine::AudioEvent::Kind::OneShot && e.clip == Ui()->buttonSound->name;
+    EXPECT_EQ(clicks, 1);
+    FindButton(c.control)->Release(true);
+  }
+}
+
+TEST_F(ScreenFlowTest, PauseMenuSoundSwitchSilencesEverythingAndIsSaved) {
+  Load(kLevel1);
+  Game::started = true;
+  PressBack();
+  engine::Button* sound = FindButton("Sound");
+  ASSERT_NE(sound, nullptr);
+  content::Tap(sound);
+  EXPECT_TRUE(engine::AudioListener::pause());
+  EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+  EXPECT_TRUE(SaveStore::Load("saveIsMute", false));
+  EXPECT_EQ(sound->transform()->GetChild(0)->gameObject()->GetComponent<engine::UIImage>()->sprite,
+            content::Assets::Get().soundOff);
+  content::Tap(sound);
+  EXPECT_FALSE(engine::AudioListener::pause());
+  EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+  EXPECT_FALSE(SaveStore::Load("saveIsMute", true));
 }
 
 TEST_F(ScreenFlowTest, AutostartPressesTheTapToStartControlOnItsFrame) {

@@ -132,14 +132,14 @@ TEST_F(ProgramFiles, HelpListsTheScenesThisBuildHas) {
   ProcessResult shipped = RunHuebound("--help", Assets());
   EXPECT_EQ(shipped.exitCode, 0);
   const std::string help = unwrapped(shipped.out);
-  EXPECT_NE(help.find("9-56 levels 1-48"), std::string::npos) << shipped.out;
+  EXPECT_NE(help.find("9-92 levels 1-84"), std::string::npos) << shipped.out;
   EXPECT_NE(help.find("5 endless jump"), std::string::npos) << shipped.out;
-  EXPECT_EQ(help.find("92"), std::string::npos) << "levels that do not exist are offered\n" << shipped.out;
+  EXPECT_EQ(help.find("93"), std::string::npos) << "levels that do not exist are offered\n" << shipped.out;
 
   fs::remove(Level("endless-jump.json"));
   fs::remove(Level("level-03.json"));
   ProcessResult gappy = RunHuebound("--help", Assets());
-  EXPECT_NE(unwrapped(gappy.out).find("9-10 levels 1-2, 12-56 levels 4-48"), std::string::npos) << gappy.out;
+  EXPECT_NE(unwrapped(gappy.out).find("9-10 levels 1-2, 12-92 levels 4-84"), std::string::npos) << gappy.out;
   EXPECT_EQ(unwrapped(gappy.out).find("endless jump"), std::string::npos) << gappy.out;
 }
 

@@ -197,3 +197,37 @@ TEST_F(DrawListTest, CanvasGroupsMultiplyTheAlphaOfEverythingUnderThem) {
 }
 
 }  // namespace
+
+TEST_F(DrawListTest, SpriteUnderACanvasDrawsWithItInCanvasUnitsNotThroughTheCamera) {
+  MakeCamera();
+  SpriteAt("world", {0, 0}, 5);
+  GameObject* canvas = CanvasObject("canvas", 0);
+  Box("card", canvas);
+  // A 1 m sprite at scale 180 on the card, 20 canvas units right of its centre, and a
+  // child of it: both drawn after the card, in the tree's order, whatever their sorting.
+  SpriteRenderer* face = SpriteAt("face", {0, 0}, 99);
+  face->transform()->SetParent(canvas->transform()->GetChild(0), false);
+  face->transform()->SetLocalPosition({20, 0, 0});
+  face->transform()->SetLocalScale({180, 180, 1});
+  SpriteRenderer* eye = SpriteAt("eye", {0, 0}, -99);
+  eye->transform()->SetParent(face->transform(), false);
+  eye->transform()->SetLocalPosition({0.25f, 0, 0});
+  eye->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  Step();
+
+  DrawList list = Build();
+  EXPECT_THAT(Sources(list, {Kind::Sprite}), ElementsAre("world"));
+  EXPECT_THAT(Sources(list, {Kind::Fill, Kind::Image}), ElementsAre("card", "face", "eye"));
+  const DrawCommand& f = Of(list, "face");
+  EXPECT_FLOAT_EQ(f.rect.w, 180);
+  EXPECT_FLOAT_EQ(f.rect.x + f.rect.w / 2, 540 + 20);
+  EXPECT_FLOAT_EQ(f.rect.y + f.rect.h / 2, 960);
+  const DrawCommand& e = Of(list, "eye");
+  EXPECT_FLOAT_EQ(e.rect.w, 90);
+  EXPECT_FLOAT_EQ(e.rect.x + e.rect.w / 2, 540 + 20 + 45);
+
+  // A group over the card fades the sprite with the rest of it.
+  canvas->transform()->GetChild(0)->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  list = Build();
+  EXPECT_NEAR(Of(list, "face").color.a, 128, 1);
+}

@@ -97,6 +97,8 @@ TEST_F(DesktopSettingsTest, BadFileOrFieldReadsAsDefaultsWithOneWarningAndIsLeft
       {R"({"windowWidth": 5, "windowHeight": 960})", "windowWidth"},
       {R"({"windowWidth": 640})", "windowWidth"},                    // a width without a height
       {R"({"fullscreen": 1})", "fullscreen"},
+      {R"({"tapMixing": "sometimes"})", "tapMixing"},
+      {R"({"tapMixing": true})", "tapMixing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -133,6 +135,18 @@ TEST_F(DesktopSettingsTest, GoodFieldsSurviveABadNeighbour) {
   EXPECT_EQ(s.colourKeys[0], KeyCode::Alpha1);
   EXPECT_EQ(s.windowWidth, 0);
   EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(DesktopSettingsTest, TheWayOfMixingReachesTheGameAndIsWrittenBack) {
+  using TapMixing = PlayerSettings::TapMixing;
+  EXPECT_EQ(DesktopSettings::Get().tapMixing, TapMixing::mouse);
+  DesktopSettings::Reload();
+  Write(R"({"tapMixing": "always"})");
+  content::SceneOptions options;
+  DesktopSettings::Get().ApplyTo(options);
+  EXPECT_EQ(PlayerSettings::Current().tapMixing, TapMixing::always);
+  EXPECT_EQ(DesktopSettings::Parse(DesktopSettings::Get().ToJson(), nullptr).tapMixing, TapMixing::always);
+  EXPECT_EQ(Warnings(), 0);
 }
 
 TEST_F(DesktopSettingsTest, StartUpAppliesMarksAndRememberedWindowUnlessASizeWasAsked) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "flow/PauseMenu.h"
 #include "app/DesktopSettings.h"
 #include "engine/sdl/SdlWindow.h"
 #include "flow/scene_fixture.h"
@@ -125,8 +126,8 @@ TEST_F(GamepadTest, StartPausesAndBGoesBack) {
   Tap(SDL_CONTROLLER_BUTTON_A);  // A starts play, as a tap does
   ASSERT_FALSE(TapToStartShown());
   Tap(SDL_CONTROLLER_BUTTON_START);
-  EXPECT_TRUE(TapToStartShown());
-  EXPECT_EQ(Find("Label")->GetComponent<engine::Text>()->text, "Paused");
+  ASSERT_NE(engine::FindFirst<PauseMenu>(), nullptr);
+  EXPECT_TRUE(engine::FindFirst<PauseMenu>()->isOpen()) << "Start opens the pause menu";
   EXPECT_EQ(engine::Time::timeScale, 0.0f);
 
   for (auto back : {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK}) {

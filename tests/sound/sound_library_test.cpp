@@ -71,6 +71,9 @@ TEST_F(SoundLibraryTest, NamedAccessorsHandOutTheSameClipsAsFind) {
   EXPECT_EQ(lib.Find("no-such-clip"), nullptr);
 }
 
+// The clips are mastered for what a player hears: the menu music near full scale, since its
+// source plays it at 0.2 or 0.1, the effects level with it as heard at home, and the in-game
+// music (at full source volume) under the effects.
 TEST_F(SoundLibraryTest, NothingClipsAndEffectsSitAboveTheMusic) {
   for (const std::string& name : SoundLibrary::Names()) {
     SCOPED_TRACE(name);
@@ -79,11 +82,15 @@ TEST_F(SoundLibraryTest, NothingClipsAndEffectsSitAboveTheMusic) {
                                        [](int16_t s) { return std::abs(static_cast<int>(s)) >= kFullScale; });
     EXPECT_LE(atFullScale, 2u);
     double peakDb = Db(PeakOf(*clip) / static_cast<double>(kFullScale));
-    if (IsMusic(name)) {
-      EXPECT_LT(peakDb, -3.5);
-      EXPECT_GT(peakDb, -9.0);
+    constexpr double kHomeMusicVolumeDb = -14.0;  // a source volume of 0.2
+    if (name == "music-menu") {
+      EXPECT_NEAR(peakDb, -1.0, 0.5);
+      EXPECT_NEAR(peakDb + kHomeMusicVolumeDb, -16.0, 1.5) << "as loud as the effects when heard at home";
+    } else if (IsMusic(name)) {
+      EXPECT_LT(peakDb, -16.0 - 6.0) << "under the effects";
+      EXPECT_GT(peakDb, -30.0);
     } else {
-      EXPECT_NEAR(peakDb, -3.0, 0.5);
+      EXPECT_NEAR(peakDb, -16.0, 0.5);
     }
   }
 }
@@ -165,8 +172,10 @@ TEST_F(SoundLibraryTest, MusicNeverFallsSilentMidLoop) {
   for (const engine::AudioClipPtr& clip : loops) {
     SCOPED_TRACE(clip->name);
     const size_t window = 44100 / 4;
+    // Quiet against the loop's own peak: the tracks are mastered to different levels.
+    const double floorDb = Db(PeakOf(*clip) / static_cast<double>(kFullScale)) - 35.0;
     for (size_t f = 0; f + window <= clip->frames(); f += window) {
-      EXPECT_GT(Db(Rms(*clip, f, window)), -40.0) << "quiet at " << f / 44100.0 << " s";
+      EXPECT_GT(Db(Rms(*clip, f, window)), floorDb) << "quiet at " << f / 44100.0 << " s";
     }
   }
 }

@@ -1,0 +1,301 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "modes/Cannon.h"
+#include "playfield/Ball.h"
+#include "playfield/ColorButton.h"
+#include "playfield/Wall.h"
+
+namespace app {
+
+namespace {
+
+using engine::Vector2;
+
+// How far ahead the bot follows a flight (seconds), in pieces of this length.
+constexpr float kLookAheadSeconds = 5.0f;
+constexpr float kLookPiece = 0.05f;
+// How far the barrel's line is followed (metres).
+constexpr float kBarrelReach = 40.0f;
+// A change of the ball's velocity beyond what gravity explains (m/s) means a new flight.
+constexpr float kNewFlight = 0.05f;
+// With nothing in sight, it looks again after this many frames.
+constexpr int kLookAgainFrames = 4;
+// A pointer of its own for the on-screen buttons it taps.
+constexpr int kPointer = 900;
+
+// The colour buttons that mix a colour code: red, yellow and blue alone, then their pairs.
+std::vector<int> Primaries(int colour) {
+  switch (colour) {
+    case 0: case 1: case 2: return {colour};
+    case 3: return {0, 1};  // orange
+    case 4: return {0, 2};  // purple
+    case 5: return {1, 2};  // green
+    default: return {0, 1, 2};
+  }
+}
+
+Wall* WallOf(engine::Collider2D* collider) {
+  for (engine::Transform* t = collider ? collider->transform() : nullptr; t; t = t->parent())
+    if (auto* w = t->gameObject()->GetComponent<Wall>()) return w;
+  return nullptr;
+}
+
+bool InView(const Wall* wall) {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return false;
+  const engine::Vector3 c = camera->transform()->position(), p = wall->transform()->position();
+  return std::fabs(p.x - c.x) <= camera->halfWidth() && std::fabs(p.y - c.y) <= camera->orthographicSize;
+}
+
+// The first wall a ball of this radius meets going from a to b, by three parallel lines
+// (its middle and both sides), or null.
+Wall* FirstWall(Vector2 a, Vector2 b, float radius, const engine::GameObject* ball, float* along) {
+  const Vector2 d = b - a;
+  const float length = d.magnitude();
+  if (length <= 1e-6f) return nullptr;
+  const Vector2 dir = d / length, side{-dir.y * radius, dir.x * radius};
+  Wall* best = nullptr;
+  float bestDistance = length + 1;
+  for (Vector2 shift : {Vector2{}, side, -side}) {
+    engine::RaycastHit2D hit = engine::Physics2D::Raycast(a + shift, dir, length);
+    if (!hit || hit.collider->gameObject() == ball || hit.distance >= bestDistance) continue;
+    if (Wall* w = WallOf(hit.collider.get())) {
+      best = w;
+      bestDistance = hit.distance;
+    }
+  }
+  if (along) *along = bestDistance;
+  return best;
+}
+
+bool Showing(const char* objectName) {
+  for (engine::Button* b : engine::FindAll<engine::Button>())
+    if (b->gameObject()->name == objectName && b->isActiveAndEnabled()) return true;
+  return false;
+}
+
+// The continue card is on screen, slid all the way in.
+bool OfferShown() {
+  for (engine::Button* b : engine::FindAll<engine::Button>()) {
+    if (b->gameObject()->name != "Watch video" || !b->isActiveAndEnabled()) continue;
+    engine::Transform* panel = b->transform()->parent() ? b->transform()->parent()->parent() : nullptr;
+    return panel && std::fabs(panel->localPosition().y) < 1.0f;
+  }
+  return false;
+}
+
+void Queue(engine::InputEventType type, engine::KeyCode key) {
+  engine::InputEvent e;
+  e.type = type;
+  e.key = key;
+  engine::Input::Queue(e);
+}
+
+}  // namespace
+
+void Bot::NewScene(Ball* ball) {
+  ReleaseHeld();
+  ball_ = ball;
+  record = {};
+  seen_ = nullptr;
+  seenColour_ = -1;
+  acted_ = false;
+  pressNext_ = -1;
+  releaseAfterContact_ = false;
+  promptSince_ = offerSince_ = -1;
+  lastWallCount_ = -1;
+  framesToLook_ = 0;
+  if (ball) ball->gameObject()->AddComponent<BotTouch>()->bot = this;
+}
+
+void Bot::ReleaseHeld() {
+  for (engine::KeyCode k : held_) Queue(engine::InputEventType::KeyUp, k);
+  held_.clear();
+}
+
+void Bot::TapButton(const char* name) {
+  for (engine::Button* b : engine::FindAll<engine::Button>()) {
+    if (b->gameObject()->name != name || !b->isActiveAndEnabled()) continue;
+    engine::InputEvent e;
+    e.type = engine::InputEventType::PointerDown;
+    e.pointerId = kPointer;
+    e.position = Vector2(b->transform()->position());  // canvas units for a canvas button
+    engine::Input::Queue(e);
+    pointerUp_ = kPointer;
+    pointerAt_ = e.position;
+    return;
+  }
+}
+
+void Bot::Press(int colour) {
+  if (!held_.empty()) {
+    // A new colour needs the old keys up first: a held button counts only once.
+    ReleaseHeld();
+    pressNext_ = colour;
+    return;
+  }
+  for (int primary : Primaries(colour))
+    for (ColorButton* button : engine::FindAll<ColorButton>()) {
+      auto* control = button->GetComponent<engine::Button>();
+      if (button->code() != primary || !control || control->keys.empty()) continue;
+      Queue(engine::InputEventType::KeyDown, control->keys.front());
+      held_.push_back(control->keys.front());
+      break;
+    }
+}
+
+Wall* Bot::Predict(Ball* ball) {
+  auto* body = ball->GetComponent<engine::Rigidbody2D>();
+  if (!body) return nullptr;
+  const Vector2 at(ball->transform()->position());
+  const Vector2 v = body->velocity();
+  const float radius = 0.5f * std::fabs(ball->transform()->lossyScale().x);
+  const bool hitTriggers = engine::Physics2D::queriesHitTriggers;
+  engine::Physics2D::queriesHitTriggers = false;  // kill zones and aim marks are not walls
+  Wall* found = nullptr;
+  Cannon* cannon = engine::FindFirst<Cannon>();
+  if (cannon && v.magnitude() < kNewFlight) {
+    // In the cannon: the barrel shows the wall once it has stopped turning.
+    const engine::Quaternion r = cannon->transform()->rotation();
+    const bool still = r.x == lastBarrel_.x && r.y == lastBarrel_.y && r.z == lastBarrel_.z && r.w == lastBarrel_.w;
+    lastBarrel_ = r;
+    if (still && cannon->seat()) {
+      const Vector2 from(cannon->seat()->position());
+      found = FirstWall(from, from + cannon->barrelDirection() * kBarrelReach, radius, ball->gameObject(), nullptr);
+    }
+  } else {
+    const Vector2 g = engine::Physics2D::gravity() * body->gravityScale();
+    Vector2 p = at, vel = v;
+    for (float t = 0; t < kLookAheadSeconds && !found; t += kLookPiece) {
+      const Vector2 next = p + vel * kLookPiece + g * (0.5f * kLookPiece * kLookPiece);
+      found = FirstWall(p, next, radius, ball->gameObject(), nullptr);
+      vel = vel + g * kLookPiece;
+      p = next;
+    }
+  }
+  engine::Physics2D::queriesHitTriggers = hitTriggers;
+  return found && InView(found) ? found : nullptr;
+}
+
+void Bot::Update() {
+  const double dt = engine::Time::unscaledDeltaTime;
+  clock_ += dt;
+  // What it let go of or lifted is released on the frame after the press.
+  for (engine::KeyCode k : tapped_) Queue(engine::InputEventType::KeyUp, k);
+  tapped_.clear();
+  if (pointerUp_) {
+    engine::InputEvent e;
+    e.type = engine::InputEventType::PointerUp;
+    e.pointerId = pointerUp_;
+    e.position = pointerAt_;
+    engine::Input::Queue(e);
+    pointerUp_ = 0;
+  }
+
+  // A lost ball may be destroyed with its run: what was met stays on record until the
+  // next scene's ball appears.
+  Ball* ball = engine::FindFirst<Ball>();
+  if (!ball) return;
+  if (ball != ball_.get()) NewScene(ball);
+
+  if (releaseAfterContact_) {
+    ReleaseHeld();
+    releaseAfterContact_ = false;
+  } else if (pressNext_ >= 0 && held_.empty()) {
+    const int colour = pressNext_;
+    pressNext_ = -1;
+    Press(colour);
+  }
+
+  // The tap-to-start prompt and the continue card, read like any text, then pressed.
+  if (Showing("TapToStart")) {
+    if (promptSince_ < 0) promptSince_ = clock_;
+    if (clock_ - promptSince_ >= reactionSeconds) {
+      Queue(engine::InputEventType::KeyDown, engine::KeyCode::Space);
+      tapped_.push_back(engine::KeyCode::Space);
+      promptSince_ = -1;
+    }
+    return;
+  }
+  promptSince_ = -1;
+  if (OfferShown()) {
+    if (offerSince_ < 0) offerSince_ = clock_;
+    if (clock_ - offerSince_ >= reactionSeconds && !pointerUp_) {
+      TapButton(record.continueTaken ? "No thanks" : "Watch video");
+      record.continueTaken = true;
+      offerSince_ = -1;
+    }
+    return;
+  }
+  offerSince_ = -1;
+  if (engine::Time::timeScale <= 0) return;
+
+  // Looks again after a contact, a launch or a bounce, when walls come or go, and now and
+  // then while nothing is in sight; a flight under gravity alone keeps its wall.
+  auto* body = ball->GetComponent<engine::Rigidbody2D>();
+  const Vector2 v = body ? body->velocity() : Vector2{};
+  const Vector2 g = body ? engine::Physics2D::gravity() * body->gravityScale() : Vector2{};
+  const Vector2 expected = lastVelocity_ + g * static_cast<float>(dt);
+  const int walls = static_cast<int>(engine::FindAll<Wall>().size());
+  const bool inCannon = engine::FindFirst<Cannon>() != nullptr && v.magnitude() < kNewFlight;
+  const bool newFlight = (v - expected).magnitude() > kNewFlight || walls != lastWallCount_ || touched_ || inCannon;
+  lastVelocity_ = v;
+  lastWallCount_ = walls;
+  touched_ = false;
+  Wall* target = seen_.get();
+  if (newFlight || !target || --framesToLook_ <= 0) {
+    target = Predict(ball);
+    framesToLook_ = kLookAgainFrames;
+  }
+  const int colour = target ? target->code() : -1;
+  if (target != seen_.get() || colour != seenColour_) {
+    seen_ = target;
+    seenColour_ = colour;
+    seenAt_ = clock_;
+    acted_ = false;
+  }
+  if (target && !acted_ && clock_ - seenAt_ >= reactionSeconds) {
+    if (ball->code() != colour) Press(colour);
+    acted_ = true;
+  }
+}
+
+void Bot::Touched(Wall* wall) {
+  ++record.contacts;
+  float decision = 0;
+  // The contact's own handling may already have dealt new colours, so the wall alone says
+  // whether it was foreseen.
+  if (wall && wall == seen_.get()) decision = static_cast<float>(clock_ - seenAt_);
+  else ++record.unforeseen;
+  record.shortestDecision = std::min(record.shortestDecision, decision);
+  record.longestDecision = std::max(record.longestDecision, decision);
+  releaseAfterContact_ = true;
+  touched_ = true;
+  // What it saw stays seen: a ball that bounces on the same wall meets it again without a
+  // new decision.
+}
+
+void BotTouch::OnCollisionEnter2D(const engine::Collision2D& contact) {
+  engine::GameObject* other = contact.gameObject.get();
+  Wall* wall = other ? other->GetComponent<Wall>() : nullptr;
+  if (wall && bot) bot->Touched(wall);
+}
+
+Bot* MakeBot(float reactionSeconds) {
+  engine::GameObject* go = engine::CreateGameObject("Bot");
+  engine::DontDestroyOnLoad(go);
+  auto* bot = go->AddComponent<Bot>();
+  bot->reactionSeconds = reactionSeconds;
+  return bot;
+}
+
+}  // namespace app

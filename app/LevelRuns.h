@@ -1,0 +1,41 @@
+#pragma once
+// Whole runs of one play scene, headless and in this process, for the level tool's report
+// and the tests: with the game's auto-play switch, or played by the Bot. Each run starts
+// from a fresh engine (Engine::Reset) with its own seed; saved progress goes to whatever
+// data directory the caller has set.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+
+namespace app {
+
+// A level that takes longer than this (frames of 1/60 s) is called stuck.
+constexpr int kRunFrameLimit = 60 * 60 * 4;
+
+struct LevelRun {
+  int buildIndex = 0;
+  unsigned seed = 1;
+  bool autoplay = false;
+  std::optional<float> botReaction;  // seconds; the bot plays when set
+  int frameLimit = kRunFrameLimit;
+};
+
+struct RunOutcome {
+  bool won = false;
+  bool stuck = false;   // neither won nor lost within the frame limit
+  int frames = 0;       // frames until the result showed
+  Bot::Record bot;      // what the bot met, when it played
+};
+
+RunOutcome RunLevelOnce(const LevelRun& run);
+
+// `huebound-levels report [--levels A-B] [--seeds N] [--jobs N]`: a table of every level
+// (mode, walls, auto-play's frames to win and its wins over the seeds, the bot's win rates
+// at 300 and 450 ms, the shortest decision time), then the bot's mean by page. Returns the
+// exit status.
+int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include "flow/MixHint.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/Render.h"
+#include "playfield/Wall.h"
+#include "state/Game.h"
+
+namespace {
+constexpr int kOrange = 3, kPurple = 4, kGreen = 5;
+constexpr int kRed = 0, kYellow = 1, kBlue = 2;
+
+engine::SpritePtr At(const std::vector<engine::SpritePtr>& sprites, int code) {
+  return code >= 0 && code < static_cast<int>(sprites.size()) ? sprites[code] : nullptr;
+}
+
+bool InView(engine::Camera* camera, engine::Transform* t) {
+  const engine::Vector3 p = t->position();
+  const engine::Vector2 c = camera->WorldToCanvas({p.x, p.y});
+  return c.x >= 0 && c.x <= engine::Canvas::kWidth && c.y >= 0 && c.y <= engine::Canvas::kHeight;
+}
+}  // namespace
+
+std::pair<int, int> MixHint::PartsOf(int code) {
+  switch (code) {
+    case kOrange: return {kRed, kYellow};
+    case kPurple: return {kRed, kBlue};
+    case kGreen: return {kYellow, kBlue};
+    default: return {-1, -1};
+  }
+}
+
+std::string MixHint::ColourName(int code) {
+  static const char* const names[] = {"red", "yellow", "blue", "orange", "purple", "green", "white"};
+  return code >= 0 && code < 7 ? names[code] : "";
+}
+
+void MixHint::Show(int code) {
+  const auto [a, b] = PartsOf(code);
+  if (a < 0 || !card) return;
+  taught_.push_back(code);
+  shown_ = code;
+  left_ = showSeconds;
+  if (first) first->sprite = At(buttonSprites, a);
+  if (second) second->sprite = At(buttonSprites, b);
+  if (result) result->sprite = At(wallSprites, code);
+  std::string name = ColourName(code);
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  if (title) title->text = name + " = " + ColourName(a) + " + " + ColourName(b);
+  if (howTo) howTo->text = howToText ? howToText(a, b) : "";
+  card->SetActive(true);
+}
+
+void MixHint::LateUpdate() {
+  if (shown_ >= 0) {
+    left_ -= engine::Time::deltaTime;
+    if (left_ > 0 && Game::started) return;
+    shown_ = -1;
+    if (card) card->SetActive(false);
+  }
+  if (!Game::started) return;
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  // Every wall, not only the level's list: the fall mode's generated rows count too.
+  for (Wall* w : engine::FindAll<Wall>()) {
+    const int code = w->code();
+    if (PartsOf(code).first < 0 || std::count(taught_.begin(), taught_.end(), code)) continue;
+    if (!InView(camera, w->transform())) continue;
+    Show(code);
+    return;
+  }
+}

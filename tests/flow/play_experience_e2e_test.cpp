@@ -1,0 +1,218 @@
+// The play experience of a new player, in the real scenes through the real interface: a
+// mouse-only player mixing every colour by taps and winning a level in six colours, the way
+// on from a first win, leaving a run from its pause menu, and the video offers that cannot
+// pay or cannot play.
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "content/Assets.h"
+#include "engine/app/InputScript.h"
+#include "engine/render/Render.h"
+#include "flow/MixHint.h"
+#include "flow/PauseMenu.h"
+#include "flow/scene_fixture.h"
+#include "playfield/Ball.h"
+#include "playfield/ColorButton.h"
+#include "playfield/TapMix.h"
+#include "playfield/Wall.h"
+#include "state/Mode.h"
+
+namespace flow_test {
+namespace {
+
+constexpr int kFrameBudget = 60 * 180;  // three minutes of play
+
+class PlayExperienceTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    engine::SceneManager::ClearRegistry();
+    sceneOptions.ads = "ready";
+    content::RegisterScenes(sceneOptions);
+  }
+
+  // Runs a script of input lines from the next frame on (its frame numbers count from 1 =
+  // the next frame) to its end.
+  void Play(const std::string& lines) {
+    const uint64_t base = engine::Time::frameCount;
+    std::ostringstream text;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      uint64_t frame = 0;
+      words >> frame;
+      text << base + frame << words.rdbuf() << "\n";
+    }
+    std::string error;
+    std::optional<engine::InputScript> script = engine::InputScript::Parse(text.str(), &error);
+    ASSERT_TRUE(script) << error;
+    while (engine::Time::frameCount <= script->lastFrame()) {
+      script->ApplyFrame(engine::Time::frameCount + 1);
+      Step();
+    }
+  }
+  // The mouse clicks a canvas point.
+  void ClickAt(engine::Vector2 p) {
+    std::ostringstream s;
+    s << "1 pointer down 0 " << p.x << " " << p.y << "\n2 pointer up 0 " << p.x << " " << p.y << "\n";
+    Play(s.str());
+  }
+  void Click(const std::string& control) {
+    engine::GameObject* go = Find(control);
+    ASSERT_NE(go, nullptr) << control;
+    ASSERT_TRUE(go->activeInHierarchy()) << control;
+    engine::Vector3 p = go->transform()->position();
+    ClickAt({p.x, p.y});
+  }
+  void ClickColour(int code) {
+    for (ColorButton* b : engine::FindAll<ColorButton>())
+      if (b->code() == code) {
+        ClickAt(engine::Camera::main()->WorldToCanvas(engine::Vector2(b->transform()->position())));
+        Step();  // a moment to move the mouse on
+        return;
+      }
+    ADD_FAILURE() << "no button of code " << code;
+  }
+
+  static Ball* TheBall() { return engine::FindFirst<Ball>(); }
+  static int TargetCode() {
+    Level* level = TheLevel();
+    if (!level || level->wallSelect < 0 || level->wallSelect >= static_cast<int>(level->walls.size())) return -1;
+    Wall* w = level->walls[level->wallSelect].get();
+    return w ? w->code() : -1;
+  }
+  std::string Outcome() { return content::DescribeOutcome(); }
+
+  // The mouse-only player: while the ball flies at a wall of another colour, click the
+  // buttons that make the wall's colour, one after the other. Records every colour made.
+  void MatchByClicks(std::set<int>& made) {
+    Ball* ball = TheBall();
+    const int target = TargetCode();
+    if (!ball || target < 0 || !Game::started || engine::Time::timeScale <= 0 || ball->code() == target) return;
+    auto [a, b] = MixHint::PartsOf(target);
+    if (a < 0) {
+      ClickColour(target);
+      if (TheBall()->code() != target) ClickColour(target);  // it joined an open mix: again starts anew
+    } else {
+      ClickColour(a);
+      ClickColour(b);
+    }
+    if (TheBall()) made.insert(TheBall()->code());
+  }
+};
+
+TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) {
+  if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  Game::colorMode = MyFunctions::Mode::colors6;
+  Load(kLevel1);
+  ASSERT_EQ(Active(), kLevel1);
+  ASSERT_TRUE(TapToStartShown());
+
+  // Before the start: white, the three primaries at once, made by three clicks.
+  std::set<int> made;
+  Click("TapToStart");
+  ASSERT_EQ(engine::Time::timeScale, 1.0f);
+  for (int code : {0, 1, 2}) ClickColour(code);
+  made.insert(TheBall()->code());
+  EXPECT_EQ(TheBall()->code(), 6);
+
+  // Each mixed colour is taught once, with the buttons that make it, as it first shows.
+  auto* hint = engine::FindFirst<MixHint>();
+  ASSERT_NE(hint, nullptr);
+  std::vector<int> taught;
+  bool won = false;
+  for (int f = 0; f < kFrameBudget && !won; ++f) {
+    if (int c = hint->shownCode(); c >= 0 && (taught.empty() || taught.back() != c)) {
+      taught.push_back(c);
+      const auto [a, b] = MixHint::PartsOf(c);
+      const std::map<int, std::string> titles = {
+          {3, "Orange = red + yellow"}, {4, "Purple = red + blue"}, {5, "Green = yellow + blue"}};
+      EXPECT_EQ(hint->title->text, titles.at(c));
+      EXPECT_TRUE(Find("MixHint")->activeSelf());
+      EXPECT_EQ(hint->first->sprite, content::Assets::Get().buttonSprites[a]);
+      EXPECT_EQ(hint->second->sprite, content::Assets::Get().buttonSprites[b]);
+    }
+    MatchByClicks(made);
+    Step();
+    const std::string o = Outcome();
+    ASSERT_NE(o.rfind("continue", 0), 0u) << "the mouse player never misses";
+    ASSERT_NE(o.rfind("lost", 0), 0u);
+    won = o.rfind("won", 0) == 0;
+  }
+  ASSERT_TRUE(won) << Outcome();
+  EXPECT_EQ(Game::stars[1], MyFunctions::Mode::colors6);
+  for (int code : {3, 4, 5, 6}) EXPECT_TRUE(made.count(code)) << "made colour " << code;
+  EXPECT_FALSE(taught.empty());
+  for (int c : taught) EXPECT_EQ(std::count(taught.begin(), taught.end(), c), 1) << "taught twice: " << c;
+}
+
+TEST_F(PlayExperienceTest, NextLevelOpensLevelTwoAfterAFirstWinOfLevelOne) {
+  if (!content::HasPlayScene(kLevel2)) GTEST_SKIP() << "level 2 has no data yet";
+  Load(kLevel1);
+  Click("TapToStart");
+  Game::currentLevel(1);
+  Ui()->ActiveWinScreen();  // the level's controller reports its win
+  Step(2);
+  ASSERT_TRUE(Find("Next level")->activeInHierarchy());
+  Click("Next level");
+  ASSERT_TRUE(StepUntil([] { return Active() == kLevel2; }, 120));
+  EXPECT_EQ(Game::currentLevel(), 2) << "the select screen opens on the level played";
+
+  // Won in six colours, level 2 does not open level 3 there: level 3 was never won in three.
+  Game::colorMode = MyFunctions::Mode::colors6;
+  Click("TapToStart");
+  Ui()->ActiveWinScreen();
+  Step(2);
+  EXPECT_FALSE(Find("Next level")->activeInHierarchy());
+  EXPECT_TRUE(Find("Replay")->activeInHierarchy());
+}
+
+TEST_F(PlayExperienceTest, EscapeInALevelOpensThePauseMenuAndLevelsLeavesWithNothingChanged) {
+  Game::coins(120);
+  Load(kLevel1);
+  Click("TapToStart");
+  Step(20);  // the ball is on its way
+  const std::vector<int> stars = Game::stars;
+  Play("1 key down Escape\n2 key up Escape\n");
+  ASSERT_TRUE(engine::FindFirst<PauseMenu>()->isOpen());
+  EXPECT_EQ(engine::Time::timeScale, 0.0f);
+  // The colour buttons take no press while paused, from the mouse or the keys.
+  const int code = TheBall()->code();
+  ClickColour(code == 0 ? 1 : 0);
+  Play("1 key down J\n2 key up J\n3 key down L\n4 key up L\n");
+  EXPECT_EQ(TheBall()->code(), code);
+  Click("Levels");
+  ASSERT_TRUE(StepUntil([] { return Active() == kNormalSelect; }, 120));
+  EXPECT_EQ(Game::coins(), 120);
+  EXPECT_EQ(SavedCoins(), 120);
+  EXPECT_EQ(Game::stars, stars);
+}
+
+// Run by the offline service with no video ready: the player is told and declines.
+TEST_F(PlayExperienceTest, AnUnreadyVideoSaysSoAndTheOfferStaysUsable) {
+  engine::SceneManager::ClearRegistry();
+  sceneOptions.ads = "unready";
+  content::RegisterScenes(sceneOptions);
+  Load(kEndlessJump);
+  Click("TapToStart");
+  // The white ball lands on a coloured wall: the continue offer.
+  ASSERT_TRUE(StepUntil([this] { return Outcome().rfind("continue", 0) == 0; }, kFrameBudget)) << Outcome();
+  Step(30);  // the panel slides in
+  Click("Watch video");
+  EXPECT_TRUE(Find("No video")->activeSelf());
+  EXPECT_FALSE(Find("No internet")->activeSelf());
+  EXPECT_EQ(Outcome().rfind("continue", 0), 0u) << "still on the offer";
+  Click("No thanks");
+  ASSERT_TRUE(StepUntil([this] { return Outcome().rfind("lost", 0) == 0; }, 120)) << Outcome();
+
+  // The run earned nothing: no video to multiply it, and no record to celebrate.
+  EXPECT_EQ(Game::score, 0);
+  Step(2);
+  EXPECT_FALSE(Panel(2)->transform()->GetChild(0)->gameObject()->activeSelf());
+  EXPECT_EQ(Title(2), "Game over");
+}
+
+}  // namespace
+}  // namespace flow_test
