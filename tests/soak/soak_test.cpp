@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "state/Game.h"
 #include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
 #include "content/Assets.h"
@@ -154,7 +155,10 @@ class Soak : public play_test::PlayTest, public testing::WithParamInterface<int>
     int scene;  // where the load led (the opening scene moves on by itself)
     size_t heap, objects;
   };
+  // Measured on a fresh load with the ball wearing the face it wore when the run began: play
+  // earns coins, the store spends them, and some faces have more parts than others.
   Sample Measure() {
+    Game::currentFace(face);
     Reload();
     Step(2);
     engine::Debug::ClearEntries();  // the log capture is bounded, but not small
@@ -164,6 +168,7 @@ class Soak : public play_test::PlayTest, public testing::WithParamInterface<int>
 
   std::mt19937 rng;
   std::vector<Held> held;
+  int face = 0;
 };
 
 TEST_P(Soak, RandomPlayFor20000FramesStaysFlat) {
@@ -193,6 +198,7 @@ TEST_P(Soak, RandomPlayFor20000FramesStaysFlat) {
   ASSERT_TRUE(ads.isShowing()) << "a video is ready";
   for (int i = 0; i < kAdWaitFrames && ads.isShowing(); ++i) Step();
   ASSERT_FALSE(ads.isShowing()) << "the video plays to its end";
+  face = Game::currentFace();
   Reload();
 
   Sample first{};
