@@ -19,7 +19,12 @@ using play_test::PlayTest;
 
 constexpr int kFirstCannonLevel = 33, kLastCannonLevel = 44;  // levels 25 to 36
 constexpr int kEndlessCannon = 7;
+// The sanitizer build hunts memory faults, not unlucky seeds, at a sixth of the speed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSeeds = 3;
+#else
 constexpr int kSeeds = 20;
+#endif
 constexpr int kLevelFrameLimit = 60 * 60 * 5;
 // The least time from the launch of a level's first shot to its contact, for a player to
 // see where it goes and press a colour.

@@ -83,7 +83,12 @@ class ShippedInBoxLevel : public InBoxShippedTest, public ::testing::WithParamIn
 
 // Every seed draws other targets; all of them must lead to the win.
 TEST_P(ShippedInBoxLevel, AutoPlayWinsOverTwentySeedsAndTheStartIsNeverTooQuickToFollow) {
+  // The sanitizer build hunts memory faults, not unlucky seeds, at a sixth of the speed.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kSeeds = 3;
+#else
   constexpr int kSeeds = 20;
+#endif
   const int scene = GetParam();
   for (int seed = 1; seed <= kSeeds; ++seed) {
     SCOPED_TRACE("scene " + std::to_string(scene) + " seed " + std::to_string(seed));

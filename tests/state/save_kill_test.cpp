@@ -88,6 +88,10 @@ class SaveKillTest : public SaveStoreTest {
   // Forks body, lets it run for up to maxMicros, kills it, and checks every save file.
   template <class Body>
   void KillRounds(int rounds, int maxMicros, Body body) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers slow the game several times over: kill as late, in the game's own time.
+    maxMicros *= kSanitizerSlowdown;
+#endif
     std::mt19937 rng(12345);
     for (int round = 1; round <= rounds && !HasFatalFailure(); ++round) {
       const pid_t child = fork();
@@ -139,6 +143,7 @@ class SaveKillTest : public SaveStoreTest {
   // Every value a saving child writes in round r is r * stride + i; an array holds one such
   // value in all its slots, so a mix of two saves would show.
   static constexpr int stride = 1000000;
+  static constexpr int kSanitizerSlowdown = 6;
   int kills = 0, unreadable = 0, lost = 0, recordsSaved = 0;
   int lastCoins = 0, lastRecord = 0;
 };
