@@ -54,6 +54,8 @@ size_t LiveObjects() {
 }
 
 // The build indices with a scene; `fresh` registers the scenes just for the look-up.
+constexpr int kLevelsPerPage = 12;
+
 std::vector<int> RegisteredScenes(bool fresh = true) {
   if (fresh) content::RegisterScenes();
   std::vector<int> out;
@@ -224,7 +226,22 @@ TEST_P(Soak, RandomPlayFor20000FramesStaysFlat) {
   EXPECT_LE(last.heap, first.heap + 1024 * 1024) << "heap in use at frame 5,000: " << first.heap << ", at 20,000: " << last.heap;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Soak, testing::ValuesIn(RegisteredScenes()),
+// The scenes soaked. The sanitizer build, six times slower, soaks every menu and endless
+// scene and the first and last level of each page (each page holds every mode); the plain
+// build soaks them all.
+std::vector<int> SoakedScenes() {
+  std::vector<int> all = RegisteredScenes();
+#if defined(__SANITIZE_ADDRESS__)
+  std::erase_if(all, [](int i) {
+    if (i < SceneIndex::firstLevel) return false;
+    const int place = (i - SceneIndex::firstLevel) % kLevelsPerPage;
+    return place != 0 && place != kLevelsPerPage - 1;
+  });
+#endif
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Soak, testing::ValuesIn(SoakedScenes()),
                          [](const testing::TestParamInfo<int>& info) { return "scene" + std::to_string(info.param); });
 
 }  // namespace
