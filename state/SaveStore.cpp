@@ -379,7 +379,12 @@ void AfterForkInChild() {
   auto* fresh = new WriteQueue;
   fresh->on = old->on;
   fresh->logs = std::move(old->logs);
-  Queue() = fresh;  // the old one (its thread absent, its lock held) is left as it is
+  Queue() = fresh;
+  // The old one (its thread absent in the child, its lock held) can be neither used nor
+  // destroyed: it is kept where it stays reachable, not leaked (a holder that is itself
+  // never destroyed, since the child's exit runs the static destructors).
+  static auto* abandoned = new std::vector<WriteQueue*>;
+  abandoned->push_back(old);
 }
 
 // Starts the writer on first use. False when there is none to be had (a platform without

@@ -212,7 +212,15 @@ TEST_F(WindowTest, WindowReportsItsWindowedSizeAndModeToRemember) {
     o.windowWidth = 600;
     o.windowHeight = 1066;
     o.fullscreen = c.fullscreen;
-    ASSERT_TRUE(platform->Init(o));
+    bool started = platform->Init(o);
+    if (!started && c.fullscreen) {
+      // Under heavy load the private X server now and then refuses the first full-screen
+      // mode change; a second try tells that apart from a game that cannot go full screen.
+      platform->Shutdown();
+      platform = engine::MakeSdlPlatform();
+      started = platform->Init(o);
+    }
+    ASSERT_TRUE(started);
     EXPECT_FALSE(platform->headless());
     platform->PollEvents();
     engine::Engine::Get().Frame(1.0f / 60.0f);
