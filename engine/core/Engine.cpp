@@ -12,7 +12,9 @@ constexpr float kTimeEpsilon = 1e-5f;
 
 namespace detail {
 const SceneManager::Builder* FindBuilder(int index, std::string* name);
-float RunLoadTasks(double budgetSeconds);
+float RunLoadTasks(double budgetSeconds, bool workers);
+// What the loader spends of a 60 Hz frame on load work, leaving the rest to draw.
+constexpr double kLoadBudgetSeconds = 0.010;
 // Each engine module hooks its systems into the frame here (defined in Modules.cpp).
 void RegisterEngineModules(Engine& engine);
 }  // namespace detail
@@ -359,7 +361,10 @@ void Engine::EndOfFrame() {
   if (pendingLoad_ >= 0) {
     if (pendingAsync_) {
       if (SceneManager::HasPendingLoadTasks()) {
-        pendingAsync_->progress = std::min(detail::RunLoadTasks(0.0), 0.99f);
+        // With a window, the loader spends a share of each frame on the work and keeps
+        // drawing; headless, one task a frame, so a run's frames do not hang on the clock.
+        const bool window = !Application::isHeadless();
+        pendingAsync_->progress = std::min(detail::RunLoadTasks(window ? detail::kLoadBudgetSeconds : 0.0, window), 0.99f);
         return;
       }
       pendingAsync_->progress = 1.0f;
