@@ -13,8 +13,7 @@ constexpr float kTimeEpsilon = 1e-5f;
 namespace detail {
 const SceneManager::Builder* FindBuilder(int index, std::string* name);
 float RunLoadTasks(double budgetSeconds, bool workers);
-// What the loader spends of a 60 Hz frame on load work, leaving the rest to draw.
-constexpr double kLoadBudgetSeconds = 0.010;
+double LoadSliceSeconds();
 // Each engine module hooks its systems into the frame here (defined in Modules.cpp).
 void RegisterEngineModules(Engine& engine);
 }  // namespace detail
@@ -361,10 +360,10 @@ void Engine::EndOfFrame() {
   if (pendingLoad_ >= 0) {
     if (pendingAsync_) {
       if (SceneManager::HasPendingLoadTasks()) {
-        // With a window, the loader spends a share of each frame on the work and keeps
-        // drawing; headless, one task a frame, so a run's frames do not hang on the clock.
-        const bool window = !Application::isHeadless();
-        pendingAsync_->progress = std::min(detail::RunLoadTasks(window ? detail::kLoadBudgetSeconds : 0.0, window), 0.99f);
+        // With a window, background work goes to worker threads while the loader draws;
+        // headless runs keep to the main thread, so they repeat exactly.
+        pendingAsync_->progress =
+            std::min(detail::RunLoadTasks(detail::LoadSliceSeconds(), !Application::isHeadless()), 0.99f);
         return;
       }
       pendingAsync_->progress = 1.0f;

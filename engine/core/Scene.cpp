@@ -13,6 +13,12 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 
@@ -38,6 +44,7 @@ struct LoadTask {
 
 struct LoadQueue;
 LoadQueue& Queue();
+constexpr int kWorkerNice = 10;
 
 // The load tasks, and the workers that run the background ones. A deque, so a task may
 // register more while others run.
@@ -63,6 +70,11 @@ struct LoadQueue {
     return false;
   }
   void Work() {
+#if defined(__linux__)
+    // Below the main thread, whose frames (the loader's bar, the first of home) come first
+    // when the cores are busy.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
+#endif
     for (LoadTask* t; TakeBackground(&t);) {
       std::exception_ptr error;
       try {
@@ -112,6 +124,7 @@ LoadQueue& Queue() {
   static LoadQueue q;
   return q;
 }
+double loadSliceSeconds = 0;
 }  // namespace
 
 namespace detail {
@@ -126,6 +139,7 @@ const SceneManager::Builder* FindBuilder(int index, std::string* name) {
 // With workers, background tasks run on worker threads meanwhile. Returns the share of the
 // registered weight that is done.
 float RunLoadTasks(double budgetSeconds, bool workers);
+double LoadSliceSeconds() { return loadSliceSeconds; }
 }  // namespace detail
 
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
@@ -171,6 +185,8 @@ void SceneManager::AddBackgroundTask(std::string name, std::function<void()> wor
   q.tasks.push_back(std::move(task));
   q.EnsureWorkers(lock);
 }
+
+void SceneManager::SetLoadSliceSeconds(double seconds) { loadSliceSeconds = seconds > 0 ? seconds : 0; }
 
 bool SceneManager::HasPendingLoadTasks() {
   LoadQueue& q = Queue();
