@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -109,6 +112,13 @@ struct LoadQueue {
     // Joined before the statics the tasks work on go, should the program end mid-task.
     static const bool joinAtExit = (std::atexit([] { Queue().Join(); }), true);
     (void)joinAtExit;
+#if defined(__GLIBC__)
+    // One heap for every thread: what a worker frees (a painting's canvas, a song's mix)
+    // serves the next allocation anywhere, where an arena a worker kept would add to the
+    // peak of a process that the workers leave soon after.
+    static const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
+    (void)oneArena;
+#endif
     try {
       while (static_cast<size_t>(active) < want) {
         workers.emplace_back([this] { Work(); });

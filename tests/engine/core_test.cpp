@@ -213,6 +213,9 @@ TEST_F(CoreTest, LoadSliceRunsSeveralTasksInOneFrame) {
 // waits for it, a main-thread task registered after it waits too, and work that holds no
 // load up may still run when the scene is shown.
 TEST_F(CoreTest, BackgroundLoadWorkRunsOnWorkersWhileFramesGoOn) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser build has no worker threads";
+#endif
   struct Windowed {
     Windowed() { engine::Application::SetHeadless(false); }
     ~Windowed() { engine::Application::SetHeadless(true); }
