@@ -256,6 +256,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   }
   PlayerSettings::Current().fullscreen = platform->windowState().fullscreen;
   PlayerSettings::applyFullscreen = [p = platform.get()](bool on) { p->SetFullscreen(on); };
+  if (!platform->headless()) PlayerSettings::windowFullscreen = [p = platform.get()] { return p->windowState().fullscreen; };
 
   long frames = args.frames.value_or(o.headless ? 600 : 0);
   if (!args.screenshot.empty() && !args.frames) frames = 120;
@@ -300,6 +301,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   if (!outcome.empty()) std::cout << outcome << "\n";
   if (!platform->headless()) DesktopSettings::RememberWindow(platform->windowState());
   PlayerSettings::applyFullscreen = nullptr;
+  PlayerSettings::windowFullscreen = nullptr;
   platform->Shutdown();
   return exitCode;
 }

@@ -311,21 +311,20 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const Sc
   std::vector<engine::Ref<ColorButton>> all;
   std::vector<engine::Button*> buttons;
   const float k = d.cameraSize / kButtonViewSize;
-  const PlayerSettings& settings = PlayerSettings::Current();
   for (const ButtonSpec& spec : kButtons) {
     GameObject* go = engine::CreateGameObject("Color button " + std::to_string(spec.code), cam->transform());
-    // Left-handed, the row is mirrored: red under the right thumb.
-    go->transform()->SetLocalPosition({spec.x * k * (settings.leftHanded ? -1.0f : 1.0f), -d.cameraSize + kButtonRise * k, 0});
+    go->transform()->SetLocalPosition({0, -d.cameraSize + kButtonRise * k, 0});
     go->transform()->SetLocalScale({kButtonScale * k, kButtonScale * k, 1});
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->sortingOrder = order::button;
     auto* button = go->AddComponent<engine::Button>();
-    // The key stays with this button object when the swapping colour mode deals it another code.
-    button->keys = {settings.colourKeys[spec.code]};
     button->padButtons = {kPadColourButtons[spec.code]};
     button->circleRadius = kButtonScale * k / 2;
     auto* cb = go->AddComponent<ColorButton>();
     cb->Code = spec.code;
+    cb->keySeat = spec.code;
+    cb->rowX = spec.x * k;
+    cb->ApplySettings();  // left-handed, the row is mirrored: red under the right thumb
     cb->buttonSprites = assets.buttonSprites;
     all.emplace_back(cb);
     buttons.push_back(button);

@@ -16,8 +16,8 @@ using engine::Vector2;
 
 // Over the scene's own canvases and its notices, under nothing else.
 constexpr int kSettingsCanvasOrder = 900;
-constexpr Vector2 kCardSize{980, 1560};
-constexpr float kTitleY = 680, kFirstRowY = 530, kRowPitch = 118;
+constexpr Vector2 kCardSize{980, 1720};
+constexpr float kTitleY = 740, kFirstRowY = 590, kRowPitch = 118;
 constexpr float kLabelX = -440, kValueX = 250;  // row label's left edge; value button's centre
 constexpr Vector2 kValueSize{360, 104};
 constexpr Vector2 kKeySize{200, 104};
@@ -74,6 +74,7 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   panel->effectsSlider = VolumeRow(card, "Effects volume", next(), [self](float v) { if (self) self->SetEffectsVolume(v); });
   panel->marksValue = SwitchRow(card, "Colour-blind marks", next(), [self] { if (self) self->ToggleColourMarks(); });
   panel->motionValue = SwitchRow(card, "Motion", next(), [self] { if (self) self->ToggleReducedMotion(); });
+  panel->mixingValue = SwitchRow(card, "Mix by taps", next(), [self] { if (self) self->NextTapMixing(); });
   panel->handValue = SwitchRow(card, "Colour buttons hand", next(), [self] { if (self) self->ToggleLeftHanded(); });
   panel->screenValue = SwitchRow(card, "Display", next(), [self] { if (self) self->ToggleFullscreen(); });
 
