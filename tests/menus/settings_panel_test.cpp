@@ -201,8 +201,13 @@ TEST_F(SettingsPanelTest, SettingsFromThePauseMenuApplyToTheRunItGoesBackTo) {
 
   content::Tap(FindButton("Settings"));
   Step();
+  Wall* wall = engine::FindFirst<Wall>();
+  ASSERT_NE(wall, nullptr);
+  const engine::SpritePtr wallLook = wall->GetComponent<engine::SpriteRenderer>()->sprite;
+  const engine::SpritePtr redLook = byCode[0]->GetComponent<engine::SpriteRenderer>()->sprite;
   content::Tap(FindButton("Colour buttons hand switch"));
   content::Tap(FindButton("Mix by taps switch"));
+  content::Tap(FindButton("Colour-blind marks switch"));
   content::Tap(FindButton("Red key"));
   Press(KeyCode::A);
   content::Tap(FindButton("Close"));
@@ -213,6 +218,11 @@ TEST_F(SettingsPanelTest, SettingsFromThePauseMenuApplyToTheRunItGoesBackTo) {
   EXPECT_GT(byCode[0]->transform()->localPosition().x, byCode[2]->transform()->localPosition().x)
       << "left-handed at once: red on the right";
   EXPECT_EQ(engine::FindFirst<TapMix>()->use, PlayerSettings::TapMixing::always);
+  // Without the marks, in the colours they had.
+  EXPECT_NE(wall->GetComponent<engine::SpriteRenderer>()->sprite, wallLook);
+  EXPECT_EQ(wall->GetComponent<engine::SpriteRenderer>()->sprite, wall->wallSprites[wall->code()]);
+  EXPECT_NE(byCode[0]->GetComponent<engine::SpriteRenderer>()->sprite, redLook);
+  EXPECT_EQ(byCode[0]->GetComponent<engine::SpriteRenderer>()->sprite, content::Assets::Get().buttonSprites[0]);
 
   content::Tap(FindButton("Resume"));
   EXPECT_FALSE(menu->isOpen());
