@@ -3,10 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
 #include "playfield/Wall.h"
-#include "engine/ui/UI.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
 
