@@ -13,6 +13,7 @@
 #include "flow/MixHint.h"
 #include "flow/PauseMenu.h"
 #include "flow/scene_fixture.h"
+#include "menus/LevelButton.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
 #include "playfield/TapMix.h"
@@ -188,6 +189,94 @@ TEST_F(PlayExperienceTest, EscapeInALevelOpensThePauseMenuAndLevelsLeavesWithNot
   EXPECT_EQ(Game::coins(), 120);
   EXPECT_EQ(SavedCoins(), 120);
   EXPECT_EQ(Game::stars, stars);
+}
+
+// From the result screens and from the pause menu the select screen comes back on the page
+// of the level just played, with that level's tile marked and the keyboard's focus on it.
+TEST_F(PlayExperienceTest, SelectOpensOnTheLevelJustPlayedAndMarksIt) {
+  enum class Way { win, loss, pauseMenu };
+  struct Case {
+    const char* what;
+    Way way;
+    int level;
+  };
+  Load(kHome);  // the game has read its progress: what follows stays
+  for (int n = 1; n < 30; ++n) Game::stars[n] = MyFunctions::Mode::colors3;
+  for (const Case c : {Case{"a win", Way::win, 14}, Case{"a loss", Way::loss, 3},
+                       Case{"Levels from the pause menu", Way::pauseMenu, 27}}) {
+    SCOPED_TRACE(c.what);
+    const int scene = c.level + Game::startNoramlSceneNo;
+    if (!content::HasPlayScene(scene)) GTEST_SKIP() << "level " << c.level << " has no data yet";
+    Load(scene);
+    Click("TapToStart");
+    switch (c.way) {
+      case Way::win:
+        Ui()->ActiveWinScreen();  // the level's controller reports its win
+        break;
+      case Way::loss:
+        // The white ball meets a coloured wall; the offer is declined.
+        ASSERT_TRUE(StepUntil([this] { return Outcome().rfind("continue", 0) == 0; }, kFrameBudget)) << Outcome();
+        Step(30);
+        Click("No thanks");
+        break;
+      case Way::pauseMenu:
+        Play("1 key down Escape\n2 key up Escape\n");
+        break;
+    }
+    Step(30);
+    if (c.way == Way::pauseMenu) {
+      Click("Levels");
+    } else {
+      engine::Button* select = nullptr;
+      for (engine::Button* b : engine::FindAll<engine::Button>())
+        if (b->gameObject()->name == "Select") select = b;
+      ASSERT_NE(select, nullptr) << Outcome();
+      ClickAt(engine::Vector2(select->transform()->position()));
+    }
+    ASSERT_TRUE(StepUntil([] { return Active() == kNormalSelect; }, 60 * 20)) << Outcome();
+    Step();
+
+    const int firstShown = (c.level - 1) / 12 * 12 + 1;
+    std::vector<int> marked;
+    for (LevelButton* tile : engine::FindAll<LevelButton>()) {
+      EXPECT_GE(tile->levelIndex, firstShown);
+      EXPECT_LT(tile->levelIndex, firstShown + 12);
+      if (tile->mark && tile->mark->activeInHierarchy()) marked.push_back(tile->levelIndex);
+    }
+    EXPECT_EQ(marked, std::vector<int>{c.level});
+    // Down shows the focus where it starts; Enter plays the marked level again.
+    Play("1 key down Down\n2 key up Down\n3 key down Return\n4 key up Return\n");
+    EXPECT_TRUE(StepUntil([scene] { return Active() == scene; }, 10)) << "Enter replays the marked level";
+  }
+}
+
+// Escape on home asks before it quits; the panel's answers and a tap beside it say stay.
+TEST_F(PlayExperienceTest, EscapeOnHomeAsksBeforeQuitting) {
+  Load(kHome);
+  engine::GameObject* panel = Find("Quit confirm");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeSelf());
+  auto escape = [this] { Play("1 key down Escape\n2 key up Escape\n"); };
+
+  escape();
+  ASSERT_TRUE(panel->activeInHierarchy()) << "the first press shows what it did";
+  EXPECT_EQ(Find("Quit title")->GetComponent<engine::Text>()->text, "Quit?");
+  EXPECT_FALSE(engine::Application::quitRequested());
+  Click("Stay");
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(engine::Application::quitRequested());
+
+  escape();
+  ASSERT_TRUE(panel->activeSelf());
+  ClickAt({540, 1500});  // beside the card, on the shade
+  EXPECT_FALSE(panel->activeSelf());
+  ClickAt({540, 1500});  // the home screen is back under the pointer: nothing quits
+  EXPECT_EQ(Active(), kHome);
+  EXPECT_FALSE(engine::Application::quitRequested());
+
+  escape();
+  Click("Confirm quit");
+  EXPECT_TRUE(engine::Application::quitRequested());
 }
 
 // Run by the offline service with no video ready: the player is told and declines.
