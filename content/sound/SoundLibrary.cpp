@@ -16,7 +16,7 @@ namespace {
 // 6 dB louder than the other menus, so play is set midway between them: about 3 dB from
 // each (bench/sound-balance measures it).
 constexpr float kMenuMusicPeak = 0.891f;   // -1 dBFS
-constexpr float kGameMusicPeak = 0.0556f;  // -25.1 dBFS
+constexpr float kGameMusicPeak = 0.0552f;  // -25.2 dBFS
 
 // Index of each clip in the table below.
 enum Index : size_t { jump, hit, cannon, win, lose, coin, unlock, button, menuMusic, firstGameMusic };
