@@ -2,6 +2,7 @@
 // mouse-only player mixing every colour by taps and winning a level in six colours, the way
 // on from a first win, leaving a run from its pause menu, and the video offers that cannot
 // pay or cannot play.
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -102,6 +103,22 @@ class PlayExperienceTest : public SceneTest {
     }
     if (TheBall()) made.insert(TheBall()->code());
   }
+  // The mouse-only player plays the started run to its end; true when it is won. A run
+  // that asks for a continue or is lost fails the test: this player never misses.
+  bool WinByClicks(std::set<int>& made, const std::function<void()>& eachFrame = {}) {
+    for (int f = 0; f < kFrameBudget; ++f) {
+      if (eachFrame) eachFrame();
+      MatchByClicks(made);
+      Step();
+      const std::string o = Outcome();
+      if (o.rfind("continue", 0) == 0 || o.rfind("lost", 0) == 0) {
+        ADD_FAILURE() << "the mouse player missed: " << o;
+        return false;
+      }
+      if (o.rfind("won", 0) == 0) return true;
+    }
+    return false;
+  }
 };
 
 TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) {
@@ -123,8 +140,7 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
   auto* hint = engine::FindFirst<MixHint>();
   ASSERT_NE(hint, nullptr);
   std::vector<int> taught;
-  bool won = false;
-  for (int f = 0; f < kFrameBudget && !won; ++f) {
+  const bool won = WinByClicks(made, [&] {
     if (int c = hint->shownCode(); c >= 0 && (taught.empty() || taught.back() != c)) {
       taught.push_back(c);
       const auto [a, b] = MixHint::PartsOf(c);
@@ -135,13 +151,7 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
       EXPECT_EQ(hint->first->sprite, content::Assets::Get().buttonSprites[a]);
       EXPECT_EQ(hint->second->sprite, content::Assets::Get().buttonSprites[b]);
     }
-    MatchByClicks(made);
-    Step();
-    const std::string o = Outcome();
-    ASSERT_NE(o.rfind("continue", 0), 0u) << "the mouse player never misses";
-    ASSERT_NE(o.rfind("lost", 0), 0u);
-    won = o.rfind("won", 0) == 0;
-  }
+  });
   ASSERT_TRUE(won) << Outcome();
   EXPECT_EQ(Game::stars[1], MyFunctions::Mode::colors6);
   for (int code : {3, 4, 5, 6}) EXPECT_TRUE(made.count(code)) << "made colour " << code;
@@ -152,9 +162,10 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
 TEST_F(PlayExperienceTest, NextLevelOpensLevelTwoAfterAFirstWinOfLevelOne) {
   if (!content::HasPlayScene(kLevel2)) GTEST_SKIP() << "level 2 has no data yet";
   Load(kLevel1);
+  ASSERT_EQ(Game::stars[1], 0) << "a first win";
   Click("TapToStart");
-  Game::currentLevel(1);
-  Ui()->ActiveWinScreen();  // the level's controller reports its win
+  std::set<int> made;
+  ASSERT_TRUE(WinByClicks(made)) << Outcome();
   Step(2);
   ASSERT_TRUE(Find("Next level")->activeInHierarchy());
   Click("Next level");
