@@ -80,6 +80,7 @@ void UiManager::Start() {
 void UiManager::Update() {
   if (!engine::Input::backKeyDown()) return;
   if (sceneIndex == SceneIndex::home) {
+    if (!engine::Application::canQuit()) return;  // a browser page: its reader closes it
     if (quitConfirm && !quitConfirm->activeSelf()) quitConfirm->SetActive(true);
     else engine::Application::Quit();
   } else if (sceneIndex >= SceneIndex::store && sceneIndex <= SceneIndex::endlessSelect) {
