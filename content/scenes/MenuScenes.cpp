@@ -272,9 +272,16 @@ namespace {
 
 // The controls, told the way the player holds them; on a keyboard the colour keys too.
 std::vector<std::string> ControlLines(const SceneOptions& options) {
+  // A lone mouse, or every press, mixes by pressing the buttons in turn (see the play
+  // scene's way of mixing); chords mix for everyone else.
+  const PlayerSettings::TapMixing mixing = PlayerSettings::Current().tapMixing;
+  const char* mixLine = "Hold two or three at once to mix them:";
+  if (mixing == PlayerSettings::TapMixing::always) mixLine = "Press two or three in turn to mix them:";
+  else if (mixing == PlayerSettings::TapMixing::mouse && engine::Application::isDesktop())
+    mixLine = "Click two or three in turn to mix them:";
   std::vector<std::string> lines = {
       "Hold a colour button to colour the ball.",
-      "Hold two or three at once to mix them:",
+      mixLine,
       "red + yellow = orange, red + blue = purple,",
       "yellow + blue = green, all three = white.",
       "Touch only walls of the ball's colour.",
