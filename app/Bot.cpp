@@ -63,9 +63,24 @@ bool InView(const Wall* wall) {
   return std::fabs(p.x - c.x) <= camera->halfWidth() && std::fabs(p.y - c.y) <= camera->orthographicSize;
 }
 
+// The walls within grazing distance of a ball of this radius at `at`, looked for all round.
+std::vector<Wall*> WallsTouching(Vector2 at, float radius, const engine::GameObject* ball) {
+  std::vector<Wall*> found;
+  for (int k = 0; k < kSpokes; ++k) {
+    const float r = 2 * 3.14159265f * static_cast<float>(k) / kSpokes;
+    engine::RaycastHit2D hit = engine::Physics2D::Raycast(at, {std::cos(r), std::sin(r)}, radius * kGraze);
+    if (!hit || hit.collider->gameObject() == ball) continue;
+    Wall* w = WallOf(hit.collider.get());
+    if (w && std::find(found.begin(), found.end(), w) == found.end()) found.push_back(w);
+  }
+  return found;
+}
+
+bool Among(const std::vector<Wall*>& walls, const Wall* w) { return std::find(walls.begin(), walls.end(), w) != walls.end(); }
+
 // The first wall a ball of this radius meets going from a to b, by three parallel lines
-// (its middle and both sides), or null.
-Wall* FirstWall(Vector2 a, Vector2 b, float radius, const engine::GameObject* ball, float* along) {
+// (its middle and both sides), or null; the walls it is `leaving` do not count.
+Wall* FirstWall(Vector2 a, Vector2 b, float radius, const engine::GameObject* ball, const std::vector<Wall*>& leaving) {
   const Vector2 d = b - a;
   const float length = d.magnitude();
   if (length <= 1e-6f) return nullptr;
@@ -75,27 +90,16 @@ Wall* FirstWall(Vector2 a, Vector2 b, float radius, const engine::GameObject* ba
   for (Vector2 shift : {Vector2{}, side, -side}) {
     engine::RaycastHit2D hit = engine::Physics2D::Raycast(a + shift, dir, length);
     if (!hit || hit.collider->gameObject() == ball || hit.distance >= bestDistance) continue;
-    if (Wall* w = WallOf(hit.collider.get())) {
+    if (Wall* w = WallOf(hit.collider.get()); w && !Among(leaving, w)) {
       best = w;
       bestDistance = hit.distance;
     }
   }
   // A wall's corner can reach the ball between those lines, or graze its side as it
   // rises or falls: look all round from where the ball ends up.
-  if (!best) {
-    for (int k = 1; k < kSpokes; ++k) {
-      const float r = 2 * 3.14159265f * static_cast<float>(k) / kSpokes, c = std::cos(r), s = std::sin(r);
-      const Vector2 spoke{dir.x * c - dir.y * s, dir.x * s + dir.y * c};
-      engine::RaycastHit2D hit = engine::Physics2D::Raycast(b, spoke, radius * kGraze);
-      if (!hit || hit.collider->gameObject() == ball) continue;
-      if (Wall* w = WallOf(hit.collider.get())) {
-        best = w;
-        bestDistance = length;
-        break;
-      }
-    }
-  }
-  if (along) *along = bestDistance;
+  if (!best)
+    for (Wall* w : WallsTouching(b, radius, ball))
+      if (!Among(leaving, w)) return w;
   return best;
 }
 
@@ -251,14 +255,22 @@ Wall* Bot::Predict(Ball* ball) {
     lastBarrel_ = r;
     if (still && cannon->seat()) {
       const Vector2 from(cannon->seat()->position());
-      found = FirstWall(from, from + cannon->barrelDirection() * kBarrelReach, radius, ball->gameObject(), nullptr);
+      found = FirstWall(from, from + cannon->barrelDirection() * kBarrelReach, radius, ball->gameObject(), {});
     }
   } else {
     const Vector2 g = engine::Physics2D::gravity() * body->gravityScale();
     Vector2 p = at, vel = v;
+    // A ball on a wall slides along it or leaves it: what comes after is what it will meet.
+    // Once clear of such a wall, the wall counts again (a bounce may land on it).
+    std::vector<Wall*> leaving = WallsTouching(at, radius, ball->gameObject());
     for (float t = 0; t < kLookAheadSeconds && !found; t += kLookPiece) {
       const Vector2 next = p + vel * kLookPiece + g * (0.5f * kLookPiece * kLookPiece);
-      found = FirstWall(p, next, radius, ball->gameObject(), nullptr);
+      found = FirstWall(p, next, radius, ball->gameObject(), leaving);
+      if (!leaving.empty()) {
+        const std::vector<Wall*> still = WallsTouching(next, radius, ball->gameObject());
+        leaving.erase(std::remove_if(leaving.begin(), leaving.end(), [&still](Wall* w) { return !Among(still, w); }),
+                      leaving.end());
+      }
       vel = vel + g * kLookPiece;
       p = next;
     }

@@ -51,7 +51,8 @@ RunOutcome RunLevelOnce(const LevelRun& run) {
   options.autoplay = options.autostart = run.autoplay;
   options.ads = "ready";  // a watched video ends at once
   content::RegisterScenes(options);
-  Bot* bot = run.botReaction ? MakeBot(*run.botReaction) : nullptr;
+  Bot* bot = run.botReaction ? MakeBot(*run.botReaction, run.onePointer) : nullptr;
+  Game::colorMode = run.colorMode;
   engine::SceneManager::LoadScene(run.buildIndex);
   RunOutcome out;
   for (int f = 1; f <= run.frameLimit; ++f) {

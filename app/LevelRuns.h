@@ -21,6 +21,8 @@ struct LevelRun {
   bool autoplay = false;
   std::optional<float> botReaction;  // seconds; the bot plays when set
   int frameLimit = kRunFrameLimit;
+  int colorMode = 1;        // Game::colorMode: 1 is three colours
+  bool onePointer = false;  // the bot taps with the mouse alone
 };
 
 struct RunOutcome {
