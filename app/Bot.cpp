@@ -134,6 +134,7 @@ void Bot::NewScene(Ball* ball) {
   record = {};
   seen_ = nullptr;
   sighted_.clear();
+  lastNeeded_ = -1;
   pressedAt_ = -1e9;
   pressNext_ = -1;
   taps_.clear();
@@ -371,8 +372,14 @@ void Bot::Touched(Wall* wall) {
   auto sighting = std::find_if(sighted_.begin(), sighted_.end(), [wall](const Sighting& s) { return wall && s.wall.get() == wall; });
   if (sighting != sighted_.end()) decision = static_cast<float>(clock_ - sighting->since);
   else ++record.unforeseen;
-  record.shortestDecision = std::min(record.shortestDecision, decision);
-  record.longestDecision = std::max(record.longestDecision, decision);
+  // A wall of the colour the last contact already asked for needs no new decision: the
+  // ball carries that colour on (a second wall of a row, a bounce on the same wall).
+  const int needed = sighting != sighted_.end() ? sighting->colour : (wall ? wall->code() : -1);
+  if (needed != lastNeeded_) {
+    record.shortestDecision = std::min(record.shortestDecision, decision);
+    record.longestDecision = std::max(record.longestDecision, decision);
+  }
+  lastNeeded_ = needed;
   releaseAfterContact_ = true;
   touched_ = true;
   mix_.clear();  // the contact closes a tap mix

@@ -43,7 +43,8 @@ class Bot : public engine::Component {
     int contacts = 0;
     int unforeseen = 0;  // contacts with a wall it had not seen coming (counted at 0 s)
     // The least time from a contact's wall and colour becoming known to the contact
-    // (seconds of play); infinity before the first contact.
+    // (seconds of play), over the contacts that asked for another colour than the one
+    // before; infinity before the first contact.
     float shortestDecision = std::numeric_limits<float>::infinity();
     float longestDecision = 0;
     bool continueTaken = false;
@@ -76,6 +77,7 @@ class Bot : public engine::Component {
     double since;
   };
   std::vector<Sighting> sighted_;
+  int lastNeeded_ = -1;      // the colour the last contact asked for
   double pressedAt_ = -1e9;  // when it last decided on a colour
   // The keys it holds, and a colour to press once they are up.
   std::vector<engine::KeyCode> held_;
