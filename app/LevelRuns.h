@@ -36,7 +36,7 @@ RunOutcome RunLevelOnce(const LevelRun& run);
 
 // `huebound-levels report [--levels A-B] [--seeds N] [--jobs N]`: a table of every level
 // (mode, walls, auto-play's frames to win and its wins over the seeds, the bot's win rates
-// at 300 and 450 ms, the shortest decision time), then the bot's mean by page. Returns the
+// at 300 and 450 ms, the shortest decision time), then the bot's means by page. Returns the
 // exit status.
 int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
