@@ -38,6 +38,9 @@ constexpr int kLookAgainFrames = 4;
 constexpr int kPointer = 900;
 // With one pointer it taps the colour buttons with the mouse.
 constexpr int kMouse = 0;
+// How long past the game's tap-mix window it still counts its last mix as open (seconds):
+// its taps for a new colour work either way, so it errs on the side of open.
+constexpr double kMixWindowDoubt = 0.1;
 
 // The colour buttons that mix a colour code: red, yellow and blue alone, then their pairs.
 std::vector<int> Primaries(int colour) {
@@ -170,7 +173,7 @@ void Bot::Press(int colour) {
   if (onePointer) {
     const std::vector<int> want = Primaries(colour);
     taps_.clear();
-    const bool mayBeOpen = !mix_.empty() && clock_ - tappedAt_ <= TapMix::windowSeconds + 0.1;
+    const bool mayBeOpen = !mix_.empty() && clock_ - tappedAt_ <= TapMix::windowSeconds + kMixWindowDoubt;
     auto common = std::find_first_of(want.begin(), want.end(), mix_.begin(), mix_.end());
     if (!mayBeOpen) {
       taps_ = want;
