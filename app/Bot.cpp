@@ -12,6 +12,7 @@
 #include "modes/Cannon.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
+#include "playfield/TapMix.h"
 #include "playfield/Wall.h"
 
 namespace app {
@@ -23,6 +24,10 @@ using engine::Vector2;
 // How far ahead the bot follows a flight (seconds), in pieces of this length.
 constexpr float kLookAheadSeconds = 5.0f;
 constexpr float kLookPiece = 0.05f;
+// Directions it looks round the ball at each piece of a flight.
+constexpr int kSpokes = 12;
+// A wall this close to the ball's edge (a share of its radius) will graze it.
+constexpr float kGraze = 1.15f;
 // How far the barrel's line is followed (metres).
 constexpr float kBarrelReach = 40.0f;
 // A change of the ball's velocity beyond what gravity explains (m/s) means a new flight.
@@ -31,6 +36,11 @@ constexpr float kNewFlight = 0.05f;
 constexpr int kLookAgainFrames = 4;
 // A pointer of its own for the on-screen buttons it taps.
 constexpr int kPointer = 900;
+// With one pointer it taps the colour buttons with the mouse.
+constexpr int kMouse = 0;
+// How long past the game's tap-mix window it still counts its last mix as open (seconds):
+// its taps for a new colour work either way, so it errs on the side of open.
+constexpr double kMixWindowDoubt = 0.1;
 
 // The colour buttons that mix a colour code: red, yellow and blue alone, then their pairs.
 std::vector<int> Primaries(int colour) {
@@ -56,9 +66,24 @@ bool InView(const Wall* wall) {
   return std::fabs(p.x - c.x) <= camera->halfWidth() && std::fabs(p.y - c.y) <= camera->orthographicSize;
 }
 
+// The walls within grazing distance of a ball of this radius at `at`, looked for all round.
+std::vector<Wall*> WallsTouching(Vector2 at, float radius, const engine::GameObject* ball) {
+  std::vector<Wall*> found;
+  for (int k = 0; k < kSpokes; ++k) {
+    const float r = 2 * 3.14159265f * static_cast<float>(k) / kSpokes;
+    engine::RaycastHit2D hit = engine::Physics2D::Raycast(at, {std::cos(r), std::sin(r)}, radius * kGraze);
+    if (!hit || hit.collider->gameObject() == ball) continue;
+    Wall* w = WallOf(hit.collider.get());
+    if (w && std::find(found.begin(), found.end(), w) == found.end()) found.push_back(w);
+  }
+  return found;
+}
+
+bool Among(const std::vector<Wall*>& walls, const Wall* w) { return std::find(walls.begin(), walls.end(), w) != walls.end(); }
+
 // The first wall a ball of this radius meets going from a to b, by three parallel lines
-// (its middle and both sides), or null.
-Wall* FirstWall(Vector2 a, Vector2 b, float radius, const engine::GameObject* ball, float* along) {
+// (its middle and both sides), or null; the walls it is `leaving` do not count.
+Wall* FirstWall(Vector2 a, Vector2 b, float radius, const engine::GameObject* ball, const std::vector<Wall*>& leaving) {
   const Vector2 d = b - a;
   const float length = d.magnitude();
   if (length <= 1e-6f) return nullptr;
@@ -68,12 +93,16 @@ Wall* FirstWall(Vector2 a, Vector2 b, float radius, const engine::GameObject* ba
   for (Vector2 shift : {Vector2{}, side, -side}) {
     engine::RaycastHit2D hit = engine::Physics2D::Raycast(a + shift, dir, length);
     if (!hit || hit.collider->gameObject() == ball || hit.distance >= bestDistance) continue;
-    if (Wall* w = WallOf(hit.collider.get())) {
+    if (Wall* w = WallOf(hit.collider.get()); w && !Among(leaving, w)) {
       best = w;
       bestDistance = hit.distance;
     }
   }
-  if (along) *along = bestDistance;
+  // A wall's corner can reach the ball between those lines, or graze its side as it
+  // rises or falls: look all round from where the ball ends up.
+  if (!best)
+    for (Wall* w : WallsTouching(b, radius, ball))
+      if (!Among(leaving, w)) return w;
   return best;
 }
 
@@ -107,9 +136,12 @@ void Bot::NewScene(Ball* ball) {
   ball_ = ball;
   record = {};
   seen_ = nullptr;
-  seenColour_ = -1;
-  acted_ = false;
+  sighted_.clear();
+  lastNeeded_ = -1;
+  pressedAt_ = -1e9;
   pressNext_ = -1;
+  taps_.clear();
+  mix_.clear();
   releaseAfterContact_ = false;
   promptSince_ = offerSince_ = -1;
   lastWallCount_ = -1;
@@ -137,6 +169,26 @@ void Bot::TapButton(const char* name) {
 }
 
 void Bot::Press(int colour) {
+  pressedAt_ = clock_;
+  if (onePointer) {
+    const std::vector<int> want = Primaries(colour);
+    taps_.clear();
+    const bool mayBeOpen = !mix_.empty() && clock_ - tappedAt_ <= TapMix::windowSeconds + kMixWindowDoubt;
+    auto common = std::find_first_of(want.begin(), want.end(), mix_.begin(), mix_.end());
+    if (!mayBeOpen) {
+      taps_ = want;
+    } else if (common != want.end()) {
+      // A colour already in the open mix starts a new mix with it; the others join it.
+      taps_.push_back(*common);
+      for (int p : want)
+        if (p != *common) taps_.push_back(p);
+    } else {
+      // Nothing in common: the first tap joins the old mix, the same again starts anew.
+      taps_.push_back(want.front());
+      taps_.insert(taps_.end(), want.begin(), want.end());
+    }
+    return;
+  }
   if (!held_.empty()) {
     // A new colour needs the old keys up first: a held button counts only once.
     ReleaseHeld();
@@ -151,6 +203,43 @@ void Bot::Press(int colour) {
       held_.push_back(control->keys.front());
       break;
     }
+}
+
+void Bot::TapNextColour() {
+  const int code = taps_.front();
+  taps_.erase(taps_.begin());
+  engine::Camera* camera = engine::Camera::main();
+  for (ColorButton* button : engine::FindAll<ColorButton>()) {
+    if (button->code() != code || !camera) continue;
+    engine::InputEvent e;
+    e.type = engine::InputEventType::PointerDown;
+    e.pointerId = kMouse;
+    e.position = camera->WorldToCanvas(Vector2(button->transform()->position()));
+    engine::Input::Queue(e);
+    pointerUp_ = kMouse;
+    pointerAt_ = e.position;
+    // Its own idea of the game's tap mix: a tap in the window joins unless its colour is in.
+    const bool open = !mix_.empty() && clock_ - tappedAt_ <= TapMix::windowSeconds;
+    if (open && std::find(mix_.begin(), mix_.end(), code) == mix_.end()) mix_.push_back(code);
+    else mix_ = {code};
+    tappedAt_ = clock_;
+    return;
+  }
+}
+
+double Bot::SightedSince(Wall* wall) {
+  sighted_.erase(std::remove_if(sighted_.begin(), sighted_.end(), [](const Sighting& s) { return !s.wall; }),
+                 sighted_.end());
+  for (Sighting& s : sighted_) {
+    if (s.wall.get() != wall) continue;
+    if (s.colour != wall->code()) {
+      s.colour = wall->code();
+      s.since = clock_;
+    }
+    return s.since;
+  }
+  sighted_.push_back({engine::Ref<Wall>(wall), wall->code(), clock_});
+  return clock_;
 }
 
 Wall* Bot::Predict(Ball* ball) {
@@ -170,14 +259,22 @@ Wall* Bot::Predict(Ball* ball) {
     lastBarrel_ = r;
     if (still && cannon->seat()) {
       const Vector2 from(cannon->seat()->position());
-      found = FirstWall(from, from + cannon->barrelDirection() * kBarrelReach, radius, ball->gameObject(), nullptr);
+      found = FirstWall(from, from + cannon->barrelDirection() * kBarrelReach, radius, ball->gameObject(), {});
     }
   } else {
     const Vector2 g = engine::Physics2D::gravity() * body->gravityScale();
     Vector2 p = at, vel = v;
+    // A ball on a wall slides along it or leaves it: what comes after is what it will meet.
+    // Once clear of such a wall, the wall counts again (a bounce may land on it).
+    std::vector<Wall*> leaving = WallsTouching(at, radius, ball->gameObject());
     for (float t = 0; t < kLookAheadSeconds && !found; t += kLookPiece) {
       const Vector2 next = p + vel * kLookPiece + g * (0.5f * kLookPiece * kLookPiece);
-      found = FirstWall(p, next, radius, ball->gameObject(), nullptr);
+      found = FirstWall(p, next, radius, ball->gameObject(), leaving);
+      if (!leaving.empty()) {
+        const std::vector<Wall*> still = WallsTouching(next, radius, ball->gameObject());
+        leaving.erase(std::remove_if(leaving.begin(), leaving.end(), [&still](Wall* w) { return !Among(still, w); }),
+                      leaving.end());
+      }
       vel = vel + g * kLookPiece;
       p = next;
     }
@@ -192,13 +289,15 @@ void Bot::Update() {
   // What it let go of or lifted is released on the frame after the press.
   for (engine::KeyCode k : tapped_) Queue(engine::InputEventType::KeyUp, k);
   tapped_.clear();
-  if (pointerUp_) {
+  if (pointerUp_ >= 0) {
     engine::InputEvent e;
     e.type = engine::InputEventType::PointerUp;
     e.pointerId = pointerUp_;
     e.position = pointerAt_;
     engine::Input::Queue(e);
-    pointerUp_ = 0;
+    pointerUp_ = -1;
+  } else if (!taps_.empty()) {
+    TapNextColour();
   }
 
   // A lost ball may be destroyed with its run: what was met stays on record until the
@@ -229,7 +328,7 @@ void Bot::Update() {
   promptSince_ = -1;
   if (OfferShown()) {
     if (offerSince_ < 0) offerSince_ = clock_;
-    if (clock_ - offerSince_ >= reactionSeconds && !pointerUp_) {
+    if (clock_ - offerSince_ >= reactionSeconds && pointerUp_ < 0) {
       TapButton(record.continueTaken ? "No thanks" : "Watch video");
       record.continueTaken = true;
       offerSince_ = -1;
@@ -253,20 +352,19 @@ void Bot::Update() {
   touched_ = false;
   Wall* target = seen_.get();
   if (newFlight || !target || --framesToLook_ <= 0) {
-    target = Predict(ball);
+    Wall* found = Predict(ball);
+    // A line of sight lost for a moment, as when the ball already touches the wall, does
+    // not make that wall forgotten.
+    if (found || !target || !target->isActiveAndEnabled() || !InView(target)) target = found;
     framesToLook_ = kLookAgainFrames;
   }
-  const int colour = target ? target->code() : -1;
-  if (target != seen_.get() || colour != seenColour_) {
-    seen_ = target;
-    seenColour_ = colour;
-    seenAt_ = clock_;
-    acted_ = false;
-  }
-  if (target && !acted_ && clock_ - seenAt_ >= reactionSeconds) {
-    if (ball->code() != colour) Press(colour);
-    acted_ = true;
-  }
+  seen_ = target;
+  if (!target) return;
+  const double since = SightedSince(target);
+  const bool pressing = pressNext_ >= 0 || !taps_.empty();
+  if (ball->code() != target->code() && !pressing && clock_ - since >= reactionSeconds &&
+      clock_ - pressedAt_ >= reactionSeconds)
+    Press(target->code());
 }
 
 void Bot::Touched(Wall* wall) {
@@ -274,14 +372,25 @@ void Bot::Touched(Wall* wall) {
   float decision = 0;
   // The contact's own handling may already have dealt new colours, so the wall alone says
   // whether it was foreseen.
-  if (wall && wall == seen_.get()) decision = static_cast<float>(clock_ - seenAt_);
+  auto sighting = std::find_if(sighted_.begin(), sighted_.end(), [wall](const Sighting& s) { return wall && s.wall.get() == wall; });
+  if (sighting != sighted_.end()) decision = static_cast<float>(clock_ - sighting->since);
   else ++record.unforeseen;
-  record.shortestDecision = std::min(record.shortestDecision, decision);
-  record.longestDecision = std::max(record.longestDecision, decision);
+  // A wall of the colour the last contact already asked for needs no new decision: the
+  // ball carries that colour on (a second wall of a row, a bounce on the same wall).
+  const int needed = sighting != sighted_.end() ? sighting->colour : (wall ? wall->code() : -1);
+  if (needed != lastNeeded_) {
+    record.shortestDecision = std::min(record.shortestDecision, decision);
+    record.longestDecision = std::max(record.longestDecision, decision);
+  }
+  lastNeeded_ = needed;
   releaseAfterContact_ = true;
   touched_ = true;
-  // What it saw stays seen: a ball that bounces on the same wall meets it again without a
-  // new decision.
+  mix_.clear();  // the contact closes a tap mix
+  // What it saw of this wall stays seen: a ball that bounces on the same wall meets it again
+  // without a new decision. Where the ball goes from here is news.
+  std::vector<Sighting> kept;
+  if (sighting != sighted_.end()) kept.push_back(*sighting);
+  sighted_ = std::move(kept);
 }
 
 void BotTouch::OnCollisionEnter2D(const engine::Collision2D& contact) {
@@ -290,11 +399,12 @@ void BotTouch::OnCollisionEnter2D(const engine::Collision2D& contact) {
   if (wall && bot) bot->Touched(wall);
 }
 
-Bot* MakeBot(float reactionSeconds) {
+Bot* MakeBot(float reactionSeconds, bool onePointer) {
   engine::GameObject* go = engine::CreateGameObject("Bot");
   engine::DontDestroyOnLoad(go);
   auto* bot = go->AddComponent<Bot>();
   bot->reactionSeconds = reactionSeconds;
+  bot->onePointer = onePointer;
   return bot;
 }
 

@@ -4,9 +4,17 @@
 // ball in the cannon, the barrel once it stops turning) to the wall it will meet, notes
 // that wall's colour once the wall is in view, waits its reaction time, then presses the
 // colour buttons by their keys through the game's input queue (a mixed colour as keys
-// pressed on the same frame) and lets go after the contact. It presses the tap-to-start
-// control when it shows, takes the continue offer ("Watch video") once per level and
-// declines it after that. It never reads the game's auto-play switch or the level's target.
+// pressed on the same frame) and lets go after the contact. Set to one pointer, it taps the
+// buttons with the mouse instead, one after another, mixing through the game's tap mixing.
+// It presses the tap-to-start control when it shows, takes the continue offer ("Watch
+// video") once per level and declines it after that. It never reads the game's auto-play
+// switch or the level's target.
+//
+// Like a person it keeps the walls it has watched in mind: a wall whose line of sight is
+// lost for a moment (the ball already touching it) stays the one it heads for, and a ball
+// whose path swings between two walls it has seen needs no fresh look at either. It does
+// not change its mind faster than it reacts: a new press comes at least its reaction time
+// after the last.
 //
 // Lives on an object of its own that survives scene loads (MakeBot); finds the ball, the
 // buttons and the camera of each play scene as they come, and puts a BotTouch on the ball
@@ -28,13 +36,15 @@ class Bot : public engine::Component {
  public:
   static constexpr float kDefaultReactionSeconds = 0.3f;
   float reactionSeconds = kDefaultReactionSeconds;
+  bool onePointer = false;  // taps with the mouse, one button at a time
 
   // What it met in the current play scene, reset when a new ball appears.
   struct Record {
     int contacts = 0;
     int unforeseen = 0;  // contacts with a wall it had not seen coming (counted at 0 s)
     // The least time from a contact's wall and colour becoming known to the contact
-    // (seconds of play); infinity before the first contact.
+    // (seconds of play), over the contacts that asked for another colour than the one
+    // before; infinity before the first contact.
     float shortestDecision = std::numeric_limits<float>::infinity();
     float longestDecision = 0;
     bool continueTaken = false;
@@ -51,22 +61,37 @@ class Bot : public engine::Component {
   void Press(int colour);
   void ReleaseHeld();
   void TapButton(const char* name);
+  void TapNextColour();
+  // Since when the ball has headed for this wall in its present colour (it is noted now if
+  // it is new to the bot or has changed colour).
+  double SightedSince(Wall* wall);
 
   engine::Ref<Ball> ball_;
   double clock_ = 0;  // seconds of real time the bot has run
-  // What it has seen: the wall the ball will meet and that wall's colour, since when.
+  // The wall the ball will meet, and every wall it has headed for since the last contact,
+  // with the colour it had and since when.
   engine::Ref<Wall> seen_;
-  int seenColour_ = -1;
-  double seenAt_ = 0;
-  bool acted_ = false;
+  struct Sighting {
+    engine::Ref<Wall> wall;
+    int colour;
+    double since;
+  };
+  std::vector<Sighting> sighted_;
+  int lastNeeded_ = -1;      // the colour the last contact asked for
+  double pressedAt_ = -1e9;  // when it last decided on a colour
   // The keys it holds, and a colour to press once they are up.
   std::vector<engine::KeyCode> held_;
   int pressNext_ = -1;
   bool releaseAfterContact_ = false;
+  // With one pointer: the buttons (colour codes) still to tap, the colours of its own open
+  // tap mix, and when it last tapped one.
+  std::vector<int> taps_;
+  std::vector<int> mix_;
+  double tappedAt_ = -1e9;
   // The prompt or the continue card it is reading, since when.
   double promptSince_ = -1, offerSince_ = -1;
   std::vector<engine::KeyCode> tapped_;  // keys to let go of on the next frame
-  int pointerUp_ = 0;                    // a pointer to lift on the next frame, 0 none
+  int pointerUp_ = -1;                   // a pointer to lift on the next frame, -1 none
   engine::Vector2 pointerAt_{};
   // The prediction and when to look again.
   engine::Vector2 lastVelocity_{};
@@ -83,6 +108,6 @@ class BotTouch : public engine::Component {
 };
 
 // An object with a Bot that survives scene loads.
-Bot* MakeBot(float reactionSeconds);
+Bot* MakeBot(float reactionSeconds, bool onePointer = false);
 
 }  // namespace app

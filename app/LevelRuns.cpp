@@ -51,7 +51,8 @@ RunOutcome RunLevelOnce(const LevelRun& run) {
   options.autoplay = options.autostart = run.autoplay;
   options.ads = "ready";  // a watched video ends at once
   content::RegisterScenes(options);
-  Bot* bot = run.botReaction ? MakeBot(*run.botReaction) : nullptr;
+  Bot* bot = run.botReaction ? MakeBot(*run.botReaction, run.onePointer) : nullptr;
+  Game::colorMode = run.colorMode;
   engine::SceneManager::LoadScene(run.buildIndex);
   RunOutcome out;
   for (int f = 1; f <= run.frameLimit; ++f) {
@@ -88,10 +89,10 @@ struct ReportOptions {
 struct LevelLine {
   int level = 0;
   std::string text;
-  double slowRate = 0;
+  double quickRate = 0, slowRate = 0;
 };
 
-std::string LevelReport(int level, int seeds, bool autoplayOnly, double* slowRate, bool* allWon) {
+std::string LevelReport(int level, int seeds, bool autoplayOnly, double* quickRate, double* slowRate, bool* allWon) {
   const int scene = level + Game::startNoramlSceneNo;
   const content::LevelData* data = nullptr;
   try {
@@ -114,6 +115,7 @@ std::string LevelReport(int level, int seeds, bool autoplayOnly, double* slowRat
     RunOutcome w = RunLevelOnce({scene, static_cast<unsigned>(s), false, kSlowReaction});
     slow += w.won;
   }
+  *quickRate = 100.0 * quick / seeds;
   *slowRate = 100.0 * slow / seeds;
   *allWon = autoWins == seeds;
   std::ostringstream o;
@@ -188,10 +190,10 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       engine::Application::SetDeviceUniqueIdentifier("report-device-0123456789");
       std::ofstream file(mine + "/lines");
       for (size_t k = j; k < levels.size(); k += jobs) {
-        double slow = 0;
+        double quick = 0, slow = 0;
         bool allWon = false;
-        const std::string text = LevelReport(levels[k], o.seeds, o.autoplayOnly, &slow, &allWon);
-        file << levels[k] << "\t" << slow << "\t" << text << "\n" << std::flush;
+        const std::string text = LevelReport(levels[k], o.seeds, o.autoplayOnly, &quick, &slow, &allWon);
+        file << levels[k] << "\t" << quick << "\t" << slow << "\t" << text << "\n" << std::flush;
         failed = failed || !allWon;
       }
       _exit(failed ? 1 : 0);
@@ -210,7 +212,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     while (std::getline(file, line)) {
       LevelLine l;
       std::istringstream in(line);
-      in >> l.level >> l.slowRate;
+      in >> l.level >> l.quickRate >> l.slowRate;
       in.get();
       std::getline(in, l.text, '\0');
       lines[l.level] = l;
@@ -225,16 +227,16 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     out << (it == lines.end() ? std::to_string(l) + "  (no result)" : it->second.text) << "\n";
     failed = failed || it == lines.end();
   }
-  out << "\npage  levels  bot450 mean\n";
+  out << "\npage  levels  bot300 mean  bot450 mean\n";
   for (int page = (o.first - 1) / kLevelsPerPage; page <= (o.last - 1) / kLevelsPerPage; ++page) {
-    double sum = 0;
+    double quick = 0, slow = 0;
     int n = 0;
     for (const auto& [level, l] : lines)
-      if ((level - 1) / kLevelsPerPage == page) sum += l.slowRate, ++n;
+      if ((level - 1) / kLevelsPerPage == page) quick += l.quickRate, slow += l.slowRate, ++n;
     if (n)
       out << std::setw(4) << page + 1 << "  " << std::setw(2) << page * kLevelsPerPage + 1 << "-" << std::setw(2)
           << std::left << std::setw(2) << (page + 1) * kLevelsPerPage << std::right << std::setw(10) << std::fixed
-          << std::setprecision(1) << sum / n << "%\n";
+          << std::setprecision(1) << quick / n << "%" << std::setw(12) << slow / n << "%\n";
   }
   return failed ? 1 : 0;
 }

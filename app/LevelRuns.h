@@ -21,6 +21,8 @@ struct LevelRun {
   bool autoplay = false;
   std::optional<float> botReaction;  // seconds; the bot plays when set
   int frameLimit = kRunFrameLimit;
+  int colorMode = 1;        // Game::colorMode: 1 is three colours
+  bool onePointer = false;  // the bot taps with the mouse alone
 };
 
 struct RunOutcome {
@@ -34,7 +36,7 @@ RunOutcome RunLevelOnce(const LevelRun& run);
 
 // `huebound-levels report [--levels A-B] [--seeds N] [--jobs N]`: a table of every level
 // (mode, walls, auto-play's frames to win and its wins over the seeds, the bot's win rates
-// at 300 and 450 ms, the shortest decision time), then the bot's mean by page. Returns the
+// at 300 and 450 ms, the shortest decision time), then the bot's means by page. Returns the
 // exit status.
 int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -92,6 +92,8 @@ std::string Usage() {
          "  --autostart          press the tap-to-start control whenever play waits for it\n"
          "  --bot [REACTION_MS]  a stand-in player presses the colour keys, reacting in REACTION_MS\n"
          "                       (default 300) to what it sees; takes the continue offer once\n"
+         "  --bot-one-pointer    the stand-in player taps the buttons with the mouse alone,\n"
+         "                       mixing colours by taps (implies --bot)\n"
          "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
          "  --device-id ID       use ID as the device identifier (tests and support)\n"
          "  --dump-ui FILE       after the last frame, write the screen's controls and labels as JSON\n"
@@ -143,6 +145,9 @@ std::string Parse(int argc, char** argv, Args& a) {
         if (!ParseInt(argv[++i], 1, 60000, n)) return "--bot takes a reaction time in milliseconds (1 to 60000)";
         o.botReaction = static_cast<float>(n) / 1000.0f;
       }
+    } else if (f == "--bot-one-pointer") {
+      o.botOnePointer = true;
+      if (o.botReaction <= 0) o.botReaction = Bot::kDefaultReactionSeconds;
     } else if (f == "--autostart") {
       o.autostart = true;
     } else if (f == "--fullscreen") {
@@ -257,6 +262,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   }
   PlayerSettings::Current().fullscreen = platform->windowState().fullscreen;
   PlayerSettings::applyFullscreen = [p = platform.get()](bool on) { p->SetFullscreen(on); };
+  if (!platform->headless()) PlayerSettings::windowFullscreen = [p = platform.get()] { return p->windowState().fullscreen; };
 
   long frames = args.frames.value_or(o.headless ? 600 : 0);
   if (!args.screenshot.empty() && !args.frames) frames = 120;
@@ -264,7 +270,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   // A save must never hold up a frame: a new record every few frames of endless play would
   // otherwise wait for the disk each time.
   SaveStore::SetBackgroundWrites(true);
-  if (o.botReaction > 0) MakeBot(o.botReaction);
+  if (o.botReaction > 0) MakeBot(o.botReaction, o.botOnePointer);
   engine::SceneManager::LoadScene(scene);
   // The frames own what they use: in a browser page they run after this function returns.
   struct Run {
@@ -319,6 +325,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     if (!outcome.empty()) std::cout << outcome << "\n";
     if (!run->platform->headless()) DesktopSettings::RememberWindow(run->platform->windowState());
     PlayerSettings::applyFullscreen = nullptr;
+    PlayerSettings::windowFullscreen = nullptr;
     run->platform->Shutdown();
   };
   run->platform->RunFrames(frame, done);

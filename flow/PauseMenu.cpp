@@ -25,6 +25,13 @@ engine::AudioSource* PlayMusic() {
 
 bool PauseMenu::isOpen() const { return menu && menu->activeSelf(); }
 
+bool PauseMenu::Covered() {
+  // A screen opened over the menu (the settings) stops the UiManager while it shows and
+  // answers the back key and the pause control itself.
+  auto* ui = engine::FindFirst<UiManager>();
+  return ui && !ui->enabled();
+}
+
 bool PauseMenu::ResultShown() const {
   auto* ui = engine::FindFirst<UiManager>();
   if (!ui) return false;
@@ -47,7 +54,7 @@ void PauseMenu::SetColourButtons(bool usable) {
 void PauseMenu::Open() {
   // Only a run in progress (or waiting for its start) pauses: a judged contact has stopped
   // it (Game.started is false until a continue), and the screens after it have their own way on.
-  if (isOpen() || !menu || !Game::started || ResultShown() || ContinueOffered()) return;
+  if (isOpen() || !menu || !Game::started || ResultShown() || ContinueOffered() || Covered()) return;
   timeScaleBefore_ = engine::Time::timeScale;
   promptBefore_ = tapToStart && tapToStart->activeSelf();
   engine::Time::timeScale = 0;
@@ -60,7 +67,7 @@ void PauseMenu::Open() {
 }
 
 void PauseMenu::Resume() {
-  if (!isOpen()) return;
+  if (!isOpen() || Covered()) return;
   menu->SetActive(false);
   SetColourButtons(true);
   if (musicPaused_)
@@ -89,7 +96,7 @@ void PauseMenu::BackToSelect() {
 }
 
 void PauseMenu::Update() {
-  if (!engine::Input::backKeyDown()) return;
+  if (!engine::Input::backKeyDown() || Covered()) return;
   // A video on screen has the back key to itself.
   if (engine::ads::Advertisement::service().isShowing()) return;
   if (ResultShown()) {

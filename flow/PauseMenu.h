@@ -5,7 +5,8 @@
 // other screens of a play scene: the continue offer as its decline, the result screens as
 // their select-screen control, the open menu as Resume. Needs a UiManager and an
 // InGameCanvas in the scene; the builder hands it the menu, the start prompt and the
-// result screens' way back.
+// result screens' way back. A screen the menu opens over itself (the settings) keeps the
+// run paused until it closes and the menu shows again.
 #include <functional>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,7 @@ class PauseMenu : public engine::Component {
   void Update() override;
 
  private:
+  static bool Covered();
   void SetColourButtons(bool usable);
   bool ResultShown() const;
   bool ContinueOffered() const;

@@ -13,6 +13,17 @@ const char* const kColourNames[] = {"red", "yellow", "blue"};
 
 std::string OnOff(bool on) { return on ? "On" : "Off"; }
 
+std::string TapMixingName(PlayerSettings::TapMixing use) {
+  switch (use) {
+    case PlayerSettings::TapMixing::mouse: return "Mouse";
+    case PlayerSettings::TapMixing::always: return "Always";
+    case PlayerSettings::TapMixing::off: break;
+  }
+  return "Off";
+}
+
+std::string ScreenName(bool fullscreen) { return fullscreen ? "Full screen" : "Window"; }
+
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (label) label->text = text;
 }
@@ -72,6 +83,14 @@ void SettingsPanel::ToggleReducedMotion() {
   Refresh();
 }
 
+void SettingsPanel::NextTapMixing() {
+  using Use = PlayerSettings::TapMixing;
+  Use& use = PlayerSettings::Current().tapMixing;
+  use = use == Use::mouse ? Use::always : use == Use::always ? Use::off : Use::mouse;
+  PlayerSettings::Save();
+  Refresh();
+}
+
 void SettingsPanel::ToggleLeftHanded() {
   PlayerSettings::Current().leftHanded = !PlayerSettings::Current().leftHanded;
   PlayerSettings::Save();
@@ -80,8 +99,10 @@ void SettingsPanel::ToggleLeftHanded() {
 
 void SettingsPanel::ToggleFullscreen() {
   PlayerSettings& s = PlayerSettings::Current();
-  s.fullscreen = !s.fullscreen;
-  if (PlayerSettings::applyFullscreen) PlayerSettings::applyFullscreen(s.fullscreen);
+  const bool want = !PlayerSettings::FullscreenNow();
+  if (PlayerSettings::applyFullscreen) PlayerSettings::applyFullscreen(want);
+  // What the window became: a window system may refuse the change.
+  s.fullscreen = PlayerSettings::windowFullscreen ? PlayerSettings::FullscreenNow() : want;
   PlayerSettings::Save();
   Refresh();
 }
@@ -133,8 +154,9 @@ void SettingsPanel::Refresh() {
   SetText(soundValue, OnOff(!Mute::muted()));
   SetText(marksValue, OnOff(s.colourMarks));
   SetText(motionValue, s.reducedMotion ? "Reduced" : "Full");
+  SetText(mixingValue, TapMixingName(s.tapMixing));
   SetText(handValue, s.leftHanded ? "Left" : "Right");
-  SetText(screenValue, s.fullscreen ? "Full screen" : "Window");
+  SetText(screenValue, ScreenName(PlayerSettings::FullscreenNow()));
   for (size_t i = 0; i < keyValues.size(); ++i)
     SetText(keyValues[i], static_cast<int>(i) == binding_ ? "..." : engine::KeyName(s.colourKeys[i]));
   if (musicSlider && musicSlider->value() != s.musicVolume) musicSlider->SetValue(s.musicVolume);
@@ -147,6 +169,11 @@ void SettingsPanel::Update() {
     if (UiManager* ui = engine::FindFirst<UiManager>()) ui->SetEnabled(true);
   }
   if (!open_) return;
+  // F11 changes the mode behind the panel's back.
+  if (screenValue && screenValue->text != ScreenName(PlayerSettings::FullscreenNow())) {
+    PlayerSettings::Current().fullscreen = PlayerSettings::FullscreenNow();
+    Refresh();
+  }
   if (volumesDirty_ && (sinceVolumeSave_ += engine::Time::unscaledDeltaTime) >= kVolumeSavePeriod) SaveVolumesNow();
   if (binding_ >= 0) {
     for (const engine::InputEvent& e : engine::Input::frameEvents())

@@ -1,9 +1,11 @@
 #pragma once
 // The settings screen, a panel over whatever scene opened it: sound on or off (the menus'
 // Mute switch, so the two always agree), music and effects volumes apart,
-// colour-blind marks, reduced motion, the left-handed layout, the three colour keys (press a
-// key to bind it; one that clashes is refused with a message) and window or full screen.
-// Every change takes effect at once and is kept through PlayerSettings. Sits on an object
+// colour-blind marks, reduced motion, the way of mixing (one button after the other for a
+// mouse, for every press, or only held together), the left-handed layout, the three colour
+// keys (press a key to bind it; one that clashes is refused with a message) and window or
+// full screen, as the window really is (F11 changes it too). Every change takes effect at
+// once, also in a paused run, and is kept through PlayerSettings. Sits on an object
 // that stays active; `card` (a child) is what shows. While it is open the scene's UiManager
 // waits, so the back key closes the panel rather than leaving the scene.
 #include <array>
@@ -21,7 +23,7 @@ class SettingsPanel : public engine::Component {
 
   // Set by the builder; all weak.
   engine::Ref<engine::GameObject> card;
-  engine::Ref<engine::Text> soundValue, marksValue, motionValue, handValue, screenValue, message;
+  engine::Ref<engine::Text> soundValue, marksValue, motionValue, mixingValue, handValue, screenValue, message;
   std::array<engine::Ref<engine::Text>, 3> keyValues;
   engine::Ref<engine::Slider> musicSlider, effectsSlider;
 
@@ -36,6 +38,8 @@ class SettingsPanel : public engine::Component {
   void SetEffectsVolume(float volume);
   void ToggleColourMarks();
   void ToggleReducedMotion();
+  // Mouse only, every press, nobody, and round again.
+  void NextTapMixing();
   void ToggleLeftHanded();
   void ToggleFullscreen();
   void BindKey(int code);

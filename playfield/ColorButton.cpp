@@ -3,10 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
 #include "playfield/Wall.h"
 #include "state/Game.h"
+#include "state/PlayerSettings.h"
 
 namespace {
 // Each counted press adds its code plus this to the ball's sum, so code 0 still counts.
@@ -23,6 +25,20 @@ void ColorButton::code(int value) {
 void ColorButton::Start() {
   ball = engine::FindFirst<Ball>();
   code(Code);
+  settingsSeen_ = PlayerSettings::changes();
+}
+
+void ColorButton::Update() {
+  if (settingsSeen_ != PlayerSettings::changes()) ApplySettings();
+}
+
+void ColorButton::ApplySettings() {
+  settingsSeen_ = PlayerSettings::changes();
+  const PlayerSettings& settings = PlayerSettings::Current();
+  const engine::Vector3 at = transform()->localPosition();
+  transform()->SetLocalPosition({settings.leftHanded ? -rowX : rowX, at.y, at.z});
+  if (auto* button = GetComponent<engine::Button>(); button && keySeat >= 0 && keySeat < static_cast<int>(settings.colourKeys.size()))
+    button->keys = {settings.colourKeys[keySeat]};
 }
 
 void ColorButton::ChangeBallSprite() {

@@ -3,7 +3,8 @@
 // ball's running sum, so buttons held together mix; the ball keeps the mix after release.
 // Needs a SpriteRenderer (or nothing to show) on its object and a Ball in the scene; the
 // scene binds its press to ChangeBallSprite and its release to ReleaseOneButton and the
-// ball's ReleaseAllColorButtons.
+// ball's ReleaseAllColorButtons. It follows the player's settings while it runs: a key
+// bound or the hand changed on the settings screen (from the pause menu) applies at once.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,8 +26,20 @@ class ColorButton : public engine::Component {
   std::vector<engine::SpritePtr> buttonSprites;  // by colour code
   bool isPressed = false;  // this press is already counted into the ball's sum
   engine::Ref<Ball> ball;
+  // Set by the builder: which colour key the button carries (its first code: the key stays
+  // with the button when a swapping colour mode deals it another colour), and its place in
+  // the row for a right-handed player (local x, metres), mirrored for a left-handed one.
+  int keySeat = 0;
+  float rowX = 0;
+
+  // Takes the colour key and the side of the row from the player's settings.
+  void ApplySettings();
 
   void Start() override;
+  void Update() override;
   void ChangeBallSprite();
   void ReleaseOneButton();
+
+ private:
+  unsigned settingsSeen_ = 0;  // PlayerSettings::changes() when last applied
 };

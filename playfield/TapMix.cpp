@@ -20,6 +20,13 @@ bool AnyColourButtonHeld() {
 
 void TapMix::Start() {
   if (!ball) ball = GetComponent<Ball>();
+  settingsSeen_ = PlayerSettings::changes();
+}
+
+void TapMix::Update() {
+  if (settingsSeen_ == PlayerSettings::changes()) return;
+  settingsSeen_ = PlayerSettings::changes();
+  use = PlayerSettings::Current().tapMixing;
 }
 
 bool TapMix::AppliesTo(int pointerId) const {

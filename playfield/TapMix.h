@@ -6,7 +6,8 @@
 // once the window has passed or the ball has touched a wall, starts a new mix. Held chords
 // (fingers, keys) work as before: the mix is kept only after a release that leaves no
 // colour button held. Sits on the ball's object, where it hears the ball's contacts; the
-// scene's colour buttons call BeforePress and KeepAfterRelease.
+// scene's colour buttons call BeforePress and KeepAfterRelease. `use` follows the player's
+// settings when they change during the run.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
@@ -38,10 +39,12 @@ class TapMix : public engine::Component {
   bool mixOpen() const { return open_; }
 
   void Start() override;
+  void Update() override;
   void OnCollisionEnter2D(const engine::Collision2D& contact) override;
 
  private:
   void CloseMix();
   bool open_ = false;
   float lastPress_ = -1e9f;  // unscaled time of the latest colour press
+  unsigned settingsSeen_ = 0;  // PlayerSettings::changes() when `use` was set
 };

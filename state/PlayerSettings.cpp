@@ -5,6 +5,14 @@
 
 std::function<void()> PlayerSettings::save;
 std::function<void(bool)> PlayerSettings::applyFullscreen;
+std::function<bool()> PlayerSettings::windowFullscreen;
+
+namespace {
+unsigned& Changes() {
+  static unsigned n = 0;
+  return n;
+}
+}  // namespace
 
 PlayerSettings& PlayerSettings::Current() {
   static PlayerSettings s;
@@ -12,8 +20,13 @@ PlayerSettings& PlayerSettings::Current() {
 }
 
 void PlayerSettings::Save() {
+  ++Changes();
   if (save) save();
 }
+
+unsigned PlayerSettings::changes() { return Changes(); }
+
+bool PlayerSettings::FullscreenNow() { return windowFullscreen ? windowFullscreen() : Current().fullscreen; }
 
 bool PlayerSettings::KeyReserved(engine::KeyCode k) {
   using engine::KeyCode;
@@ -40,6 +53,8 @@ void PlayerSettings::ResetStatics() {
   Current() = PlayerSettings{};
   save = nullptr;
   applyFullscreen = nullptr;
+  windowFullscreen = nullptr;
+  Changes() = 0;
 }
 
 namespace {

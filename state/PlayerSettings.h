@@ -25,10 +25,19 @@ struct PlayerSettings {
   TapMixing tapMixing = TapMixing::mouse;
 
   static PlayerSettings& Current();
-  // Keeps Current() where the program keeps it; does nothing when no program said how.
+  // Keeps Current() where the program keeps it (when a program said how), and counts the
+  // change, so what a running scene built from the settings can follow it.
   static void Save();
+  // How many changes Save has kept in this process: a component that applied the settings
+  // at one count applies them again when it moves.
+  static unsigned changes();
   static std::function<void()> save;
   static std::function<void(bool)> applyFullscreen;
+  // The window's real mode, which F11 changes too and a window system may refuse; unset
+  // without a window, where `fullscreen` is all there is.
+  static std::function<bool()> windowFullscreen;
+  // Full screen as the window shows it, or as asked when there is no window.
+  static bool FullscreenNow();
 
   // Keys the game keeps for itself (the back key, full screen, pause) and a gamepad's fixed
   // buttons: none can be a colour key.

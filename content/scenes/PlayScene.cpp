@@ -21,6 +21,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "flow/BGScroll.h"
+#include "flow/MixHint.h"
 #include "modes/ModeTable.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
@@ -311,21 +312,20 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const Sc
   std::vector<engine::Ref<ColorButton>> all;
   std::vector<engine::Button*> buttons;
   const float k = d.cameraSize / kButtonViewSize;
-  const PlayerSettings& settings = PlayerSettings::Current();
   for (const ButtonSpec& spec : kButtons) {
     GameObject* go = engine::CreateGameObject("Color button " + std::to_string(spec.code), cam->transform());
-    // Left-handed, the row is mirrored: red under the right thumb.
-    go->transform()->SetLocalPosition({spec.x * k * (settings.leftHanded ? -1.0f : 1.0f), -d.cameraSize + kButtonRise * k, 0});
+    go->transform()->SetLocalPosition({0, -d.cameraSize + kButtonRise * k, 0});
     go->transform()->SetLocalScale({kButtonScale * k, kButtonScale * k, 1});
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->sortingOrder = order::button;
     auto* button = go->AddComponent<engine::Button>();
-    // The key stays with this button object when the swapping colour mode deals it another code.
-    button->keys = {settings.colourKeys[spec.code]};
     button->padButtons = {kPadColourButtons[spec.code]};
     button->circleRadius = kButtonScale * k / 2;
     auto* cb = go->AddComponent<ColorButton>();
     cb->Code = spec.code;
+    cb->keySeat = spec.code;
+    cb->rowX = spec.x * k;
+    cb->ApplySettings();  // left-handed, the row is mirrored: red under the right thumb
     cb->buttonSprites = assets.buttonSprites;
     all.emplace_back(cb);
     buttons.push_back(button);
@@ -404,6 +404,50 @@ void ColourKeyLabel::LateUpdate() {
   transform()->SetLocalPosition({at.x - centre.x, at.y - centre.y - belowButton, 0});
 }
 
+namespace {
+// What `sprite` is in the look `from`, shown from the look `to`; unchanged when it is not one
+// of them.
+engine::SpritePtr InOtherLook(const engine::SpritePtr& sprite, const std::vector<engine::SpritePtr>& from,
+                              const std::vector<engine::SpritePtr>& to) {
+  const auto at = std::find(from.begin(), from.end(), sprite);
+  const size_t i = static_cast<size_t>(at - from.begin());
+  return at != from.end() && i < to.size() ? to[i] : sprite;
+}
+void Relook(engine::SpriteRenderer* shown, std::vector<engine::SpritePtr>& sprites, const std::vector<engine::SpritePtr>& to) {
+  if (shown) shown->sprite = InOtherLook(shown->sprite, sprites, to);
+  sprites = to;
+}
+}  // namespace
+
+void RunMarks::Start() {
+  marks_ = Assets::colourMarks();
+  settingsSeen_ = PlayerSettings::changes();
+}
+
+void RunMarks::Update() {
+  if (settingsSeen_ == PlayerSettings::changes()) return;
+  settingsSeen_ = PlayerSettings::changes();
+  if (Assets::colourMarks() != marks_) Repaint();
+}
+
+void RunMarks::Repaint() {
+  marks_ = Assets::colourMarks();
+  const Assets& assets = Assets::Get();  // prepared anew in the look of the moment
+  const auto& walls = art::Art().Walls(kWallSize.x, kWallSize.y, marks_);
+  const std::vector<engine::SpritePtr> wallLook(walls.begin(), walls.end());
+  for (Wall* w : engine::FindAll<Wall>()) Relook(w->GetComponent<engine::SpriteRenderer>(), w->wallSprites, wallLook);
+  for (Ball* b : engine::FindAll<Ball>()) Relook(b->GetComponent<engine::SpriteRenderer>(), b->ballSprites, assets.ballSprites);
+  for (ColorButton* b : engine::FindAll<ColorButton>())
+    Relook(b->GetComponent<engine::SpriteRenderer>(), b->buttonSprites, assets.buttonSprites);
+  for (MixHint* h : engine::FindAll<MixHint>()) {
+    for (auto* image : {h->first.get(), h->second.get()})
+      if (image) image->sprite = InOtherLook(image->sprite, h->buttonSprites, assets.buttonSprites);
+    if (h->result) h->result->sprite = InOtherLook(h->result->sprite, h->wallSprites, assets.wallSprites);
+    h->buttonSprites = assets.buttonSprites;
+    h->wallSprites = assets.wallSprites;
+  }
+}
+
 bool HasPlayScene(int buildIndex) {
   const std::string path = LevelPath(buildIndex);
   std::error_code ec;
@@ -459,6 +503,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions
   level->noOfHits = d.noOfHits;
   level->maxNoOfWalls = d.maxNoOfWalls;
   level->wallSelect = d.wallSelect;
+  levelObject->AddComponent<RunMarks>();
   auto* run = levelObject->AddComponent<RunOptions>();
   run->autoplay = options.autoplay;
   if (!d.isEndless) run->levelNumber = buildIndex - Game::startNoramlSceneNo;

@@ -1,7 +1,8 @@
 #pragma once
 // The play-scene builder over given level data, for tools and tests that build a scene from
 // a level written on the spot; BuildPlayScene (Scenes.h) reads the scene's own file. Also
-// the label that shows a colour button's key on desktop.
+// the label that shows a colour button's key on desktop, and the run's follower of the
+// colour-blind marks.
 #include <string>
 
 #include "content/levels/LevelData.h"
@@ -42,6 +43,21 @@ class ColourKeyLabel : public engine::Component {
   void LateUpdate() override;
   // The text for a button's keys: the first key's name, "" when it has none.
   static std::string LabelFor(const engine::Button& button);
+};
+
+// The colour-blind marks switched during a run (on the settings screen over the pause
+// menu): the ball, the walls, the colour buttons and the mixing hint of the running scene
+// change to the other look at once, each keeping the colour it shows. Walls made later
+// take the look of the moment anyway. On any object of a play scene.
+class RunMarks : public engine::Component {
+ public:
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Repaint();
+  bool marks_ = true;          // the look the scene shows
+  unsigned settingsSeen_ = 0;  // PlayerSettings::changes() when last looked at
 };
 
 }  // namespace content

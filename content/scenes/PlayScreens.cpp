@@ -8,6 +8,7 @@
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -99,7 +100,9 @@ constexpr float kNoStarsShift = 90;
 
 // The pause menu: over the start prompt, under the notices and the ad service's cards.
 constexpr int kPauseMenuOrder = kTapToStartOrder + 5;
-constexpr Vector2 kPauseCardSize{820, 1000};
+constexpr Vector2 kPauseCardSize{820, 1160};
+// The pause card's rows from the top: title, Resume, Restart, the way back, Settings, sound.
+constexpr float kPauseRows[] = {460, 290, 120, -50, -220, -410};
 constexpr Vector2 kPauseButtonSize{600, 150};
 constexpr float kPauseSoundDiameter = 150;
 
@@ -218,6 +221,7 @@ class ResultCompaction : public engine::Component {
   engine::SpritePtr compactPlate;
   Vector2 compactSize;
   std::vector<Ref<GameObject>> rows, below;
+  std::vector<Ref<GameObject>> above;  // the title and the stars, which come down with the card's top
 
   void LateUpdate() override {
     if (done_ || !offer || offer->activeSelf()) return;
@@ -234,13 +238,16 @@ class ResultCompaction : public engine::Component {
       if (r) shift(r->transform(), -kOfferStrip / 2);
     for (auto& b : below)
       if (b) shift(b->transform(), kOfferStrip / 2);
+    for (auto& a : above)
+      if (a) shift(a->transform(), -kOfferStrip / 2);
   }
 
  private:
   bool done_ = false;
 };
 
-GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, bool endless, PauseMenu* pause) {
+GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, bool endless, PauseMenu* pause,
+                           SettingsPanel* settings) {
   GameObject* root = MakeCanvas("PauseMenu", kPauseMenuOrder, parentless);
   engine::Transform* r = root->transform();
   MakePanel(r, "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, kResultShade);
@@ -248,23 +255,28 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
   root->AddComponent<engine::Button>();
   GameObject* card = MakeCard(r, "Card", {0, 0}, kPauseCardSize);
   engine::Transform* c = card->transform();
-  MakeText(c, "Title", "Paused", {0, 380}, 100, ui::kAccent, Text::Align::Center, {700, 130})->bold = true;
+  MakeText(c, "Title", "Paused", {0, kPauseRows[0]}, 100, ui::kAccent, Text::Align::Center, {700, 130})->bold = true;
   Ref<PauseMenu> menu(pause);
-  MakeButton(c, "Resume", "Resume", {0, 200}, kPauseButtonSize, [menu] {
+  MakeButton(c, "Resume", "Resume", {0, kPauseRows[1]}, kPauseButtonSize, [menu] {
     if (menu) menu->Resume();
   }, ui::kMain);
-  MakeButton(c, "Restart", "Restart", {0, 20}, kPauseButtonSize, [menu] {
+  MakeButton(c, "Restart", "Restart", {0, kPauseRows[2]}, kPauseButtonSize, [menu] {
     if (menu) menu->Restart();
   }, ui::kNavigate);
-  MakeButton(c, "Levels", endless ? "Endless" : "Levels", {0, -160}, kPauseButtonSize, [menu] {
+  MakeButton(c, "Levels", endless ? "Endless" : "Levels", {0, kPauseRows[3]}, kPauseButtonSize, [menu] {
     if (menu) menu->BackToSelect();
   }, ui::kNavigate);
+  // Over the paused run, which waits beneath with everything as it was.
+  Ref<SettingsPanel> settingsRef(settings);
+  MakeButton(c, "Settings", "Settings", {0, kPauseRows[4]}, kPauseButtonSize, [settingsRef] {
+    if (settingsRef) settingsRef->Open();
+  }, ui::kSetting);
   // The menus' sound switch: its icon (child 0) carries the Mute, so every screen agrees.
-  engine::Button* sound = MakeIconButton(c, "Sound", assets.soundOn, {-150, -350}, kPauseSoundDiameter, nullptr,
+  engine::Button* sound = MakeIconButton(c, "Sound", assets.soundOn, {-150, kPauseRows[5]}, kPauseSoundDiameter, nullptr,
                                          ui::kSetting);
   auto* mute = sound->transform()->GetChild(0)->gameObject()->AddComponent<Mute>();
   mute->muteSprite = {assets.soundOn, assets.soundOff};
-  MakeText(c, "Sound label", "Sound", {90, -350}, 52, ui::kText, Text::Align::Left, {300, 90});
+  MakeText(c, "Sound label", "Sound", {90, kPauseRows[5]}, 52, ui::kText, Text::Align::Left, {300, 90});
   Ref<Mute> muteRef(mute);
   sound->onClick.push_back([muteRef] {
     if (muteRef) muteRef->ToggleMuteSound();
@@ -446,6 +458,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   Text* titleText =
       MakeText(s, "Title", title, {0, kResultTitleY - shift}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
   titleText->bold = true;
+  std::vector<Ref<GameObject>> above = {Ref<GameObject>(titleText->gameObject())};
 
   if (withStars) {
     const Vector2 spots[] = {{-230, kStarsY - 25}, {0, kStarsY}, {230, kStarsY - 25}};
@@ -453,9 +466,11 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
     const engine::SpritePtr slotArt = Trimmed(assets.star);
     for (int i = 0; i < 3; ++i) {
       const Vector2 slot{kStarSize + kStarSlotGrow, kStarSize + kStarSlotGrow};
-      MakeImage(s, "Star slot " + std::to_string(i + 1), slotArt, spots[i], slot, Color(1, 1, 1, 0.3f));
+      above.emplace_back(
+          MakeImage(s, "Star slot " + std::to_string(i + 1), slotArt, spots[i], slot, Color(1, 1, 1, 0.3f))->gameObject());
       engine::UIImage* star = MakeImage(s, "Star " + std::to_string(i + 1), starArt, spots[i], {kStarSize, kStarSize});
       star->gameObject()->AddComponent<inWinStar>()->starLevel = i + 1;
+      above.emplace_back(star->gameObject());
     }
   }
 
@@ -515,6 +530,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   compaction->compactPlate = CardPlate(compaction->compactSize);
   for (int i = 1; i <= 3; ++i) compaction->rows.emplace_back(p->GetChild(i)->gameObject());
   compaction->below = below;
+  compaction->above = above;
 
   screen->SetActive(false);
   return screen;
@@ -558,7 +574,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
   Ref<UiManager> uiRef(ui);
   // The pause menu lives with the UiManager, which is always on; the back key reaches it there.
   auto* pause = ui->gameObject()->AddComponent<PauseMenu>();
-  pause->menu = BuildPauseMenu(nullptr, assets, endless, pause);
+  pause->menu = BuildPauseMenu(nullptr, assets, endless, pause, AddSettingsPanel(nullptr));
   pause->tapToStart = tap.root;
   pause->resultBack = SelectScreenAction(uiRef, endless);
   Ref<PauseMenu> pauseRef(pause);

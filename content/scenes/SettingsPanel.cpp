@@ -16,10 +16,14 @@ using engine::Vector2;
 
 // Over the scene's own canvases and its notices, under nothing else.
 constexpr int kSettingsCanvasOrder = 900;
+// Darker than a notice's shade: the card is tall and see-through, and the words of the
+// screen beneath (home's title, the pause menu's buttons) would read through it.
+constexpr Color kSettingsShade = Color(0, 0, 0, 0.88f);
+// Clear of the corner switches of home at 1080x1920, with room for every row.
 constexpr Vector2 kCardSize{980, 1560};
-constexpr float kTitleY = 680, kFirstRowY = 530, kRowPitch = 118;
+constexpr float kTitleY = 680, kFirstRowY = 530, kRowPitch = 108;
 constexpr float kLabelX = -440, kValueX = 250;  // row label's left edge; value button's centre
-constexpr Vector2 kValueSize{360, 104};
+constexpr Vector2 kValueSize{360, 96};
 constexpr Vector2 kKeySize{200, 104};
 constexpr float kKeyPitch = 230;
 constexpr Vector2 kBarSize{360, 40};
@@ -62,7 +66,7 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   // A shade over the scene that takes every press the card does not, so nothing beneath
   // is pressed through it.
   GameObject* shade = MakePanel(shown->transform(), "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
-                                ui::kShade);
+                                kSettingsShade);
   shade->AddComponent<engine::Button>();
   engine::Transform* card = MakeCard(shown->transform(), "Card", {0, 0}, kCardSize)->transform();
   MakeText(card, "Title", "Settings", {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
@@ -74,6 +78,7 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   panel->effectsSlider = VolumeRow(card, "Effects volume", next(), [self](float v) { if (self) self->SetEffectsVolume(v); });
   panel->marksValue = SwitchRow(card, "Colour-blind marks", next(), [self] { if (self) self->ToggleColourMarks(); });
   panel->motionValue = SwitchRow(card, "Motion", next(), [self] { if (self) self->ToggleReducedMotion(); });
+  panel->mixingValue = SwitchRow(card, "Mix by taps", next(), [self] { if (self) self->NextTapMixing(); });
   panel->handValue = SwitchRow(card, "Colour buttons hand", next(), [self] { if (self) self->ToggleLeftHanded(); });
   panel->screenValue = SwitchRow(card, "Display", next(), [self] { if (self) self->ToggleFullscreen(); });
 

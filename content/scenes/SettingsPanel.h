@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen's builder: adds the panel, hidden, to a scene on its own canvas above
 // the scene's, and returns the component whose Open() a control of that scene binds (the
-// home scene's "Settings" button; a pause menu can do the same).
+// "Settings" buttons of home and of the pause menu).
 #include "engine/core/Transform.h"
 #include "menus/SettingsPanel.h"
 

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/sdl/X11Window.h"
 #include "engine/ui/Fonts.h"
 
 namespace engine {
@@ -125,6 +126,12 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+  coverScreen_ = NoFullscreenManager(window_);
+  if (coverScreen_ && fullscreen_) {
+    // Nobody carried out the flag: the window covers the screen itself instead.
+    SDL_SetWindowFullscreen(window_, 0);
+    CoverScreen(true);
+  }
 
   Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -230,8 +237,32 @@ Platform::WindowState SdlPlatform::windowState() const {
   return {windowedWidth_, windowedHeight_, fullscreen_};
 }
 
+void SdlPlatform::CoverScreen(bool on) {
+  // Resized by the game, the window really has the size SDL reports, so the picture and
+  // the pointer follow it from the next frame; no window manager would resize it later.
+  if (on) {
+    SDL_Rect screen{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0 || screen.w <= 0) {
+      Debug::LogWarning(std::string("window: cannot change full screen: ") + SDL_GetError());
+      return;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  fullscreen_ = on;
+}
+
 void SdlPlatform::SetFullscreen(bool on) {
   if (!window_ || on == fullscreen_) return;
+  if (coverScreen_) {
+    CoverScreen(on);
+    return;
+  }
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Debug::LogWarning(std::string("window: cannot change full screen: ") + SDL_GetError());
     return;

@@ -66,6 +66,8 @@ class SdlPlatform : public Platform {
   static std::string NoDisplayReason();
   void OpenAudio();
   void HandleWindowEvent(const SDL_WindowEvent& e);
+  // Full screen without a window manager: the window itself, borderless, over the screen.
+  void CoverScreen(bool on);
   void Queue(const std::optional<InputEvent>& e);
 
   SDL_Window* window_ = nullptr;
@@ -81,6 +83,7 @@ class SdlPlatform : public Platform {
   bool audioOpen_ = false, software_ = false;
   bool closeRequested_ = false;
   bool fullscreen_ = false;
+  bool coverScreen_ = false;  // no window manager carries out full screen (see X11Window.h)
   bool paceFrames_ = false;
   double lastPresent_ = 0;  // NowSeconds of the last paced present
   int windowedWidth_ = kDefaultWidth, windowedHeight_ = kDefaultHeight;  // points

@@ -16,6 +16,8 @@
 #include "engine/core/Scene.h"
 #include "playfield/Ball.h"
 #include "state/Game.h"
+#include "state/Mode.h"
+#include "state/PlayerSettings.h"
 #include "support/HeadlessGame.h"
 
 namespace {
@@ -61,6 +63,37 @@ TEST_F(BotTest, QuickerThanTheLevelItWinsSlowerItLoses) {
   }
 }
 
+// With one pointer it mixes orange, purple and green by tapping one button after another:
+// in six colours it wins where the game mixes taps, and loses where the player has turned
+// tap mixing off (a chord of keys would have won there too).
+TEST_F(BotTest, OnePointerWinsInSixColoursByMixingTaps) {
+  struct Case {
+    PlayerSettings::TapMixing tapMixing;
+    bool wins;
+  };
+  for (const Case c : {Case{PlayerSettings::TapMixing::mouse, true}, Case{PlayerSettings::TapMixing::off, false}}) {
+    SCOPED_TRACE(c.wins ? "tap mixing on" : "tap mixing off");
+    engine::Engine::Reset();
+    engine::Input::Reset();
+    PlayerSettings::Current().tapMixing = c.tapMixing;
+    content::SceneOptions options;
+    options.ads = "ready";
+    content::RegisterScenes(options);
+    app::MakeBot(app::Bot::kDefaultReactionSeconds, /*onePointer=*/true);
+    Game::colorMode = MyFunctions::Mode::colors6;
+    engine::SceneManager::LoadScene(9);
+    bool mixed = false;
+    std::string outcome;
+    for (int f = 0; f < 6000 && outcome.rfind("won", 0) != 0 && outcome.rfind("lost", 0) != 0; ++f) {
+      Step();
+      if (Ball* ball = engine::FindFirst<Ball>(); ball && ball->code() >= 3 && ball->code() <= 5) mixed = true;
+      outcome = content::DescribeOutcome();
+    }
+    EXPECT_EQ(outcome.rfind(c.wins ? "won" : "lost", 0), 0u) << outcome;
+    EXPECT_EQ(mixed, c.wins);
+  }
+}
+
 // It sees what a player sees: nothing of the game's own switch or choice of target.
 TEST(BotSource, NeverReadsTheAutoPlaySwitchOrTheTarget) {
   for (const char* file : {"/app/Bot.cpp", "/app/Bot.h"}) {
@@ -88,6 +121,7 @@ TEST(BotProgram, PlaysFromTheCommandLineAtTheReactionGiven) {
   EXPECT_EQ(RunGame("--scene 9 --frames 3000 --bot").rfind("won", 0), 0u);
   EXPECT_EQ(RunGame("--scene 9 --frames 3000 --bot 250").rfind("won", 0), 0u);
   EXPECT_EQ(RunGame("--scene 9 --frames 3000 --bot 2500").rfind("lost", 0), 0u);
+  EXPECT_EQ(RunGame("--scene 9 --frames 3000 --bot-one-pointer").rfind("won", 0), 0u);
 }
 
 }  // namespace

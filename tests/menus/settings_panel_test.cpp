@@ -10,12 +10,14 @@
 #include "content/Assets.h"
 #include "content/scenes/Common.h"
 #include "engine/render/Render.h"
+#include "flow/PauseMenu.h"
 #include "flow/scene_fixture.h"
 #include "menus/Mute.h"
 #include "menus/SettingsPanel.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
 #include "playfield/ExplosionEffect.h"
+#include "playfield/TapMix.h"
 #include "playfield/Wall.h"
 #include "state/PlayerSettings.h"
 
@@ -106,6 +108,8 @@ TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
   EXPECT_EQ(Label("Colour buttons hand switch"), "Left");
   EXPECT_EQ(Label("Display switch"), "Full screen");
   EXPECT_TRUE(windowFullscreen);
+  content::Tap(FindButton("Mix by taps switch"));
+  EXPECT_EQ(Label("Mix by taps switch"), "Always");
 
   // Binding yellow: a key another colour has, or one the game keeps, is refused with a
   // message and the old key stays; a free one is taken.
@@ -132,6 +136,7 @@ TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
     EXPECT_TRUE(s.leftHanded);
     EXPECT_TRUE(s.fullscreen);
     EXPECT_EQ(s.colourKeys, (std::array<KeyCode, 3>{KeyCode::J, KeyCode::U, KeyCode::L}));
+    EXPECT_EQ(s.tapMixing, PlayerSettings::TapMixing::always);
     // In play: the buttons mirrored with the keys on them, calm bursts.
     ASSERT_LT(BurstParticles(), fullBurst / 2) << "reduced motion: no particle storm";
     EXPECT_GT(BurstParticles(), 0) << "reduced motion: the wall still bursts";
@@ -141,6 +146,7 @@ TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
     EXPECT_GT(byCode[0]->transform()->localPosition().x, byCode[2]->transform()->localPosition().x)
         << "left-handed: red on the right";
     EXPECT_EQ(byCode[1]->GetComponent<engine::Button>()->keys, std::vector<KeyCode>{KeyCode::U});
+    EXPECT_EQ(engine::FindFirst<TapMix>()->use, PlayerSettings::TapMixing::always);
     Key(engine::InputEventType::KeyDown, KeyCode::U);
     Step();
     EXPECT_EQ(engine::FindFirst<Ball>()->code(), 1) << "the new key presses yellow";
@@ -160,6 +166,87 @@ TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
   OpenPanel();
   EXPECT_EQ(Label("Sound switch"), "Off") << "the saved mute";
   EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+}
+
+// Opened from the pause menu, the settings change the paused run in place: the back key and
+// the pause key answer the panel alone, the menu and the frozen field wait beneath it, and
+// the run resumes where it stood with the buttons on the chosen side, pressed by the chosen
+// keys and mixing the chosen way.
+TEST_F(SettingsPanelTest, SettingsFromThePauseMenuApplyToTheRunItGoesBackTo) {
+  if (!content::HasPlayScene(flow_test::kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  Load(flow_test::kLevel1);
+  content::Tap(FindButton("TapToStart"));
+  Step(10);
+  auto* menu = engine::FindFirst<PauseMenu>();
+  ASSERT_NE(menu, nullptr);
+  Press(KeyCode::Escape);
+  ASSERT_TRUE(menu->isOpen());
+  Ball* ball = engine::FindFirst<Ball>();
+  const engine::Vector3 ballAt = ball->transform()->position();
+  const int codeBefore = ball->code();
+  std::map<int, ColorButton*> byCode;
+  for (ColorButton* b : engine::FindAll<ColorButton>()) byCode[b->code()] = b;
+  ASSERT_EQ(byCode.size(), 3u);
+  ASSERT_LT(byCode[0]->transform()->localPosition().x, byCode[2]->transform()->localPosition().x);
+
+  content::Tap(FindButton("Settings"));
+  Step();
+  SettingsPanel* panel = engine::FindFirst<SettingsPanel>();
+  ASSERT_TRUE(panel && panel->isOpen());
+  Press(KeyCode::P);  // the pause control's key
+  Press(KeyCode::Escape);
+  EXPECT_FALSE(panel->isOpen());
+  EXPECT_TRUE(menu->isOpen()) << "the keys closed the panel, not the pause menu";
+  EXPECT_EQ(engine::Time::timeScale, 0.0f);
+
+  content::Tap(FindButton("Settings"));
+  Step();
+  Wall* wall = engine::FindFirst<Wall>();
+  ASSERT_NE(wall, nullptr);
+  const engine::SpritePtr wallLook = wall->GetComponent<engine::SpriteRenderer>()->sprite;
+  const engine::SpritePtr redLook = byCode[0]->GetComponent<engine::SpriteRenderer>()->sprite;
+  content::Tap(FindButton("Colour buttons hand switch"));
+  content::Tap(FindButton("Mix by taps switch"));
+  content::Tap(FindButton("Colour-blind marks switch"));
+  content::Tap(FindButton("Red key"));
+  Press(KeyCode::A);
+  content::Tap(FindButton("Close"));
+  Step(5);
+  EXPECT_TRUE(menu->isOpen());
+  EXPECT_EQ(engine::Time::timeScale, 0.0f);
+  EXPECT_EQ(ball->transform()->position().y, ballAt.y) << "the field stayed frozen";
+  EXPECT_GT(byCode[0]->transform()->localPosition().x, byCode[2]->transform()->localPosition().x)
+      << "left-handed at once: red on the right";
+  EXPECT_EQ(engine::FindFirst<TapMix>()->use, PlayerSettings::TapMixing::always);
+  // Without the marks, in the colours they had.
+  EXPECT_NE(wall->GetComponent<engine::SpriteRenderer>()->sprite, wallLook);
+  EXPECT_EQ(wall->GetComponent<engine::SpriteRenderer>()->sprite, wall->wallSprites[wall->code()]);
+  EXPECT_NE(byCode[0]->GetComponent<engine::SpriteRenderer>()->sprite, redLook);
+  EXPECT_EQ(byCode[0]->GetComponent<engine::SpriteRenderer>()->sprite, content::Assets::Get().buttonSprites[0]);
+
+  content::Tap(FindButton("Resume"));
+  EXPECT_FALSE(menu->isOpen());
+  EXPECT_EQ(engine::Time::timeScale, 1.0f);
+  EXPECT_EQ(ball->code(), codeBefore);
+  Press(KeyCode::J);
+  EXPECT_EQ(ball->code(), codeBefore) << "the old red key is free";
+  Press(KeyCode::A);
+  EXPECT_EQ(ball->code(), 0) << "the new key presses red";
+}
+
+// The display row names the mode the window is in: a change made behind the panel's back
+// (F11) shows at once, and a change the window system refuses is not shown as made.
+TEST_F(SettingsPanelTest, DisplayRowShowsTheWindowsRealMode) {
+  PlayerSettings::windowFullscreen = [this] { return windowFullscreen; };
+  OpenPanel();
+  EXPECT_EQ(Label("Display switch"), "Window");
+  windowFullscreen = true;
+  Step();
+  EXPECT_EQ(Label("Display switch"), "Full screen");
+  PlayerSettings::applyFullscreen = [](bool) {};
+  content::Tap(FindButton("Display switch"));
+  EXPECT_EQ(Label("Display switch"), "Full screen");
+  EXPECT_TRUE(PlayerSettings::Current().fullscreen);
 }
 
 // The panel's sound row and the home's sound switch are one switch: a change through either
@@ -237,6 +324,8 @@ TEST_F(SettingsPanelTest, BackKeyClosesThePanelAndOnlyThenLeavesHome) {
   Press(KeyCode::Escape);
   EXPECT_FALSE(panel->isOpen());
   EXPECT_FALSE(engine::Engine::Get().quitRequested()) << "the back key closed the panel, not the game";
+  Press(KeyCode::Escape);  // home asks first
+  EXPECT_FALSE(engine::Engine::Get().quitRequested());
   Press(KeyCode::Escape);
   EXPECT_TRUE(engine::Engine::Get().quitRequested());
 }

@@ -206,7 +206,11 @@ TEST_P(Soak, RandomPlayFor20000FramesStaysFlat) {
   Sample first{};
   int away = 0;
   for (int frame = 1; frame <= kFrames; ++frame) {
-    if (frame == kFirstMeasure) first = Measure();
+    if (frame == kFirstMeasure) {
+      first = Measure();
+      // As at the end: a load still pending from the random input may land instead.
+      for (int attempt = 0; attempt < 3 && first.scene != scene; ++attempt) first = Measure();
+    }
     RandomInput();
     Step();
     away = engine::SceneManager::activeBuildIndex() == scene ? 0 : away + 1;
