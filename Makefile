@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 
 SANITIZE_BUILD ?= build-asan
 
-.PHONY: setup configure build run test bench clean sanitize install uninstall
+.PHONY: setup configure build run test bench clean sanitize install uninstall web web-serve web-test
 
 setup:
 	@bash scripts/setup
@@ -22,6 +22,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then \
+	  $(MAKE) --no-print-directory web-test; \
+	else echo "web-test: skipped (no emscripten or chromium here; 'make web-test' installs them)"; fi
 
 # `make install PREFIX=~/.local` (DESTDIR stages it for packaging); `make uninstall` removes
 # what the last install wrote.
@@ -48,3 +51,26 @@ sanitize: setup
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# The browser build: the page in $(WEB_BUILD)/page, to serve from any static web host.
+# The libraries it links are built once into the user's cache (scripts/web-libs).
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8080
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+web:
+	@bash scripts/setup web
+	@libs=$$(JOBS=$(JOBS) bash scripts/web-libs | tail -1) && \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DHUEBOUND_WEB_LIBS="$$libs" $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	node web/serve.mjs $(WEB_BUILD)/page $(WEB_PORT)
+
+# The engine's and the save store's suites under node, then the page in Chromium (which
+# also reads a save made in the page with the desktop's save tool).
+web-test: web build
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	HUEBOUND_PAGE=$(WEB_BUILD)/page HUEBOUND_SAVE_TOOL=$(BUILD)/huebound-save \
+	  node --test web/tests/

@@ -177,6 +177,7 @@ bool DesktopSettings::Save() {
     engine::Debug::LogWarning("settings: cannot save: " + error);
     return false;
   }
+  engine::Application::FlushPersistentData();  // a browser page keeps it past a reload
   return true;
 }
 

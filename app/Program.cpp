@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -265,43 +266,63 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   SaveStore::SetBackgroundWrites(true);
   if (o.botReaction > 0) MakeBot(o.botReaction);
   engine::SceneManager::LoadScene(scene);
-  engine::Engine& engine = engine::Engine::Get();
-  double last = platform->NowSeconds();
+  // The frames own what they use: in a browser page they run after this function returns.
+  struct Run {
+    std::unique_ptr<engine::Platform> platform;
+    engine::InputScript script;
+    std::string screenshot, dumpUi;
+    std::optional<int> untilScene;
+    long frames = 0, f = 0;
+    double last = 0;
+    int exitCode = 0;
+  };
+  auto run = std::make_shared<Run>();
+  run->platform = std::move(platform);
+  run->script = std::move(script);
+  run->screenshot = args.screenshot;
+  run->dumpUi = args.dumpUi;
+  run->untilScene = args.untilScene;
+  run->frames = frames;
+  run->last = run->platform->NowSeconds();
   constexpr float kHeadlessFrame = 1.0f / 60.0f;
-  int exitCode = 0;
-  for (long f = 1;; ++f) {
-    platform->PollEvents();
-    if (platform->closeRequested()) break;
-    script.ApplyFrame(static_cast<uint64_t>(f));
-    double now = platform->NowSeconds();
-    float dt = platform->headless() ? kHeadlessFrame : static_cast<float>(now - last);
-    last = now;
-    engine.Frame(dt);
-    platform->Render();
+  auto frame = [run] {
+    engine::Platform& platform = *run->platform;
+    const long f = ++run->f;
+    platform.PollEvents();
+    if (platform.closeRequested()) return false;
+    run->script.ApplyFrame(static_cast<uint64_t>(f));
+    double now = platform.NowSeconds();
+    float dt = platform.headless() ? kHeadlessFrame : static_cast<float>(now - run->last);
+    run->last = now;
+    engine::Engine::Get().Frame(dt);
+    platform.Render();
     // For the start-up benchmark: the moment a scene is first on the screen, on stdout.
-    if (args.untilScene && engine::SceneManager::activeBuildIndex() == *args.untilScene) {
-      std::cout << "scene " << *args.untilScene << " shown" << std::endl;
-      break;
+    if (run->untilScene && engine::SceneManager::activeBuildIndex() == *run->untilScene) {
+      std::cout << "scene " << *run->untilScene << " shown" << std::endl;
+      return false;
     }
-    if (frames > 0 && f >= frames) {
-      if (!args.screenshot.empty() && !platform->SaveScreenshot(args.screenshot)) {
-        exitCode = Fail("cannot save the screenshot " + args.screenshot, 1);
+    if (run->frames > 0 && f >= run->frames) {
+      if (!run->screenshot.empty() && !platform.SaveScreenshot(run->screenshot)) {
+        run->exitCode = Fail("cannot save the screenshot " + run->screenshot, 1);
       }
-      break;
+      return false;
     }
-    if (engine::Application::quitRequested()) break;
-  }
-  SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
-  if (!args.dumpUi.empty()) {
-    std::string why;
-    if (!content::WriteUiDump(args.dumpUi, &why)) exitCode = Fail("cannot write " + args.dumpUi + ": " + why, 1);
-  }
-  std::string outcome = content::DescribeOutcome();
-  if (!outcome.empty()) std::cout << outcome << "\n";
-  if (!platform->headless()) DesktopSettings::RememberWindow(platform->windowState());
-  PlayerSettings::applyFullscreen = nullptr;
-  platform->Shutdown();
-  return exitCode;
+    return !engine::Application::quitRequested();
+  };
+  auto done = [run] {
+    SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
+    if (!run->dumpUi.empty()) {
+      std::string why;
+      if (!content::WriteUiDump(run->dumpUi, &why)) run->exitCode = Fail("cannot write " + run->dumpUi + ": " + why, 1);
+    }
+    std::string outcome = content::DescribeOutcome();
+    if (!outcome.empty()) std::cout << outcome << "\n";
+    if (!run->platform->headless()) DesktopSettings::RememberWindow(run->platform->windowState());
+    PlayerSettings::applyFullscreen = nullptr;
+    run->platform->Shutdown();
+  };
+  run->platform->RunFrames(frame, done);
+  return run->exitCode;
 }
 
 }  // namespace app

@@ -79,7 +79,7 @@ void UiManager::Start() {
 void UiManager::Update() {
   if (!engine::Input::backKeyDown()) return;
   if (sceneIndex == SceneIndex::home) {
-    engine::Application::Quit();
+    if (engine::Application::canQuit()) engine::Application::Quit();
   } else if (sceneIndex >= SceneIndex::store && sceneIndex <= SceneIndex::endlessSelect) {
     engine::Time::timeScale = 1;
     engine::SceneManager::LoadScene(SceneIndex::home);

@@ -46,6 +46,22 @@ std::string RandomChars(std::size_t n) {
 
 std::string Errno() { return std::strerror(errno); }
 
+// Renames from to a name nothing holds yet, failing with EEXIST rather than replacing.
+int RenameNoReplace(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+  // A browser page's file system has neither renameat2 nor hard links, and is the page's
+  // alone: nothing can take the name between this look and the rename.
+  struct stat taken;
+  if (::lstat(to, &taken) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from, to);
+#else
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#endif
+}
+
 // Creates a new temporary beside target; -1 with errno set when it cannot.
 int CreateTemporary(const fs::path& target, std::string& name) {
   for (int i = 0; i < tempNameTries; ++i) {
@@ -159,7 +175,7 @@ std::string MoveAside(const std::string& path, std::string* error) {
   const std::string base = path + ".unreadable";
   for (int n = 0; n < maxAsideCopies; ++n) {
     const std::string aside = n == 0 ? base : base + "." + std::to_string(n);
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+    if (RenameNoReplace(path.c_str(), aside.c_str()) == 0)
       return aside;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) break;

@@ -296,6 +296,9 @@ bool WriteNow(const PendingSave& save) {
     return false;
   }
   SetKnown(target, Known::usable);
+  // Handed on from the thread that wrote it: a browser page, the one platform whose storage
+  // needs telling, has no writer thread, so there this is always the main one.
+  SaveStore::Stored();
   return true;
 }
 

@@ -112,4 +112,7 @@ class SaveStore {
   static LogSink DefaultLogSink();
   // The application's persistent data directory (defined beside DefaultLogSink).
   static std::string DefaultDataDirectory();
+  // Hands a finished save to the application's storage (defined beside DefaultLogSink):
+  // a browser page copies it to its IndexedDB.
+  static void Stored();
 };

@@ -350,9 +350,12 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Store", "Store", {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
-  MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
-    if (ui) ui->QuitGame();
-  }, ui::kDecline);
+  // A browser page is closed by its reader: there is no Quit to offer.
+  if (engine::Application::canQuit()) {
+    MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
+      if (ui) ui->QuitGame();
+    }, ui::kDecline);
+  }
   SettingsPanel* settings = AddSettingsPanel(canvas);
   Ref<SettingsPanel> settingsRef(settings);
   MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSettingsSize, [settingsRef] {

@@ -16,6 +16,10 @@
 
 #include "engine/core/Engine.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -111,6 +115,18 @@ std::string Debug::Printable(std::string_view text) {
 
 void Application::Quit() { Engine::Get().RequestQuit(); }
 bool Application::quitRequested() { return Engine::Get().quitRequested(); }
+
+#ifdef __EMSCRIPTEN__
+bool Application::canQuit() { return false; }
+// The page (web/pre.js) mounts the data directory on IndexedDB and queues the copies; in a
+// test program under node there is no page and nothing to copy.
+void Application::FlushPersistentData() {
+  EM_ASM({ if (Module.hueboundFlushSaves) Module.hueboundFlushSaves(); });
+}
+#else
+bool Application::canQuit() { return true; }
+void Application::FlushPersistentData() {}
+#endif
 
 NetworkReachability Application::internetReachability() { return App().reach; }
 void Application::SetInternetReachability(NetworkReachability r) { App().reach = r; }
@@ -311,6 +327,7 @@ bool Application::WriteAllBytes(const std::string& path, const std::vector<uint8
     ::unlink(tmp.c_str());
     return fail("cannot replace " + path + ": " + why);
   }
+  FlushPersistentData();
   return true;
 }
 
@@ -349,6 +366,15 @@ std::string Application::FindAsset(const std::string& relative) {
 
 bool Application::isHeadless() { return App().headless; }
 void Application::SetHeadless(bool headless) { App().headless = headless; }
+#ifdef __EMSCRIPTEN__
+// A page read with a mouse (and so, most likely, a keyboard); a phone's page is touched.
+bool Application::isDesktop() {
+  return EM_ASM_INT({
+    return typeof matchMedia != 'function' || matchMedia('(hover: hover) and (pointer: fine)').matches;
+  }) != 0;
+}
+#else
 bool Application::isDesktop() { return true; }
+#endif
 
 }  // namespace engine

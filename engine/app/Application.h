@@ -44,6 +44,9 @@ class Application {
  public:
   static void Quit();
   static bool quitRequested();
+  // Whether this platform lets the program end itself: a browser page is closed by its
+  // reader, so there a Quit control would do nothing.
+  static bool canQuit();
 
   static NetworkReachability internetReachability();
   static void SetInternetReachability(NetworkReachability r);  // the platform or a test
@@ -80,6 +83,10 @@ class Application {
   // target, so a crash mid-write leaves the previous file whole. False on failure.
   static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes,
                             std::string* error = nullptr);
+  // To call after files under the data directory changed. On the desktop they are on disk
+  // already; a browser page copies them to its IndexedDB now, so that a tab closed right
+  // after a save keeps it. WriteAllBytes calls it itself.
+  static void FlushPersistentData();
 
   // The shipped data (level files, fonts) lives in the first of these that exists: the
   // directory named by HUEBOUND_ASSETS, `assets` beside the program (the build tree), the

@@ -2,6 +2,7 @@
 // The window, renderer, event pump and clock of a run. The headless platform has no
 // window; the SDL platform (engine/sdl) opens one. The program drives it once per frame:
 // PollEvents, Engine::Frame, Render.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,16 @@ class Platform {
   // Writes what the last Render showed as a PNG. False when there is nothing to save.
   virtual bool SaveScreenshot(const std::string& path) = 0;
   virtual bool headless() const = 0;
+
+  // Calls frame once per frame until it returns false, then done. Here a plain loop that
+  // returns after done. A browser page must hand each frame to the display's refresh and
+  // give control back to the browser in between: there this returns at once and frame and
+  // done run later, so they may hold nothing of the caller's by reference.
+  virtual void RunFrames(std::function<bool()> frame, std::function<void()> done) {
+    while (frame()) {
+    }
+    done();
+  }
 
   // The window's size in screen points (its windowed size while full screen) and mode, for
   // the program to remember for the next run. All zero without a window.

@@ -13,6 +13,7 @@ constexpr float kTimeEpsilon = 1e-5f;
 namespace detail {
 const SceneManager::Builder* FindBuilder(int index, std::string* name);
 float RunLoadTasks(double budgetSeconds);
+double LoadSliceSeconds();
 // Each engine module hooks its systems into the frame here (defined in Modules.cpp).
 void RegisterEngineModules(Engine& engine);
 }  // namespace detail
@@ -359,7 +360,7 @@ void Engine::EndOfFrame() {
   if (pendingLoad_ >= 0) {
     if (pendingAsync_) {
       if (SceneManager::HasPendingLoadTasks()) {
-        pendingAsync_->progress = std::min(detail::RunLoadTasks(0.0), 0.99f);
+        pendingAsync_->progress = std::min(detail::RunLoadTasks(detail::LoadSliceSeconds()), 0.99f);
         return;
       }
       pendingAsync_->progress = 1.0f;

@@ -27,6 +27,7 @@ std::vector<LoadTask>& Tasks() {
   static std::vector<LoadTask> t;
   return t;
 }
+double loadSliceSeconds = 0;
 }  // namespace
 
 namespace detail {
@@ -40,6 +41,7 @@ const SceneManager::Builder* FindBuilder(int index, std::string* name) {
 // Runs pending load tasks for up to budget seconds (at least one task). Returns the share
 // of the registered weight that is done.
 float RunLoadTasks(double budgetSeconds);
+double LoadSliceSeconds() { return loadSliceSeconds; }
 }  // namespace detail
 
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
@@ -70,6 +72,8 @@ void SceneManager::AddSceneLoaded(const Object* owner, std::function<void(Scene&
 void SceneManager::AddLoadTask(std::string name, std::function<void()> work, float weight) {
   Tasks().push_back(LoadTask{std::move(name), std::move(work), weight > 0 ? weight : 1.0f});
 }
+
+void SceneManager::SetLoadSliceSeconds(double seconds) { loadSliceSeconds = seconds > 0 ? seconds : 0; }
 
 bool SceneManager::HasPendingLoadTasks() {
   for (auto& t : Tasks())

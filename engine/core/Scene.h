@@ -61,6 +61,10 @@ class SceneManager {
   // Runs every pending load task now (headless runs and tests).
   static void RunAllLoadTasks();
   static bool HasPendingLoadTasks();
+  // How long one frame's load tasks may run before the frame is drawn. 0, the default, runs
+  // one task a frame; a platform whose frames cost much (a browser page drawn in software)
+  // raises it, so that loading takes fewer of them.
+  static void SetLoadSliceSeconds(double seconds);
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr int kMixRate = 44100, kMixChannels = 2, kMixChunkFrames = 1024;
 // A fresh window takes at most this share of the display's usable height.
 constexpr float kMaxDisplayShare = 0.9f;
+#ifdef __EMSCRIPTEN__
+constexpr double kPageLoadSliceSeconds = 0.05;
+#endif
 }  // namespace
 
 KeyCode KeyFromSdl(SDL_Keycode k) {
@@ -142,6 +146,13 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   // Without a display-synced present (the software renderer's is not, whatever it reports),
   // frames are paced to the display rate instead of spinning a core.
   paceFrames_ = options.vsync && (software_ || !(info.flags & SDL_RENDERER_PRESENTVSYNC));
+#ifdef __EMSCRIPTEN__
+  paceFrames_ = false;  // a page's frames are paced by the browser, and a wait here would spin
+  // A page's frame may cost tens of milliseconds (WebGL drawn in software, a phone's many
+  // pixels): the loader does up to kPageLoadSliceSeconds of work between two, not one
+  // task, and its bar still moves twenty times a second.
+  SceneManager::SetLoadSliceSeconds(kPageLoadSliceSeconds);
+#endif
   Debug::Log(std::string("renderer: ") + (info.name ? info.name : "?") +
              (software_ ? " (software)" : " (accelerated)"));
 
@@ -326,7 +337,9 @@ void SdlPlatform::BuildFrame(Batch& out) {
 void SdlPlatform::Render() {
   if (!renderer_) return;
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
-    SDL_Delay(16);  // nothing to show: do not spin
+#ifndef __EMSCRIPTEN__
+    SDL_Delay(16);  // nothing to show: do not spin (a hidden page gets no frames at all)
+#endif
     return;
   }
   BuildFrame(frame_);

@@ -42,6 +42,11 @@ class SdlPlatform : public Platform {
   bool headless() const override { return false; }
   WindowState windowState() const override;
   std::string noDisplay() const override { return noDisplay_; }
+#ifdef __EMSCRIPTEN__
+  // A page's frames come from its requestAnimationFrame (engine/sdl/WebPage.cpp).
+  void RunFrames(std::function<bool()> frame, std::function<void()> done) override;
+  std::string DescribeScreen() const;
+#endif
 
   void SetFullscreen(bool on) override;
   bool fullscreen() const { return fullscreen_; }

@@ -188,6 +188,22 @@ TEST_F(CoreTest, AsyncLoadReportsProgressOverRealWork) {
   EXPECT_LT(seen.front(), 0.5f);
 }
 
+TEST_F(CoreTest, LoadSliceRunsSeveralTasksInOneFrame) {
+  struct Reset {
+    ~Reset() { SceneManager::SetLoadSliceSeconds(0); }
+  } reset;
+  int frame = 0;
+  std::vector<int> frameOfTask;
+  for (int i = 0; i < 6; ++i) SceneManager::AddLoadTask("t", [&] { frameOfTask.push_back(frame); });
+  SceneManager::Register(53, "target", [](Scene&) {});
+  SceneManager::SetLoadSliceSeconds(60);  // longer than all the tasks take
+  auto op = SceneManager::LoadSceneAsync(53);
+  for (frame = 0; frame < 10 && !op->isDone; ++frame) Step();
+  EXPECT_EQ(frameOfTask, std::vector<int>(6, 0));
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(frame, 2);  // the tasks' frame, then the load's
+}
+
 TEST_F(CoreTest, TransformHierarchyWorldValues) {
   auto* parent = CreateGameObject("p");
   auto* child = CreateGameObject("c", parent->transform());

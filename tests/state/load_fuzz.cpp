@@ -17,6 +17,7 @@ SaveStore::LogSink SaveStore::DefaultLogSink() {
   return [](engine::LogLevel, const std::string&) {};
 }
 std::string SaveStore::DefaultDataDirectory() { return "."; }
+void SaveStore::Stored() {}
 
 namespace {
 std::string dirPath;

@@ -1,7 +1,9 @@
 // Known answers for the save format's building blocks, and files checked against an
 // independent Rijndael-256 (libmcrypt), so a file is the same bytes whichever build made it.
 #include <gtest/gtest.h>
+#ifndef __EMSCRIPTEN__  // the browser build has no libmcrypt: its known answers run alone
 #include <mcrypt.h>
+#endif
 
 #include <cstring>
 #include <random>
@@ -25,6 +27,7 @@ Bytes FromHex(const std::string& hex) {
 
 Bytes AsBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
+#ifndef __EMSCRIPTEN__
 // libmcrypt's rijndael-256 in the given mode, over whole blocks.
 Bytes Mcrypt(const char* mode, const Bytes& key, const Bytes& iv, Bytes data, bool decrypt) {
   MCRYPT m = mcrypt_module_open(const_cast<char*>("rijndael-256"), nullptr,
@@ -48,6 +51,7 @@ state::Rijndael256 Ours(const Bytes& key) {
   std::memcpy(k.data(), key.data(), k.size());
   return state::Rijndael256(k);
 }
+#endif
 
 TEST(Pbkdf2HmacSha1, MatchesRfc6070Vectors) {
   struct Case {
@@ -82,6 +86,19 @@ TEST(Base64, EncodesAndRejectsWhatIsNotCanonical) {
     EXPECT_FALSE(state::Base64Decode(bad).has_value()) << bad;
 }
 
+// Salt and IV are random, so only a file kept from another build shows that every build
+// (the desktop's, the browser's) reads the same bytes: this one was written by the desktop
+// build's `huebound-save write --key saveStars --json [3,2,1,0] --password 0123456789Test`.
+TEST_F(SaveStoreTest, ReadsAFileAnotherBuildMade) {
+  WriteFile("saveStars", "\xEF\xBB\xBF"
+            "1+7h9dCwaee2lPHRqXHPqRaZvV10MsjHABLyO0LbmJhy5hshqHZQisM6dk1OundAAL48wY+aik2JExBOPMki8CXKjH++d76SZ"
+            "88l31EXmJftYZ5aOGo5p6FN5FDee+cn");
+  EXPECT_EQ(SaveStore::Load("saveStars", std::vector<int>{}), (std::vector<int>{3, 2, 1, 0}));
+  SaveStore::password = "0123456789Else";
+  EXPECT_EQ(SaveStore::Load("saveStars", std::vector<int>{}), std::vector<int>{});
+}
+
+#ifndef __EMSCRIPTEN__
 TEST(Rijndael256, BlocksMatchIndependentImplementation) {
   std::mt19937 rng(20240611);
   std::vector<Bytes> keys = {Bytes(32, 0x00), Bytes(32, 0xff), {}, {}, {}, {}};
@@ -174,5 +191,7 @@ TEST_F(SaveStoreTest, ReadsFilesMadeByIndependentCipher) {
   EXPECT_FALSE(SaveStore::Load("saveFirstTimeNormal", true));
   EXPECT_EQ(SaveStore::Load("saveStars", std::vector<int>(5, 0)), std::vector<int>(85, 4));
 }
+
+#endif
 
 }  // namespace

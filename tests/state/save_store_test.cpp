@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#if __has_include(<linux/fs.h>)
 #include <linux/fs.h>
+#endif
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -268,6 +270,9 @@ TEST_F(SaveStoreTest, DirectoryAtTheKeyIsLoggedAndLeftAlone) {
 }
 
 TEST_F(SaveStoreTest, FullStorageKeepsThePreviousFile) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "needs a second process";
+#endif
   SaveStore::Save("saveStars", Ints(85, 1));
   const std::string before = ReadFile("saveStars");
   // A file-size limit below the new file's size makes the write fail part-way, as a full
@@ -303,6 +308,9 @@ bool MakeReadOnly(const std::filesystem::path& dir, bool readOnly) {
                                                : std::filesystem::perms::owner_all);
     return true;
   }
+#ifndef FS_IOC_GETFLAGS
+  return false;  // the browser build's C library knows no file-system flags
+#else
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
   int flags = 0;
@@ -313,6 +321,7 @@ bool MakeReadOnly(const std::filesystem::path& dir, bool readOnly) {
   }
   close(fd);
   return ok;
+#endif
 }
 
 TEST_F(SaveStoreTest, ReadOnlyDirectoryIsLoggedAndKeepsTheOldValue) {
@@ -376,6 +385,9 @@ TEST_F(SaveStoreTest, UnreadableFileIsKeptAsideBeforeTheFirstSaveAndNeverOverAnE
 }
 
 TEST_F(SaveStoreTest, NothingPlantedAtATemporaryNameIsFollowedOrBlocksASave) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "needs a second process";
+#endif
   // The names the store once wrote through, taken before the game starts: a link to a file
   // of the player's and a FIFO that would block whoever opens it for writing.
   WriteFile("precious", "the player's own file");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
@@ -138,9 +139,12 @@ TEST_F(InputScriptTest, LoadRefusesWhatIsNotAScriptBeforeReadingIt) {
     fs::path path;
     std::string says;
   };
-  for (const Case& c : {Case{dir, "is a directory"}, Case{dir / "fifo", "is not a regular file"},
-                        Case{dir / "huge.txt", "is 64.0 MiB, more than the 64 MiB allowed"},
-                        Case{dir / "missing.txt", "no such file"}}) {
+  std::vector<Case> cases{Case{dir, "is a directory"},
+                          Case{dir / "huge.txt", "is 64.0 MiB, more than the 64 MiB allowed"},
+                          Case{dir / "missing.txt", "no such file"}};
+  // (Under node, the browser build's file system makes a plain file of a FIFO.)
+  if (fs::is_fifo(dir / "fifo")) cases.push_back(Case{dir / "fifo", "is not a regular file"});
+  for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(InputScript::Load(c.path.string(), &error)) << c.path;
     EXPECT_EQ(error, c.path.string() + ": cannot read the input script: " + c.says);

@@ -1,0 +1,58 @@
+# The browser build's outputs: the page (huebound.html with its .js, .wasm and .data) and
+# the engine's and the save store's test programs, run under node by ctest.
+
+# What the browser's C library lacks.
+add_library(web_compat STATIC ${CMAKE_SOURCE_DIR}/web/compat/getrandom.c)
+target_link_libraries(engine PUBLIC web_compat)
+# The page has no program file to look beside: its data is packed into /assets.
+target_compile_definitions(engine PRIVATE HUEBOUND_INSTALLED_DATA_DIR="/assets")
+
+set(_fonts /usr/share/fonts/truetype/dejavu)
+set_target_properties(huebound PROPERTIES SUFFIX ".html")
+target_link_options(huebound PRIVATE
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  -lidbfs.js
+  -sENVIRONMENT=web
+  -sMINIFY_HTML=0
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=huebound_audio_helpers
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"UTF8ToString\"]"
+  # (SHELL: keeps CMake from merging the repeated flag)
+  "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js)
+# The page alone, as any static web host serves it.
+add_custom_command(TARGET huebound POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory page
+  COMMAND ${CMAKE_COMMAND} -E copy huebound.html page/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy huebound.js huebound.wasm huebound.data page/
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
+
+# The suites that need no second process, no window and no desktop-only library.
+enable_testing()
+function(huebound_web_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    HUEBOUND_SOURCE_DIR="${CMAKE_SOURCE_DIR}" HUEBOUND_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    HUEBOUND_SAVE_PASSWORD_SUFFIX="${HUEBOUND_SAVE_PASSWORD_SUFFIX}")
+  # The machine's own files (temporary folders, fixtures), and node's exit code for ctest.
+  target_link_options(${name} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+  add_test(NAME web.${name} COMMAND node --no-experimental-fetch $<TARGET_FILE:${name}>)
+endfunction()
+
+set(_web_engine_tests)
+foreach(dir engine audio physics render ui)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  list(APPEND _web_engine_tests ${srcs})
+endforeach()
+huebound_web_test(test_engine SOURCES ${_web_engine_tests} LIBS engine)
+huebound_web_test(test_state LIBS content SOURCES
+  ${CMAKE_SOURCE_DIR}/tests/state/save_format_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/state/save_store_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/state/game_test.cpp)

@@ -1,0 +1,124 @@
+// The browser page's frame loop, and what the page can ask of the screen. The canvas is
+// sized by the page's style sheet (it fills the page), which the SDL window follows, so
+// only the pacing differs from the desktop here.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Render.h"
+#include "engine/sdl/SdlWindow.h"
+#include "engine/ui/UI.h"
+
+namespace engine {
+namespace detail {
+bool BlockedByCanvasGroup(const GameObject* object);  // engine/ui/UI.cpp
+}  // namespace detail
+
+namespace sdl {
+
+namespace {
+const SdlPlatform* pagePlatform = nullptr;  // the platform whose frames the page runs
+
+struct PageLoop {
+  std::function<bool()> frame;
+  std::function<void()> done;
+};
+
+void RunPageFrame(void* arg) {
+  auto* loop = static_cast<PageLoop*>(arg);
+  if (loop->frame()) return;
+  emscripten_cancel_main_loop();
+  pagePlatform = nullptr;
+  std::unique_ptr<PageLoop> ended(loop);  // what the frames owned goes with it
+  ended->done();
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+bool Shown(const Component* c) { return c->isActiveAndEnabled() && !detail::BlockedByCanvasGroup(c->gameObject()); }
+}  // namespace
+
+// The screen as the page's own scripts (a screen reader's helper, the browser tests) can
+// read it: the scene's name, the buttons that take a press, with their boxes in the page's
+// CSS pixels, and the texts shown. Only made when asked.
+std::string SdlPlatform::DescribeScreen() const {
+  const Letterbox box = letterbox();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const float toCss = box.drawableWidth > 0 ? static_cast<float>(ww) / box.drawableWidth : 1.0f;
+  Camera* camera = Camera::main();
+  auto toPage = [&](Vector2 canvas) {
+    return Vector2{box.CanvasToPixelX(canvas.x) * toCss, box.CanvasToPixelY(canvas.y) * toCss};
+  };
+  char number[160];
+  std::string buttons, texts;
+  for (Button* b : FindAll<Button>()) {
+    if (!b->interactable || !Shown(b)) continue;
+    Vector2 low, high;
+    const Vector3 at = b->transform()->position();
+    if (auto* rect = b->GetComponent<UIRect>()) {
+      const Vector3 scale = b->transform()->lossyScale();
+      const Vector2 half{rect->size.x * scale.x / 2, rect->size.y * scale.y / 2};
+      low = toPage({at.x - half.x, at.y - half.y});
+      high = toPage({at.x + half.x, at.y + half.y});
+    } else if (camera && b->circleRadius > 0) {
+      const float r = b->circleRadius;
+      low = toPage(camera->WorldToCanvas({at.x - r, at.y - r}));
+      high = toPage(camera->WorldToCanvas({at.x + r, at.y + r}));
+    } else {
+      continue;
+    }
+    std::snprintf(number, sizeof number, ",\"x\":%.1f,\"y\":%.1f,\"width\":%.1f,\"height\":%.1f}",
+                  std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y));
+    buttons += (buttons.empty() ? "{\"name\":" : ",{\"name\":") + Quoted(b->gameObject()->name) + number;
+  }
+  for (Text* t : FindAll<Text>()) {
+    if (t->text.empty() || !Shown(t)) continue;
+    texts += (texts.empty() ? "{\"name\":" : ",{\"name\":") + Quoted(t->gameObject()->name) +
+             ",\"text\":" + Quoted(t->text) + "}";
+  }
+  Scene* scene = SceneManager::GetActiveScene();
+  return "{\"scene\":" + Quoted(scene ? scene->name() : "") + ",\"buttons\":[" + buttons + "],\"texts\":[" + texts +
+         "]}";
+}
+
+void SdlPlatform::RunFrames(std::function<bool()> frame, std::function<void()> done) {
+  pagePlatform = this;
+  // Frames per second 0: one frame per requestAnimationFrame, at the display's rate, and
+  // none while the page is hidden. Control goes back to the browser at once.
+  emscripten_set_main_loop_arg(RunPageFrame, new PageLoop{std::move(frame), std::move(done)}, 0, 0);
+}
+
+}  // namespace sdl
+}  // namespace engine
+
+// For the page: JSON text, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* huebound_describe_screen() {
+  static std::string text;
+  text = engine::sdl::pagePlatform ? engine::sdl::pagePlatform->DescribeScreen() : "{}";
+  return text.c_str();
+}
+#endif
