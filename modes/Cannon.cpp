@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
@@ -65,7 +64,6 @@ bool PlaceAboveTop(std::vector<engine::Ref<Wall>>& walls, engine::GameObject* ob
   object->transform()->SetPosition(top + Vector3(s * rx, ry, 0));
   return true;
 }
-
 }  // namespace
 
 void JumpingBall::Start() {
