@@ -10,6 +10,7 @@
 #include "flow/InGameCanvas.h"
 #include "playfield/Level.h"
 #include "state/Game.h"
+#include "state/LevelUnlock.h"
 #include "state/Mode.h"
 #include "state/SceneIndex.h"
 
@@ -79,7 +80,9 @@ void UiManager::Start() {
 void UiManager::Update() {
   if (!engine::Input::backKeyDown()) return;
   if (sceneIndex == SceneIndex::home) {
-    if (engine::Application::canQuit()) engine::Application::Quit();
+    if (!engine::Application::canQuit()) return;  // a browser page: its reader closes it
+    if (quitConfirm && !quitConfirm->activeSelf()) quitConfirm->SetActive(true);
+    else engine::Application::Quit();
   } else if (sceneIndex >= SceneIndex::store && sceneIndex <= SceneIndex::endlessSelect) {
     engine::Time::timeScale = 1;
     engine::SceneManager::LoadScene(SceneIndex::home);
@@ -208,24 +211,11 @@ void UiManager::LoadEndlessSceneWithAds() {
   else engine::SceneManager::LoadScene(Game::sceneNoToLoad);
 }
 
-bool UiManager::LevelPlayable(int n, int m) {
-  if (n < 1 || n > Game::noOfLevels || n >= static_cast<int>(Game::stars.size())) return false;
-  const int p = Game::stars[n - 1], q = Game::stars[n];
-  using MyFunctions::Mode;
-  switch (m) {
-    case Mode::colors3: return p >= 1;
-    case Mode::colors4: return p >= 2 && q >= 1;
-    case Mode::colors6: return p >= 3 && q >= 1;
-    case Mode::colors6Swap: return p >= 4 && Game::stars[Game::noOfLevels] >= 3;
-    default: return false;
-  }
-}
-
 int UiManager::NextLevelScene() {
   const int scene = engine::SceneManager::activeBuildIndex();
   if (scene < SceneIndex::firstLevel || scene >= SceneIndex::lastLevel) return 0;
   const int next = scene + 1;
-  if (!engine::SceneManager::HasScene(next) || !LevelPlayable(next - Game::startNoramlSceneNo, Game::colorMode)) return 0;
+  if (!engine::SceneManager::HasScene(next) || !LevelUnlock::Open(next - Game::startNoramlSceneNo, Game::colorMode)) return 0;
   return next;
 }
 
@@ -241,6 +231,10 @@ void UiManager::LoadNextLevel() {
 void UiManager::QuitGame() {
   engine::Debug::Log("Quit Game");
   engine::Application::Quit();
+}
+
+void UiManager::StayInGame() {
+  if (quitConfirm) quitConfirm->SetActive(false);
 }
 
 void UiManager::TimeScale(float time) { engine::Time::timeScale = time; }

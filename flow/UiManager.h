@@ -36,6 +36,10 @@ class UiManager : public engine::Component {
   engine::AudioClipPtr unlockSound;  // a face bought
   engine::AudioClipPtr buttonSound;  // store controls
 
+  // Home only: the "Quit?" panel. The back key is easy to press by mistake, so on home its
+  // first press opens this and a second press while it shows quits. None: it quits at once.
+  engine::Ref<engine::GameObject> quitConfirm;
+
   // Build index of the active scene, as of the last UiManager start-up (process-wide).
   static inline int sceneIndex = 0;
   engine::Ref<Game> game;  // the surviving Game object
@@ -81,13 +85,13 @@ class UiManager : public engine::Component {
   // The level after the one just played, when it exists and is open in the colour mode
   // being played (the level select's rule); 0 when there is none to go on to.
   static int NextLevelScene();
-  // Whether level n (1 to 84) can be played in colour mode m, by the stars won so far.
-  static bool LevelPlayable(int n, int m);
   // The win screen's way on: the next level, as its level button would start it, through
   // the interstitial step like the other ways off a result screen.
   void LoadNextLevel();
 
   void QuitGame();
+  // The "Quit?" panel's way back to the home screen.
+  void StayInGame();
   void TimeScale(float time);
 
  private:

@@ -7,6 +7,7 @@
 #include "flow/NumberFormat.h"
 #include "menus/ColorModeSlider.h"
 #include "state/Game.h"
+#include "state/LevelUnlock.h"
 #include "state/Mode.h"
 #include "state/MyData.h"
 
@@ -18,9 +19,6 @@ constexpr int playableLook = 0;
 constexpr int lockedLook = 1;
 constexpr int firstStarChild = 1;
 constexpr int starCount = 3;
-// The colour mode whose win of the last level opens swapping.
-constexpr int swapOpensAt = Mode::colors6;
-
 int Stars(int n) { return n >= 0 && n < static_cast<int>(Game::stars.size()) ? Game::stars[n] : 0; }
 
 engine::Color StarColor(int record, int star) {
@@ -40,20 +38,9 @@ const char* ModeWords(int m) {
 
 }  // namespace
 
-bool LevelButton::IsUnlocked(int n, int m) {
-  const int p = Stars(n - 1), q = Stars(n);
-  switch (m) {
-    case Mode::colors3: return p >= 1;
-    case Mode::colors4: return p >= 2 && q >= 1;
-    case Mode::colors6: return p >= 3 && q >= 1;
-    case Mode::colors6Swap: return p >= 4 && Stars(Game::noOfLevels) >= swapOpensAt;
-    default: return false;
-  }
-}
-
 std::string LevelButton::LockReason(int n, int m) {
   const std::string before = "level " + NumberFormat::D2(n - 1);
-  if (m == Mode::colors6Swap && Stars(Game::noOfLevels) < swapOpensAt)
+  if (m == Mode::colors6Swap && Stars(Game::noOfLevels) < LevelUnlock::swapOpensAt)
     return "Win level " + NumberFormat::D2(Game::noOfLevels) + " in 6 colours to open swapping";
   if ((m == Mode::colors4 || m == Mode::colors6) && Stars(n) < 1) return "Win this level in 3 colours first";
   if (m == Mode::colors3) return "Win " + before + " first";
@@ -102,10 +89,11 @@ void LevelButton::Refresh() {
       if (auto* img = star->gameObject()->GetComponent<engine::UIImage>()) img->color = StarColor(record, i);
     }
   if (status) status->text = missing;
+  if (mark && mark->activeSelf() != (n == Game::currentLevel())) mark->SetActive(n == Game::currentLevel());
   // A level that is not there takes no press; a locked one does, to say what opens it.
   if (auto* button = GetComponent<engine::Button>()) button->interactable = missing.empty();
 
-  const bool open = missing.empty() && IsUnlocked(n, Game::colorMode);
+  const bool open = missing.empty() && LevelUnlock::Open(n, Game::colorMode);
   if (engine::UIImage* img = image(); img && buttonSprites.size() > lockedLook)
     img->sprite = buttonSprites[open ? playableLook : lockedLook];
 }

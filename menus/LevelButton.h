@@ -2,7 +2,8 @@
 // LevelButton: one tile of the level grid. Each frame it shows its level's number ("D2"),
 // the level's stars by the stored record, and whether the level opens in the colour mode
 // now chosen; a press on a playable tile saves the level as the current one and starts it.
-// A locked tile refuses the press with a short shake and a note saying what opens it.
+// A locked tile refuses the press with a short shake and a note saying what opens it; the
+// tile of the current level wears a mark.
 // Needs on its object: a UIImage (its look), a Text on itself or child 0 (the number) and
 // children 1 to 3 with a UIImage each (the stars). Owns nothing.
 #include <functional>
@@ -31,6 +32,9 @@ class LevelButton : public engine::Component {
   engine::Ref<engine::Text> status;
   // Where a refused press explains itself; none, and the tile only shakes.
   engine::Ref<engine::Text> note;
+  // Shown while the tile shows the current level, the one last played, so a player back
+  // from a run sees where they were (may be none).
+  engine::Ref<engine::GameObject> mark;
 
   // A refused press swings the tile about its rest position.
   static constexpr float shakeSeconds = 0.35f;
@@ -45,8 +49,6 @@ class LevelButton : public engine::Component {
   // Starts the level when the tile shows its playable look; a locked tile shakes.
   void LoadButtonScene();
 
-  // The unlocking rule: whether level n opens in colour mode m, by the stored stars.
-  static bool IsUnlocked(int n, int m);
   // Why level n is closed in colour mode m, in a few words for the player.
   static std::string LockReason(int n, int m);
   // True while the tile shows its playable look (a press would start the level).

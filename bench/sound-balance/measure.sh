@@ -23,6 +23,7 @@ run play --scene 5 --autoplay
 
 python3 - "$OUT" <<'PY'
 import math, struct, sys, os
+level = {}
 for name in ("menu", "select", "play"):
     data = open(os.path.join(sys.argv[1], name + ".raw"), "rb").read()
     n = len(data) // 2
@@ -31,5 +32,9 @@ for name in ("menu", "select", "play"):
     skip = 44100 * 2
     body = samples[skip:] or samples
     rms = math.sqrt(sum(s * s for s in body) / len(body)) / 32768.0
-    print("%s: %.1f s, RMS %.1f dBFS" % (name, len(samples) / 88200.0, 20 * math.log10(rms) if rms > 0 else -999))
+    level[name] = 20 * math.log10(rms) if rms > 0 else -999
+    print("%s: %.1f s, RMS %.2f dBFS" % (name, len(samples) / 88200.0, level[name]))
+# What the player hears change as play starts from each menu.
+for name in ("menu", "select"):
+    print("%s vs play: %+.2f dB" % (name, level[name] - level["play"]))
 PY

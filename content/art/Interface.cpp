@@ -80,9 +80,13 @@ Canvas PaintLevelButton(LevelLook look) {
   const float h = kLevelButtonSize / 2;
   const RoundRect tile{{0, 6}, h - 6, h - 10, 36};
   const bool locked = look == LevelLook::locked;
-  if (look == LevelLook::current) {  // a golden halo around the tile
-    c.Fill(Grow(tile, 12), kGold, 0.45f, Blend::over, 16);
-    c.Fill(Stroke(Grow(tile, 7), 5), kGold);
+  if (look == LevelLook::current) {
+    // A golden ring alone, laid over a tile of either look: around the tile and its lip, so
+    // its cut is centred where the tile's is.
+    const RoundRect body{{0, 1}, h - 6, h - 5, 36};
+    c.Fill(Stroke(Grow(body, 10), 8), kGold, 0.45f, Blend::over, 8);
+    c.Fill(Stroke(Grow(body, 7), 6), kGold);
+    return c;
   }
   DrawRaised(c, tile, ColorsOf(locked ? Tone::grey : Tone::violet), 10);
   if (locked) {

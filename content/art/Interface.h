@@ -21,6 +21,7 @@ constexpr float kPillWidth = 440.0f, kPillHeight = 150.0f;
 constexpr float kPanelWidth = 640.0f, kPanelHeight = 760.0f;
 constexpr float kBarWidth = 600.0f, kBarHeight = 48.0f;
 
+// current: a ring alone, laid over the tile of the level last played.
 enum class LevelLook { playable, locked, current, count };
 enum class FaceLook { owned, locked, selected, count };
 enum class Icon {

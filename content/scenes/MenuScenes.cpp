@@ -97,6 +97,12 @@ constexpr float kFirstEntryY = 360;
 constexpr float kEntryPitch = 230;
 constexpr Vector2 kEntrySize{760, 190};
 
+// Home's "Quit?" panel, over the menu, under the focus ring (which shows on its answers).
+constexpr int kQuitCanvasOrder = 100;
+constexpr Vector2 kQuitCardSize{880, 520};
+constexpr float kQuitAnswerX = 200;
+constexpr Vector2 kQuitAnswerSize{340, 130};
+
 // The first-visit hint: a card over a shade that any tap dismisses.
 constexpr Vector2 kHintCardSize{900, 880};
 constexpr float kHintFadeSeconds = 0.25f;
@@ -266,9 +272,16 @@ namespace {
 
 // The controls, told the way the player holds them; on a keyboard the colour keys too.
 std::vector<std::string> ControlLines(const SceneOptions& options) {
+  // A lone mouse, or every press, mixes by pressing the buttons in turn (see the play
+  // scene's way of mixing); chords mix for everyone else.
+  const PlayerSettings::TapMixing mixing = PlayerSettings::Current().tapMixing;
+  const char* mixLine = "Hold two or three at once to mix them:";
+  if (mixing == PlayerSettings::TapMixing::always) mixLine = "Press two or three in turn to mix them:";
+  else if (mixing == PlayerSettings::TapMixing::mouse && engine::Application::isDesktop())
+    mixLine = "Click two or three in turn to mix them:";
   std::vector<std::string> lines = {
       "Hold a colour button to colour the ball.",
-      "Hold two or three at once to mix them:",
+      mixLine,
       "red + yellow = orange, red + blue = purple,",
       "yellow + blue = green, all three = white.",
       "Touch only walls of the ball's colour.",
@@ -328,6 +341,30 @@ GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::
   return root;
 }
 
+// Home's "Quit?" panel, hidden until the back key opens it: a shade that takes every press
+// beneath it (a tap on it stays), a card with the question and its two answers.
+GameObject* QuitConfirm(Ref<UiManager> ui) {
+  GameObject* root = MakeCanvas("Quit confirm", kQuitCanvasOrder);
+  GameObject* shade = MakePanel(root->transform(), "Quit shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
+                                ui::kShade);
+  shade->AddComponent<engine::Button>()->onClick.push_back([ui] {
+    if (ui) ui->StayInGame();
+  });
+  engine::Transform* card = MakeCard(root->transform(), "Quit card", {0, 0}, kQuitCardSize)->transform();
+  MakeText(card, "Quit title", "Quit?", {0, 150}, 110, ui::kAccent, Text::Align::Center, {800, 140})->bold = true;
+  MakeText(card, "Quit line", engine::Application::isDesktop() ? "Press Escape again to quit" : "Press back again to quit",
+           {0, 30}, 46, ui::kMuted, Text::Align::Center, {800, 70});
+  // Stay first, on the left: the focus lands on it, so a stray Enter keeps the game open.
+  MakeButton(card, "Stay", "Stay", {-kQuitAnswerX, -140}, kQuitAnswerSize, [ui] {
+    if (ui) ui->StayInGame();
+  }, ui::kMain);
+  MakeButton(card, "Confirm quit", "Quit", {kQuitAnswerX, -140}, kQuitAnswerSize, [ui] {
+    if (ui) ui->QuitGame();
+  }, ui::kDecline);
+  root->SetActive(false);
+  return root;
+}
+
 engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   Title(canvas, "Huebound", "Match the colour of every wall");
   // The player's ball with the equipped face; its eyes keep still in the menus.
@@ -350,11 +387,12 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Store", "Store", {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
-  // A browser page is closed by its reader: there is no Quit to offer.
+  // A browser page is closed by its reader: there is no Quit to offer, nor to ask about.
   if (engine::Application::canQuit()) {
     MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
       if (ui) ui->QuitGame();
     }, ui::kDecline);
+    if (ui) ui->quitConfirm = QuitConfirm(ui);
   }
   SettingsPanel* settings = AddSettingsPanel(canvas);
   Ref<SettingsPanel> settingsRef(settings);
@@ -441,7 +479,17 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
   GameObject* grid = engine::CreateGameObject("Grid", canvas);
   grid->transform()->SetLocalPosition({0, kGridCentreY, 0});
   const std::vector<engine::SpritePtr> looks = {Trimmed(assets.levelPlayable), Trimmed(assets.levelLocked)};
+  // The ring over the current level's tile, scaled as the tile's cut is: the ring is cut at
+  // its own edge, a little outside the tile's.
+  const engine::SpritePtr ring = Trimmed(assets.levelSelected);
+  const Vector2 ringSize{kTile * ring->image->width / looks[0]->image->width,
+                         kTile * ring->image->height / looks[0]->image->height};
+  // The grid opens on the page of the current level (the page switch turns it), with the
+  // focus on that level's tile: Enter plays it again.
+  const int current = Game::currentLevel();
+  const int focusSlot = current >= 1 && current <= Game::noOfLevels ? (current - 1) % SwitchButton::levelsPerPage : 0;
   LevelButton* firstTile = nullptr;
+  engine::Button* focusTile = nullptr;
   for (int k = 0; k < kGridColumns * kGridRows; ++k) {
     const int col = k % kGridColumns, row = k / kGridColumns;
     const Vector2 at{(col - (kGridColumns - 1) / 2.0f) * (kTile + kTileGap),
@@ -456,6 +504,8 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
       MakeImage(b->transform(), "Star " + std::to_string(i + 1), Trimmed(assets.starGold),
                 {(i - 1) * kTileStarPitch, kTileStarY}, {kTileStarSize, kTileStarSize});
     Text* status = MakeText(b->transform(), "Status", "", {0, kTileStarY}, 30, ui::kMuted, Text::Align::Center, {kTile, 50});
+    GameObject* mark = MakeImage(b->transform(), "Current mark", ring, {0, 0}, ringSize)->gameObject();
+    mark->SetActive(false);
     auto* tile = b->gameObject()->AddComponent<LevelButton>();
     tile->levelIndex = k + 1;
     tile->buttonSprites = looks;
@@ -463,11 +513,13 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
     tile->whyUnavailable = whyUnavailable;
     tile->status = status;
     tile->note = note;
+    tile->mark = mark;
     Ref<LevelButton> ref(tile);
     b->onClick.push_back([ref] {
       if (ref) ref->LoadButtonScene();
     });
     if (!firstTile) firstTile = tile;
+    if (k == focusSlot) focusTile = b;
   }
 
   struct Switch {
@@ -493,7 +545,7 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
 
   Hint(canvas, "Level hint", "How to play", ControlLines(options))->AddComponent<NormalInterface>();
   (void)back;
-  return firstTile->GetComponent<engine::Button>();
+  return focusTile;
 }
 
 engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas, const SceneOptions& options) {

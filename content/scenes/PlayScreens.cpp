@@ -218,6 +218,7 @@ class ResultCompaction : public engine::Component {
   engine::SpritePtr compactPlate;
   Vector2 compactSize;
   std::vector<Ref<GameObject>> rows, below;
+  std::vector<Ref<GameObject>> above;  // the title and the stars, which come down with the card's top
 
   void LateUpdate() override {
     if (done_ || !offer || offer->activeSelf()) return;
@@ -234,6 +235,8 @@ class ResultCompaction : public engine::Component {
       if (r) shift(r->transform(), -kOfferStrip / 2);
     for (auto& b : below)
       if (b) shift(b->transform(), kOfferStrip / 2);
+    for (auto& a : above)
+      if (a) shift(a->transform(), -kOfferStrip / 2);
   }
 
  private:
@@ -446,6 +449,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   Text* titleText =
       MakeText(s, "Title", title, {0, kResultTitleY - shift}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
   titleText->bold = true;
+  std::vector<Ref<GameObject>> above = {Ref<GameObject>(titleText->gameObject())};
 
   if (withStars) {
     const Vector2 spots[] = {{-230, kStarsY - 25}, {0, kStarsY}, {230, kStarsY - 25}};
@@ -453,9 +457,11 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
     const engine::SpritePtr slotArt = Trimmed(assets.star);
     for (int i = 0; i < 3; ++i) {
       const Vector2 slot{kStarSize + kStarSlotGrow, kStarSize + kStarSlotGrow};
-      MakeImage(s, "Star slot " + std::to_string(i + 1), slotArt, spots[i], slot, Color(1, 1, 1, 0.3f));
+      above.emplace_back(
+          MakeImage(s, "Star slot " + std::to_string(i + 1), slotArt, spots[i], slot, Color(1, 1, 1, 0.3f))->gameObject());
       engine::UIImage* star = MakeImage(s, "Star " + std::to_string(i + 1), starArt, spots[i], {kStarSize, kStarSize});
       star->gameObject()->AddComponent<inWinStar>()->starLevel = i + 1;
+      above.emplace_back(star->gameObject());
     }
   }
 
@@ -515,6 +521,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   compaction->compactPlate = CardPlate(compaction->compactSize);
   for (int i = 1; i <= 3; ++i) compaction->rows.emplace_back(p->GetChild(i)->gameObject());
   compaction->below = below;
+  compaction->above = above;
 
   screen->SetActive(false);
   return screen;

@@ -12,10 +12,11 @@ namespace {
 // Peaks of the music, mastered for what the player hears: the menu music plays through a
 // source at 0.2 (home) or 0.1, the in-game music at full volume beside the effects. So the
 // menu track is made nearly full scale (at the home volume it peaks about -15 dBFS, level
-// with the effects) and the in-game tracks sit under the effects; the menus and play then
-// sound equally loud (bench/sound-balance measures it).
+// with the effects) and the in-game tracks sit under the effects. Home plays the menu music
+// 6 dB louder than the other menus, so play is set midway between them: about 3 dB from
+// each (bench/sound-balance measures it).
 constexpr float kMenuMusicPeak = 0.891f;   // -1 dBFS
-constexpr float kGameMusicPeak = 0.0562f;  // -25 dBFS
+constexpr float kGameMusicPeak = 0.0552f;  // -25.2 dBFS
 
 // Index of each clip in the table below.
 enum Index : size_t { jump, hit, cannon, win, lose, coin, unlock, button, menuMusic, firstGameMusic };

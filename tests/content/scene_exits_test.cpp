@@ -116,9 +116,10 @@ TEST_F(SceneExitsTest, PlaySceneWhoseFileDoesNotLoadReturnsToItsSelectScreen) {
   }
 }
 
-// Every scene of the game's table, loaded headless, gets a scripted Escape: home quits, the
-// store and the two select screens go home, the opening scene ignores it, and a play scene
-// stays whole with its pause menu open (a run is left from there or its result screens).
+// Every scene of the game's table, loaded headless, gets a scripted Escape: home asks (and
+// quits at a second press), the store and the two select screens go home, the opening scene
+// ignores it, and a play scene stays whole with its pause menu open (a run is left from
+// there or its result screens).
 TEST_F(SceneExitsTest, BackKeyDoesWhatTheRulesSayInEveryRegisteredScene) {
   content::RegisterScenes();
   int scenes = 0;
@@ -133,6 +134,8 @@ TEST_F(SceneExitsTest, BackKeyDoesWhatTheRulesSayInEveryRegisteredScene) {
     engine::Time::timeScale = 0;  // as the tap-to-start control or a pause leaves it
     Play("1 key down Escape\n2 key up Escape\n", 3);
     if (index == SceneIndex::home) {
+      EXPECT_FALSE(engine::Application::quitRequested());
+      Play("1 key down Escape\n2 key up Escape\n", 3);
       EXPECT_TRUE(engine::Application::quitRequested());
     } else if (SceneIndex::IsMenu(index) && index != SceneIndex::opening) {
       EXPECT_EQ(Active(), SceneIndex::home);

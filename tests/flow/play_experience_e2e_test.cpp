@@ -2,6 +2,7 @@
 // mouse-only player mixing every colour by taps and winning a level in six colours, the way
 // on from a first win, leaving a run from its pause menu, and the video offers that cannot
 // pay or cannot play.
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "flow/MixHint.h"
 #include "flow/PauseMenu.h"
 #include "flow/scene_fixture.h"
+#include "menus/LevelButton.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
 #include "playfield/TapMix.h"
@@ -101,6 +103,22 @@ class PlayExperienceTest : public SceneTest {
     }
     if (TheBall()) made.insert(TheBall()->code());
   }
+  // The mouse-only player plays the started run to its end; true when it is won. A run
+  // that asks for a continue or is lost fails the test: this player never misses.
+  bool WinByClicks(std::set<int>& made, const std::function<void()>& eachFrame = {}) {
+    for (int f = 0; f < kFrameBudget; ++f) {
+      if (eachFrame) eachFrame();
+      MatchByClicks(made);
+      Step();
+      const std::string o = Outcome();
+      if (o.rfind("continue", 0) == 0 || o.rfind("lost", 0) == 0) {
+        ADD_FAILURE() << "the mouse player missed: " << o;
+        return false;
+      }
+      if (o.rfind("won", 0) == 0) return true;
+    }
+    return false;
+  }
 };
 
 TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) {
@@ -122,8 +140,7 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
   auto* hint = engine::FindFirst<MixHint>();
   ASSERT_NE(hint, nullptr);
   std::vector<int> taught;
-  bool won = false;
-  for (int f = 0; f < kFrameBudget && !won; ++f) {
+  const bool won = WinByClicks(made, [&] {
     if (int c = hint->shownCode(); c >= 0 && (taught.empty() || taught.back() != c)) {
       taught.push_back(c);
       const auto [a, b] = MixHint::PartsOf(c);
@@ -134,13 +151,7 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
       EXPECT_EQ(hint->first->sprite, content::Assets::Get().buttonSprites[a]);
       EXPECT_EQ(hint->second->sprite, content::Assets::Get().buttonSprites[b]);
     }
-    MatchByClicks(made);
-    Step();
-    const std::string o = Outcome();
-    ASSERT_NE(o.rfind("continue", 0), 0u) << "the mouse player never misses";
-    ASSERT_NE(o.rfind("lost", 0), 0u);
-    won = o.rfind("won", 0) == 0;
-  }
+  });
   ASSERT_TRUE(won) << Outcome();
   EXPECT_EQ(Game::stars[1], MyFunctions::Mode::colors6);
   for (int code : {3, 4, 5, 6}) EXPECT_TRUE(made.count(code)) << "made colour " << code;
@@ -151,9 +162,10 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
 TEST_F(PlayExperienceTest, NextLevelOpensLevelTwoAfterAFirstWinOfLevelOne) {
   if (!content::HasPlayScene(kLevel2)) GTEST_SKIP() << "level 2 has no data yet";
   Load(kLevel1);
+  ASSERT_EQ(Game::stars[1], 0) << "a first win";
   Click("TapToStart");
-  Game::currentLevel(1);
-  Ui()->ActiveWinScreen();  // the level's controller reports its win
+  std::set<int> made;
+  ASSERT_TRUE(WinByClicks(made)) << Outcome();
   Step(2);
   ASSERT_TRUE(Find("Next level")->activeInHierarchy());
   Click("Next level");
@@ -188,6 +200,94 @@ TEST_F(PlayExperienceTest, EscapeInALevelOpensThePauseMenuAndLevelsLeavesWithNot
   EXPECT_EQ(Game::coins(), 120);
   EXPECT_EQ(SavedCoins(), 120);
   EXPECT_EQ(Game::stars, stars);
+}
+
+// From the result screens and from the pause menu the select screen comes back on the page
+// of the level just played, with that level's tile marked and the keyboard's focus on it.
+TEST_F(PlayExperienceTest, SelectOpensOnTheLevelJustPlayedAndMarksIt) {
+  enum class Way { win, loss, pauseMenu };
+  struct Case {
+    const char* what;
+    Way way;
+    int level;
+  };
+  Load(kHome);  // the game has read its progress: what follows stays
+  for (int n = 1; n < 30; ++n) Game::stars[n] = MyFunctions::Mode::colors3;
+  for (const Case c : {Case{"a win", Way::win, 14}, Case{"a loss", Way::loss, 3},
+                       Case{"Levels from the pause menu", Way::pauseMenu, 27}}) {
+    SCOPED_TRACE(c.what);
+    const int scene = c.level + Game::startNoramlSceneNo;
+    if (!content::HasPlayScene(scene)) GTEST_SKIP() << "level " << c.level << " has no data yet";
+    Load(scene);
+    Click("TapToStart");
+    switch (c.way) {
+      case Way::win:
+        Ui()->ActiveWinScreen();  // the level's controller reports its win
+        break;
+      case Way::loss:
+        // The white ball meets a coloured wall; the offer is declined.
+        ASSERT_TRUE(StepUntil([this] { return Outcome().rfind("continue", 0) == 0; }, kFrameBudget)) << Outcome();
+        Step(30);
+        Click("No thanks");
+        break;
+      case Way::pauseMenu:
+        Play("1 key down Escape\n2 key up Escape\n");
+        break;
+    }
+    Step(30);
+    if (c.way == Way::pauseMenu) {
+      Click("Levels");
+    } else {
+      engine::Button* select = nullptr;
+      for (engine::Button* b : engine::FindAll<engine::Button>())
+        if (b->gameObject()->name == "Select") select = b;
+      ASSERT_NE(select, nullptr) << Outcome();
+      ClickAt(engine::Vector2(select->transform()->position()));
+    }
+    ASSERT_TRUE(StepUntil([] { return Active() == kNormalSelect; }, 60 * 20)) << Outcome();
+    Step();
+
+    const int firstShown = (c.level - 1) / 12 * 12 + 1;
+    std::vector<int> marked;
+    for (LevelButton* tile : engine::FindAll<LevelButton>()) {
+      EXPECT_GE(tile->levelIndex, firstShown);
+      EXPECT_LT(tile->levelIndex, firstShown + 12);
+      if (tile->mark && tile->mark->activeInHierarchy()) marked.push_back(tile->levelIndex);
+    }
+    EXPECT_EQ(marked, std::vector<int>{c.level});
+    // Down shows the focus where it starts; Enter plays the marked level again.
+    Play("1 key down Down\n2 key up Down\n3 key down Return\n4 key up Return\n");
+    EXPECT_TRUE(StepUntil([scene] { return Active() == scene; }, 10)) << "Enter replays the marked level";
+  }
+}
+
+// Escape on home asks before it quits; the panel's answers and a tap beside it say stay.
+TEST_F(PlayExperienceTest, EscapeOnHomeAsksBeforeQuitting) {
+  Load(kHome);
+  engine::GameObject* panel = Find("Quit confirm");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeSelf());
+  auto escape = [this] { Play("1 key down Escape\n2 key up Escape\n"); };
+
+  escape();
+  ASSERT_TRUE(panel->activeInHierarchy()) << "the first press shows what it did";
+  EXPECT_EQ(Find("Quit title")->GetComponent<engine::Text>()->text, "Quit?");
+  EXPECT_FALSE(engine::Application::quitRequested());
+  Click("Stay");
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(engine::Application::quitRequested());
+
+  escape();
+  ASSERT_TRUE(panel->activeSelf());
+  ClickAt({540, 1500});  // beside the card, on the shade
+  EXPECT_FALSE(panel->activeSelf());
+  ClickAt({540, 1500});  // the home screen is back under the pointer: nothing quits
+  EXPECT_EQ(Active(), kHome);
+  EXPECT_FALSE(engine::Application::quitRequested());
+
+  escape();
+  Click("Confirm quit");
+  EXPECT_TRUE(engine::Application::quitRequested());
 }
 
 // Run by the offline service with no video ready: the player is told and declines.

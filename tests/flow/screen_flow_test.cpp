@@ -53,8 +53,11 @@ TEST_F(ScreenFlowTest, PlaySceneSilencesMenuMusicAndPlaysOneOfItsTracks) {
   EXPECT_TRUE(MenuMusic()->isPlaying()) << "back in a menu the menu music plays again";
 }
 
-TEST_F(ScreenFlowTest, BackKeyQuitsOnHomeAndReturnsHomeFromTheOtherMenus) {
+TEST_F(ScreenFlowTest, BackKeyQuitsOnHomeAtTheSecondPressAndReturnsHomeFromTheOtherMenus) {
   Load(kHome);
+  PressBack();
+  EXPECT_FALSE(engine::Application::quitRequested()) << "the first press only asks";
+  Step();
   PressBack();
   EXPECT_TRUE(engine::Application::quitRequested());
 

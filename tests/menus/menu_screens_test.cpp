@@ -8,6 +8,7 @@
 #include "menus/LevelLoader.h"
 #include "menus/MenuNavigation.h"
 #include "menus/menu_fixture.h"
+#include "state/PlayerSettings.h"
 
 namespace menus_test {
 namespace {
@@ -83,6 +84,25 @@ TEST_F(MenuTest, HintExplainsHoldingAndMixingTheColourButtons) {
   EXPECT_NE(all.find("Hold a colour button"), std::string::npos) << all;
   EXPECT_NE(all.find("two or three"), std::string::npos) << all;
   EXPECT_NE(all.find("J red, K yellow, L blue"), std::string::npos) << all;
+}
+
+// The hint tells the way of mixing the player has: in turn for a lone mouse on a desktop or
+// for everyone, together otherwise.
+TEST_F(MenuTest, HintTellsTheWayOfMixingInUse) {
+  using Use = PlayerSettings::TapMixing;
+  struct Case {
+    Use use;
+    const char* says;
+  };
+  const PlayerSettings before = PlayerSettings::Current();
+  for (const Case c : {Case{Use::always, "Press two or three in turn"}, Case{Use::off, "Hold two or three at once"},
+                       Case{Use::mouse, engine::Application::isDesktop() ? "Click two or three in turn"
+                                                                         : "Hold two or three at once"}}) {
+    PlayerSettings::Current().tapMixing = c.use;
+    Load(SceneIndex::endlessSelect);
+    EXPECT_EQ(Find("Hint line 4")->GetComponent<engine::Text>()->text.rfind(c.says, 0), 0u) << c.says;
+  }
+  PlayerSettings::Current() = before;
 }
 
 TEST_F(MenuTest, MuteSilencesEverythingAndSurvivesARestart) {

@@ -237,6 +237,8 @@ TEST_F(SettingsPanelTest, BackKeyClosesThePanelAndOnlyThenLeavesHome) {
   Press(KeyCode::Escape);
   EXPECT_FALSE(panel->isOpen());
   EXPECT_FALSE(engine::Engine::Get().quitRequested()) << "the back key closed the panel, not the game";
+  Press(KeyCode::Escape);  // home asks first
+  EXPECT_FALSE(engine::Engine::Get().quitRequested());
   Press(KeyCode::Escape);
   EXPECT_TRUE(engine::Engine::Get().quitRequested());
 }
