@@ -47,7 +47,6 @@ struct LoadTask {
 
 struct LoadQueue;
 LoadQueue& Queue();
-constexpr int kWorkerNice = 10;
 
 // The load tasks, and the workers that run the background ones. A deque, so a task may
 // register more while others run.
@@ -76,6 +75,7 @@ struct LoadQueue {
 #if defined(__linux__)
     // Below the main thread, whose frames (the loader's bar, the first of home) come first
     // when the cores are busy.
+    constexpr int kWorkerNice = 10;
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
 #endif
     for (LoadTask* t; TakeBackground(&t);) {
