@@ -326,6 +326,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     if (!run->platform->headless()) DesktopSettings::RememberWindow(run->platform->windowState());
     PlayerSettings::applyFullscreen = nullptr;
     PlayerSettings::windowFullscreen = nullptr;
+    engine::SceneManager::StopBackgroundWork();
     run->platform->Shutdown();
   };
   run->platform->RunFrames(frame, done);

@@ -56,10 +56,15 @@ struct LoadQueue {
   std::vector<std::thread> workers;
   int active = 0;  // workers still taking tasks
   std::exception_ptr failure;  // the first a background task threw, for the main thread
+  bool stopping = false;  // the program is ending: workers take no new task
 
   // Takes the first waiting background task, or returns false when none is left.
   bool TakeBackground(LoadTask** out) {
     std::lock_guard<std::mutex> lock(mutex);
+    if (stopping) {
+      --active;
+      return false;
+    }
     // Work that holds the load up first.
     for (bool holds : {true, false})
       for (LoadTask& t : tasks)
@@ -109,8 +114,9 @@ struct LoadQueue {
       Join();  // those that found nothing left before
       lock.lock();
     }
-    // Joined before the statics the tasks work on go, should the program end mid-task.
-    static const bool joinAtExit = (std::atexit([] { Queue().Join(); }), true);
+    // A fallback: the program stops its workers before it returns (Stop), since statics a
+    // task makes after this registration are destroyed before this handler runs.
+    static const bool joinAtExit = (std::atexit([] { Queue().Stop(); }), true);
     (void)joinAtExit;
 #if defined(__GLIBC__)
     // One heap for every thread: what a worker frees (a painting's canvas, a song's mix)
@@ -128,7 +134,18 @@ struct LoadQueue {
       // No more threads to be had: those started, or the main thread, do the rest.
     }
   }
-  ~LoadQueue() { Join(); }
+  // Lets the running tasks finish, starts no other and joins the workers; what was left
+  // waiting stays queued for later frames.
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    Join();
+    std::lock_guard<std::mutex> lock(mutex);
+    stopping = false;
+  }
+  ~LoadQueue() { Stop(); }
 };
 LoadQueue& Queue() {
   static LoadQueue q;
@@ -155,6 +172,7 @@ double LoadSliceSeconds() { return loadSliceSeconds; }
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
   Registry()[buildIndex] = Entry{std::move(name), std::move(builder)};
 }
+void SceneManager::StopBackgroundWork() { Queue().Stop(); }
 bool SceneManager::HasScene(int buildIndex) { return Registry().count(buildIndex) > 0; }
 void SceneManager::ClearRegistry() { Registry().clear(); }
 
