@@ -139,10 +139,10 @@ class BareDrawer {
         const float pivotX = (fx ? 1 - sp.pivotX : sp.pivotX) * w, pivotY = (fy ? sp.pivotY : 1 - sp.pivotY) * h;
         engine::Color c{sr->color.r * tint.r, sr->color.g * tint.g, sr->color.b * tint.b, sr->color.a * tint.a};
         if (c.a <= 0) continue;
-        Copy(Texture(*sp.image).texture, nullptr, {at.x - pivotX, at.y - pivotY, w, h}, -sr->transform()->eulerZ(),
+        Copy(Texture(*sp.Pixels()).texture, nullptr, {at.x - pivotX, at.y - pivotY, w, h}, -sr->transform()->eulerZ(),
              {pivotX, pivotY}, (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0), c);
       } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(r)) {
-        SDL_Texture* t = ps->particleSprite && ps->particleSprite->image ? Texture(*ps->particleSprite->image).texture
+        SDL_Texture* t = ps->particleSprite && ps->particleSprite->image ? Texture(*ps->particleSprite->Pixels()).texture
                                                                          : Dot();
         for (const auto& p : ps->particles()) {
           const float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
@@ -229,7 +229,7 @@ class BareDrawer {
       return;
     }
     if (!img.sprite->image) return;
-    const Tex& t = Texture(*img.sprite->image);
+    const Tex& t = Texture(*img.sprite->Pixels());
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(t.w * fill))), t.h};
     Copy(t.texture, fill < 1 ? &src : nullptr, dst, -img.transform()->eulerZ(), {w / 2, h / 2},
          (s.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0), c);

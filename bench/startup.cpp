@@ -3,6 +3,8 @@
 //  - FirstPresent: to the first frame of the opening scene on the screen;
 //  - Home: to the first frame of the home screen, where the player can act (the loader's
 //    work included). Goal: at most 2x the bare program.
+//  - Headless: a `--headless` run to the first frame of the home screen and of a level,
+//    opened directly as tests and tools do. Goal: at most 30 ms.
 // Each side says on its stdout the moment the frame is presented (the game through
 // `--until-scene N`); the time runs from launch to that line, not to the process's exit.
 // The game and the bare program run in alternating launches; min and median are printed.
@@ -109,6 +111,12 @@ double Game(int scene) {
                      "--until-scene", std::to_string(scene)});
 }
 double Bare() { return RunSeconds({self, kBareFlag}); }
+// A headless run opening the given scene, to its first frame: what every test and tool run
+// pays before it does anything.
+double Headless(int scene) {
+  const std::string n = std::to_string(scene);
+  return RunSeconds({game, "--headless", "--data-dir", dataDir, "--scene", n, "--until-scene", n});
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -137,6 +145,22 @@ bool Compare(const char* label, int scene, int runs, double goal) {
   return true;
 }
 
+// Headless starts have a goal of their own, in milliseconds.
+bool HeadlessStart(const char* label, int scene, int runs, double goalMs) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    const double s = Headless(scene);
+    if (s < 0) {
+      std::fprintf(stderr, "%s: the game failed to start\n", label);
+      return false;
+    }
+    ms.push_back(s * 1e3);
+  }
+  std::printf("%-14s headless min %7.1f ms median %7.1f ms   (goal <= %.0f ms)\n", label,
+              *std::min_element(ms.begin(), ms.end()), Median(ms), goalMs);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +186,8 @@ int main(int argc, char** argv) {
   Game(0);  // the first start writes the device id and warms the file cache: not timed
   const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
   std::printf("%d launches a side, window %dx%d\n", runs, kWidth, kHeight);
-  bool ok = Compare("first present", 0, runs, 0) && Compare("home", 1, runs, 2.0);
+  bool ok = HeadlessStart("home", 1, runs, 30) && HeadlessStart("level 1", 9, runs, 30) &&
+            Compare("first present", 0, runs, 0) && Compare("home", 1, runs, 2.0);
   fs::remove_all(dataDir);
   return ok ? 0 : 1;
 }

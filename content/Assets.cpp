@@ -129,11 +129,6 @@ void Fill(Assets& a) {
     a.unlockSound = clip("unlock", &sound::SoundLibrary::Unlock);
     a.buttonSound = clip("button", &sound::SoundLibrary::Button);
     a.menuMusic = clip("music-menu", &sound::SoundLibrary::MenuMusic);
-    if (silent) {
-      for (int i = 1; i <= 3; ++i) a.inGameMusics.push_back(Silent("music-game-" + std::to_string(i)));
-    } else {
-      a.inGameMusics = s.InGameMusics();
-    }
   }
 }
 
@@ -163,14 +158,34 @@ void Assets::RegisterLoadTasks() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  for (auto& step : art::Art().PreparationSteps())
-    engine::SceneManager::AddLoadTask("art: " + step.name, step.run, step.weight);
+  // Each art step paints only its own sprites and each sound step makes only its own clip,
+  // and nothing else touches them while the opening loads: they run on worker threads. The
+  // sounds go first: the four music loops are the longest steps, and started at once they
+  // end about when the art, shared among the other workers, does.
   if (!engine::Application::isHeadless()) {
     // Sound weights sum to 1 like the art's; synthesis costs about as much as drawing.
-    for (auto& step : sound::SoundLibrary::Shared().PreparationSteps())
-      engine::SceneManager::AddLoadTask("sound: " + step.name, step.run, static_cast<float>(step.weight));
+    for (auto& step : sound::SoundLibrary::Shared().PreparationSteps()) {
+      // Play's music is not heard before home: it is made meanwhile, holding no load up.
+      if (step.name.starts_with("music-game"))
+        engine::SceneManager::AddBackgroundTask("sound: " + step.name, step.run);
+      else
+        engine::SceneManager::AddLoadTask("sound: " + step.name, step.run, static_cast<float>(step.weight), true);
+    }
   }
+  for (auto& step : art::Art().PreparationSteps())
+    engine::SceneManager::AddLoadTask("art: " + step.name, step.run, step.weight, true);
+  // On the main thread, after all of the above.
   engine::SceneManager::AddLoadTask("assets", [] { Assets::Get(); }, 0.01f);
+}
+
+std::vector<engine::AudioClipPtr> Assets::InGameMusics() {
+  if (!engine::Application::isHeadless()) return sound::SoundLibrary::Shared().InGameMusics();
+  static const std::vector<engine::AudioClipPtr> silent = [] {
+    std::vector<engine::AudioClipPtr> clips;
+    for (int i = 1; i <= 3; ++i) clips.push_back(Silent("music-game-" + std::to_string(i)));
+    return clips;
+  }();
+  return silent;
 }
 
 bool Assets::colourMarks() { return MarksSetting(); }

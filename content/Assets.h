@@ -33,7 +33,9 @@ struct Assets {
   engine::AudioClipPtr jumpSound, hitSound, cannonSound, winSound, loseSound, coinSound, unlockSound,
       buttonSound;
   engine::AudioClipPtr menuMusic;
-  std::vector<engine::AudioClipPtr> inGameMusics;
+  // Play's music, asked for when a play scene is built: it is still being made while home
+  // first shows (waiting for it then, should play start that soon).
+  static std::vector<engine::AudioClipPtr> InGameMusics();
 
   // Prepares everything at once (tests, headless runs); cheap after the first call.
   static const Assets& Get();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "flow/UiManager.h"
+#include "modes/Judging.h"
 #include "modes/ModeTable.h"
 #include "playfield/Ball.h"
 #include "playfield/ExplosionEffect.h"
@@ -151,20 +151,9 @@ Wall* Cannon::Target() const {
 // ---- ProjectileBall
 
 void ProjectileBall::Start() {
-  game = engine::FindFirst<Game>();
-  level = engine::FindFirst<Level>();
+  // The eyes stay as they are: the ball sits still in the cannon or flies straight.
+  modes::StartUp(*this, {.outerFrameTouched = &ProjectileBall::MissedEveryWall});
   cannon = engine::FindFirst<Cannon>();
-  ball = GetComponent<Ball>();
-  if (!ball) ball = engine::FindFirst<Ball>();
-  uiManager = engine::FindFirst<UiManager>();
-  if (level) {
-    Level::ModeOperations& hand = level->modeOperations;
-    hand.dontLose = modes::WhileActive(this, &ProjectileBall::DontLose);
-    hand.finalLose = modes::WhileActive(this, &ProjectileBall::FinalLose);
-    hand.outerFrameTouched = modes::WhileActive(this, &ProjectileBall::MissedEveryWall);
-    // The eyes stay as they are: the ball sits still in the cannon or flies straight.
-    hand.lookDirection = [](engine::Vector3) -> std::optional<Vector2> { return std::nullopt; };
-  }
   if (level && level->isEndless) StartEndless();
   if (auto* trail = GetComponent<engine::TrailRenderer>()) {
     trail->time = 0;
@@ -180,32 +169,14 @@ void ProjectileBall::StartEndless() {
 }
 
 void ProjectileBall::OnCollisionEnter2D(const engine::Collision2D& collision) {
-  if (!level || !ball || !inFlight_) return;
-  engine::GameObject* other = collision.gameObject.get();
-  Wall* wall = other ? other->GetComponent<Wall>() : nullptr;
-  if (!wall) return;
-
+  if (!level || !ball || !inFlight_ || !modes::WallOf(collision)) return;
   inFlight_ = false;
-  ColliderWall = collision;
-  hits += 1;
-  ball->GetColliderWallIndex(collision);
-  if (uiManager) engine::AudioSource::PlayClipAtPoint(uiManager->hitSound, Vector3::zero());
-  ball->AutoPlay(collision);
-
-  if (ball->code() == wall->code()) {
-    Ball::speed = std::min(Ball::speed + Ball::speedIncrease, Cannon::kMaxSpeed);
-    Game::score += Game::scoreIncrement;
-    // Back in the cannon before the clearing step, so the ball's burst shows at the cannon.
-    ReturnToSeat();
-    ball->CorrectColorCheckFrame(
-        collision, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
-        [this] { CorrectColorUnFramed(); });
-    ball->CheckWinOrPlay([this] { ContinuePlay(); }, [this] { Win(); });
-  } else {
-    ball->CheckLose([this] { Lose(); }, [this] { FinalLose(); });  // the ball stays where it is
-  }
-
-  if (level->isEndless) ContinueEndless();
+  modes::Judging judging = modes::OperationsOf(this, &UiManager::hitSound);
+  judging.maxSpeed = Cannon::kMaxSpeed;
+  // Back in the cannon before the clearing step, so the ball's burst shows at the cannon. A
+  // wrong hit leaves the ball where it is.
+  judging.BeforeClearing = [this] { ReturnToSeat(); };
+  modes::JudgeContact(*this, collision, judging);
 }
 
 void ProjectileBall::CorrectColorFramed() {

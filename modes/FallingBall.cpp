@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/app/Application.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
 #include "flow/UiManager.h"
+#include "modes/Judging.h"
 #include "modes/ModeTable.h"
 #include "modes/OutOfPlay.h"
 #include "playfield/Ball.h"
@@ -40,31 +40,20 @@ constexpr EndlessStep kEndlessSteps[] = {
     {100, 0, -2.0f, MyFunctions::Mode::colors6Swap},
 };
 
-Wall* WallOf(const engine::Collision2D& contact) {
-  engine::GameObject* other = contact.gameObject.get();
-  return other ? other->GetComponent<Wall>() : nullptr;
+// The controller's part in judging its contacts: it makes its own walls and counts hits.
+modes::Judging Judged(FallingBall* c) {
+  modes::Judging judging = modes::OperationsOf(c, &UiManager::hitSound);
+  judging.targetsWalls = false;
+  return judging;
 }
 
 }  // namespace
 
 void FallingBall::Start() {
-  game = engine::FindFirst<Game>();
-  level = engine::FindFirst<Level>();
-  ball = GetComponent<Ball>();
-  if (!ball) ball = engine::FindFirst<Ball>();
-  uiManager = engine::FindFirst<UiManager>();
+  modes::StartUp(*this, {.outerFrameTouched = &FallingBall::ContinuePlay,
+                         .ballOutOfPlay = &FallingBall::LoseToKillZone,
+                         .lookDirection = [](const FallingBall& f, Vector3) { return f.LookDirection(); }});
   if (!level) return;
-
-  Level::ModeOperations& hand = level->modeOperations;
-  hand.dontLose = modes::WhileActive(this, &FallingBall::DontLose);
-  hand.finalLose = modes::WhileActive(this, &FallingBall::FinalLose);
-  hand.outerFrameTouched = modes::WhileActive(this, &FallingBall::ContinuePlay);
-  hand.ballOutOfPlay = modes::WhileActive(this, &FallingBall::LoseToKillZone);
-  engine::Ref<FallingBall> self(this);
-  hand.lookDirection = [self](Vector3) -> std::optional<Vector2> {
-    if (!self) return std::nullopt;
-    return self->LookDirection();
-  };
 
   if (level->isEndless) StartEndless();
 
@@ -125,33 +114,13 @@ void FallingBall::FixedUpdate() {
 void FallingBall::OnCollisionEnter2D(const engine::Collision2D& collision) {
   // Once won or finally lost, the ball may still meet walls behind the result screen;
   // those contacts must not score, win or lose again.
-  if (runOver_ || !level || !ball) return;
-  Wall* wall = WallOf(collision);
-  if (!wall) return;
-
-  ColliderWall = collision;
-  hits += 1;
-  if (uiManager) engine::AudioSource::PlayClipAtPoint(uiManager->hitSound, Vector3::zero());
-  ball->AutoPlay(collision);
-
-  if (ball->code() == wall->code()) {
-    Ball::speed += Ball::speedIncrease;
-    Game::score += Game::scoreIncrement;
-    ball->CorrectColorCheckFrame(
-        collision, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
-        [this] { CorrectColorUnFramed(); });
-    level->ChangeButtonsColors();
-    if (level->noOfHits <= 0) Win();
-  } else {
-    ball->CheckLose([this] { Lose(); }, [this] { FinalLose(); });
-  }
-
-  if (level->isEndless) ContinueEndless();
+  if (runOver_) return;
+  modes::JudgeContact(*this, collision, Judged(this));
 }
 
 void FallingBall::CorrectColorFramed() {
   engine::GameObject* wallObject = ColliderWall.gameObject.get();
-  Wall* wall = WallOf(ColliderWall);
+  Wall* wall = modes::WallOf(ColliderWall);
   if (!wall || !level) return;
   MyFunctions::ExplosionEffect::Frame(wallObject);
   wall->RemoveWallFrame();
@@ -164,7 +133,7 @@ void FallingBall::CorrectColorSized() {}
 
 void FallingBall::CorrectColorUnFramed() {
   engine::GameObject* wallObject = ColliderWall.gameObject.get();
-  if (!WallOf(ColliderWall) || !level) return;
+  if (!modes::WallOf(ColliderWall) || !level) return;
   MyFunctions::ExplosionEffect::Wall(wallObject);
   wallObject->SetActive(false);
   engine::Destroy(wallObject);
@@ -188,11 +157,8 @@ void FallingBall::Lose() {
 }
 
 void FallingBall::DontLose() {
-  if (!ball || runOver_) return;
-  ball->AutoPlay(ColliderWall);
-  ball->CorrectColorCheckFrame(
-      ColliderWall, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
-      [this] { CorrectColorUnFramed(); });
+  if (runOver_) return;
+  modes::JudgeContinue(ColliderWall, ball, Judged(this));
 }
 
 void FallingBall::FinalLose() {

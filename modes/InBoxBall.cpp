@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "flow/UiManager.h"
+#include "modes/Judging.h"
 #include "modes/ModeTable.h"
 #include "playfield/Arrange.h"
 #include "playfield/Ball.h"
@@ -54,28 +54,16 @@ bool Usable(const std::vector<engine::Ref<Wall>>& walls, int index) {
   Wall* w = Present(walls, index);
   return w && w->isActiveAndEnabled();
 }
+
 }  // namespace
 
 void InBoxBall::Start() {
-  game = engine::FindFirst<Game>();
-  level = engine::FindFirst<Level>();
-  ball = GetComponent<Ball>();
-  if (!ball) ball = engine::FindFirst<Ball>();
-  uiManager = engine::FindFirst<UiManager>();
+  modes::StartUp(*this, {.outerFrameTouched = &InBoxBall::Relaunch,
+                         .lookDirection = [](const InBoxBall& b, Vector3 eye) { return b.LookDirection(eye); }});
   if (!level) return;
   // A new scene has made no launch yet: its eyes do not look away from a target left over
   // from the scene before, even when no wall of this one can be targeted.
   isOppositeDirection = false;
-
-  Level::ModeOperations& hand = level->modeOperations;
-  hand.dontLose = modes::WhileActive(this, &InBoxBall::DontLose);
-  hand.finalLose = modes::WhileActive(this, &InBoxBall::FinalLose);
-  hand.outerFrameTouched = modes::WhileActive(this, &InBoxBall::Relaunch);
-  engine::Ref<InBoxBall> self(this);
-  hand.lookDirection = [self](Vector3 eye) -> std::optional<Vector2> {
-    if (!self) return std::nullopt;
-    return self->LookDirection(eye);
-  };
 
   if (level->isEndless) StartEndless();
   if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetGravityScale(0);
@@ -124,29 +112,7 @@ void InBoxBall::Update() {
 }
 
 void InBoxBall::OnCollisionEnter2D(const engine::Collision2D& collision) {
-  if (!level || !ball) return;
-  engine::GameObject* other = collision.gameObject.get();
-  Wall* wall = other ? other->GetComponent<Wall>() : nullptr;
-  if (!wall) return;
-
-  ColliderWall = collision;
-  hits += 1;
-  ball->GetColliderWallIndex(collision);
-  if (uiManager) engine::AudioSource::PlayClipAtPoint(uiManager->hitSound, Vector3::zero());
-  ball->AutoPlay(collision);
-
-  if (ball->code() == wall->code()) {
-    Ball::speed += Ball::speedIncrease;
-    Game::score += Game::scoreIncrement;
-    ball->CorrectColorCheckFrame(
-        collision, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
-        [this] { CorrectColorUnFramed(); });
-    ball->CheckWinOrPlay([this] { ContinuePlay(); }, [this] { Win(); });
-  } else {
-    ball->CheckLose([this] { Lose(); }, [this] { FinalLose(); });
-  }
-
-  if (level->isEndless) ContinueEndless();
+  modes::JudgeContact(*this, collision, modes::OperationsOf(this, &UiManager::hitSound));
 }
 
 void InBoxBall::CorrectColorFramed() {
@@ -193,12 +159,7 @@ void InBoxBall::Lose() {
 }
 
 void InBoxBall::DontLose() {
-  if (!ball) return;
-  ball->AutoPlay(ColliderWall);
-  ball->CorrectColorCheckFrame(
-      ColliderWall, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
-      [this] { CorrectColorUnFramed(); });
-  ball->CheckWinOrPlay([this] { ContinuePlay(); }, [this] { Win(); });
+  modes::JudgeContinue(ColliderWall, ball, modes::OperationsOf(this, &UiManager::hitSound));
 }
 
 void InBoxBall::FinalLose() {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
 #include "flow/UiManager.h"
+#include "modes/Judging.h"
 #include "modes/ModeTable.h"
 #include "modes/OutOfPlay.h"
 #include "playfield/Arrange.h"
@@ -67,23 +67,10 @@ bool PlaceAboveTop(std::vector<engine::Ref<Wall>>& walls, engine::GameObject* ob
 }  // namespace
 
 void JumpingBall::Start() {
-  game = engine::FindFirst<Game>();
-  level = engine::FindFirst<Level>();
-  ball = GetComponent<Ball>();
-  if (!ball) ball = engine::FindFirst<Ball>();
-  uiManager = engine::FindFirst<UiManager>();
+  modes::StartUp(*this, {.outerFrameTouched = &JumpingBall::Relaunch,
+                         .ballOutOfPlay = &JumpingBall::OutOfPlay,
+                         .lookDirection = [](const JumpingBall& j, Vector3 eye) { return j.LookDirection(eye); }});
   if (!level) return;
-
-  Level::ModeOperations& hand = level->modeOperations;
-  hand.dontLose = modes::WhileActive(this, &JumpingBall::DontLose);
-  hand.finalLose = modes::WhileActive(this, &JumpingBall::FinalLose);
-  hand.outerFrameTouched = modes::WhileActive(this, &JumpingBall::Relaunch);
-  hand.ballOutOfPlay = modes::WhileActive(this, &JumpingBall::OutOfPlay);
-  engine::Ref<JumpingBall> self(this);
-  hand.lookDirection = [self](engine::Vector3 eye) -> std::optional<Vector2> {
-    if (!self) return std::nullopt;
-    return self->LookDirection(eye);
-  };
 
   if (level->isEndless) StartEndless();
   if (auto* body = GetComponent<engine::Rigidbody2D>()) body->SetGravityScale(Ball::speed * kFirstFallGravityPerSpeed);
@@ -148,29 +135,8 @@ void JumpingBall::Update() {
 void JumpingBall::OnCollisionEnter2D(const engine::Collision2D& collision) {
   // Once won or finally lost, the ball may still fall onto walls behind the result
   // screen; those contacts must not score, win or lose again.
-  if (runOver_ || !level || !ball) return;
-  engine::GameObject* other = collision.gameObject.get();
-  Wall* wall = other ? other->GetComponent<Wall>() : nullptr;
-  if (!wall) return;
-
-  ColliderWall = collision;
-  hits += 1;
-  ball->GetColliderWallIndex(collision);
-  if (uiManager) engine::AudioSource::PlayClipAtPoint(uiManager->jumpSound, Vector3::zero());
-  ball->AutoPlay(collision);
-
-  if (ball->code() == wall->code()) {
-    Ball::speed += Ball::speedIncrease;
-    Game::score += Game::scoreIncrement;
-    ball->CorrectColorCheckFrame(
-        collision, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
-        [this] { CorrectColorUnFramed(); });
-    ball->CheckWinOrPlay([this] { ContinuePlay(); }, [this] { Win(); });
-  } else {
-    ball->CheckLose([this] { Lose(); }, [this] { FinalLose(); });
-  }
-
-  if (level->isEndless) ContinueEndless();
+  if (runOver_) return;
+  modes::JudgeContact(*this, collision, modes::OperationsOf(this, &UiManager::jumpSound));
 }
 
 void JumpingBall::CorrectColorFramed() { CorrectColorUnFramed(); }
@@ -222,11 +188,7 @@ void JumpingBall::DontLose() {
     ReturnToPlay();
     return;
   }
-  ball->AutoPlay(ColliderWall);
-  ball->CorrectColorCheckFrame(
-      ColliderWall, [this] { CorrectColorFramed(); }, [this] { CorrectColorSized(); },
-      [this] { CorrectColorUnFramed(); });
-  ball->CheckWinOrPlay([this] { ContinuePlay(); }, [this] { Win(); });
+  modes::JudgeContinue(ColliderWall, ball, modes::OperationsOf(this, &UiManager::jumpSound));
 }
 
 void JumpingBall::FinalLose() {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -21,8 +22,10 @@ void CheckRange(const char* what, int value, int count) {
                             std::to_string(count - 1));
 }
 
-SpritePtr Make(std::string name, const Canvas& canvas, bool dither = false) {
-  return engine::MakeSprite(std::move(name), canvas.ToImage(dither), canvas.pixelsPerUnit());
+// paint is a callable returning the Canvas, so the painting can wait until it is needed.
+template <class Paint>
+SpritePtr Make(std::string name, Paint paint, bool dither = false) {
+  return Painted(std::move(name), std::move(paint), dither);
 }
 
 std::string Marked(std::string name, bool marks) { return marks ? name + "+marks" : name; }
@@ -41,50 +44,50 @@ void ArtLibrary::Build(Group group) {
     case balls:
       for (int m = 0; m < 2; ++m)
         for (int code = 0; code < kCodeCount; ++code)
-          balls_[m][code] = Make(Marked(std::string("ball/") + kCodeNames[code], m), PaintBall(code, m));
+          balls_[m][code] = Make(Marked(std::string("ball/") + kCodeNames[code], m), [=] { return PaintBall(code, m); });
       break;
     case walls:
       for (int m = 0; m < 2; ++m)
         for (int code = 0; code < kWallCodeCount; ++code)
           walls_[m][code] = Make(Marked(std::string("wall/") + kCodeNames[code], m),
-                                 PaintWall(code, kWallWidth, kWallHeight, m));
-      frame_ = Make("wall/frame", PaintFrame(kWallWidth, kWallHeight));
+                                 [=] { return PaintWall(code, kWallWidth, kWallHeight, m); });
+      frame_ = Make("wall/frame", [=] { return PaintFrame(kWallWidth, kWallHeight); });
       for (int code = 0; code < kCodeCount; ++code)
-        marks_[code] = Make(std::string("marks/") + kCodeNames[code], PaintMarks(code, kWallHeight));
+        marks_[code] = Make(std::string("marks/") + kCodeNames[code], [=] { return PaintMarks(code, kWallHeight); });
       break;
     case buttons:
       for (int m = 0; m < 2; ++m)
         for (int code = 0; code < kCodeCount; ++code)
           buttons_[m][code] =
-              Make(Marked(std::string("colour-button/") + kCodeNames[code], m), PaintColorButton(code, m));
+              Make(Marked(std::string("colour-button/") + kCodeNames[code], m), [=] { return PaintColorButton(code, m); });
       break;
     case effects:
-      dot_ = Make("particle/dot", PaintParticleDot());
-      shard_ = Make("particle/shard", PaintParticleShard());
+      dot_ = Make("particle/dot", [=] { return PaintParticleDot(); });
+      shard_ = Make("particle/shard", [=] { return PaintParticleShard(); });
       break;
     case backdrops:
-      backdrops_[0] = Make("backdrop/play", PaintBackdrop(Backdrop::play), true);
-      backdrops_[1] = Make("backdrop/menu", PaintBackdrop(Backdrop::menu), true);
-      pattern_ = Make("backdrop/pattern", PaintBackdropPattern());
+      backdrops_[0] = Make("backdrop/play", [=] { return PaintBackdrop(Backdrop::play); }, true);
+      backdrops_[1] = Make("backdrop/menu", [=] { return PaintBackdrop(Backdrop::menu); }, true);
+      pattern_ = Make("backdrop/pattern", [=] { return PaintBackdropPattern(); });
       break;
     case levelLooks: {
       const char* names[] = {"level-button/playable", "level-button/locked", "level-button/current"};
       for (int i = 0; i < static_cast<int>(LevelLook::count); ++i)
-        levelLooks_[i] = Make(names[i], PaintLevelButton(static_cast<LevelLook>(i)));
+        levelLooks_[i] = Make(names[i], [=] { return PaintLevelButton(static_cast<LevelLook>(i)); });
       for (int i = 0; i < 4; ++i)
         pageSwitches_[i] = Make(std::string("page-switch/") + (i / 2 ? "next" : "previous") + (i % 2 ? "" : "-grey"),
-                                PaintPageSwitch(i / 2, i % 2));
+                                [=] { return PaintPageSwitch(i / 2, i % 2); });
       break;
     }
     case faceLooks: {
       const char* names[] = {"face-button/owned", "face-button/locked", "face-button/selected"};
       for (int i = 0; i < static_cast<int>(FaceLook::count); ++i)
-        faceLooks_[i] = Make(names[i], PaintFaceButton(static_cast<FaceLook>(i)));
+        faceLooks_[i] = Make(names[i], [=] { return PaintFaceButton(static_cast<FaceLook>(i)); });
       break;
     }
     case stars:
-      star_ = Make("star/gold", PaintStar(true));
-      starBlank_ = Make("star/blank", PaintStar(false));
+      star_ = Make("star/gold", [=] { return PaintStar(true); });
+      starBlank_ = Make("star/blank", [=] { return PaintStar(false); });
       break;
     case icons: {
       const char* names[] = {"sound-on", "sound-off", "back",    "next",  "previous", "home",
@@ -92,7 +95,7 @@ void ArtLibrary::Build(Group group) {
                              "lock",     "check",     "levels",  "endless", "store"};
       static_assert(std::size(names) == static_cast<size_t>(Icon::count));
       for (int i = 0; i < static_cast<int>(Icon::count); ++i)
-        icons_[i] = Make(std::string("icon/") + names[i], PaintIcon(static_cast<Icon>(i)));
+        icons_[i] = Make(std::string("icon/") + names[i], [=] { return PaintIcon(static_cast<Icon>(i)); });
       break;
     }
     case roundLooks:
@@ -101,16 +104,16 @@ void ArtLibrary::Build(Group group) {
       static_assert(std::size(names) == static_cast<size_t>(Tone::count));
       for (int i = 0; i < static_cast<int>(Tone::count); ++i) {
         if (group == roundLooks)
-          roundButtons_[i] = Make(std::string("button/round-") + names[i], PaintRoundButton(static_cast<Tone>(i)));
+          roundButtons_[i] = Make(std::string("button/round-") + names[i], [=] { return PaintRoundButton(static_cast<Tone>(i)); });
         else
-          pillButtons_[i] = Make(std::string("button/pill-") + names[i], PaintPillButton(static_cast<Tone>(i)));
+          pillButtons_[i] = Make(std::string("button/pill-") + names[i], [=] { return PaintPillButton(static_cast<Tone>(i)); });
       }
       break;
     }
     case panels:
-      panel_ = Make("panel", PaintPanel());
-      barTrack_ = Make("bar/track", PaintBar(false));
-      barFill_ = Make("bar/fill", PaintBar(true));
+      panel_ = Make("panel", [=] { return PaintPanel(); });
+      barTrack_ = Make("bar/track", [=] { return PaintBar(false); });
+      barFill_ = Make("bar/fill", [=] { return PaintBar(true); });
       break;
     case groupCount: break;
   }
@@ -124,14 +127,26 @@ void ArtLibrary::Ensure(Group group) {
 void ArtLibrary::EnsureFace(int number) {
   CheckRange("face number", number, kFaceCount);
   if (faceBuilt_[number]) return;
-  FacePaint paint = PaintFace(number);
+  // One painting gives all the face's layers; on demand it runs size-only here, and each
+  // layer paints it again for its own pixels when they are asked for.
+  const bool onDemand = PaintOnDemand();
+  FacePaint paint = [&] {
+    std::optional<SizeOnly> measuring;
+    if (onDemand) measuring.emplace();
+    return PaintFace(number);
+  }();
+  auto layer = [&](std::string name, const Canvas& painted, std::function<Canvas()> repaint) {
+    if (!onDemand) return engine::MakeSprite(std::move(name), painted.ToImage(), painted.pixelsPerUnit());
+    return PaintLater(std::move(name), painted, std::move(repaint));
+  };
   const std::string base = "face/" + std::to_string(number);
   FaceDesign& d = faces_[number];
   d.number = number;
   d.name = paint.name;
-  d.face = Make(base, paint.face);
-  d.eye = Make(base + "/eye", paint.eye);
-  d.overlay = paint.overlay ? Make(base + "/overlay", *paint.overlay) : nullptr;
+  d.face = layer(base, paint.face, [number] { return PaintFace(number).face; });
+  d.eye = layer(base + "/eye", paint.eye, [number] { return PaintFace(number).eye; });
+  d.overlay = paint.overlay ? layer(base + "/overlay", *paint.overlay, [number] { return *PaintFace(number).overlay; })
+                            : nullptr;
   d.eyes = std::move(paint.eyes);
   faceBuilt_[number] = true;
 }
@@ -369,13 +384,13 @@ SpritePtr MakeWall(int code, float width, float height, bool marks) {
   CheckRange("wall colour code", code, kWallCodeCount);
   if (!(width > 0 && height > 0 && width <= 64 && height <= 64))
     throw std::invalid_argument("wall size must be within 0..64 m on each side");
-  return Make(Marked(std::string("wall/") + kCodeNames[code], marks), PaintWall(code, width, height, marks));
+  return Make(Marked(std::string("wall/") + kCodeNames[code], marks), [=] { return PaintWall(code, width, height, marks); });
 }
 
 SpritePtr MakeFrame(float wallWidth, float wallHeight) {
   if (!(wallWidth > 0 && wallHeight > 0 && wallWidth <= 64 && wallHeight <= 64))
     throw std::invalid_argument("wall size must be within 0..64 m on each side");
-  return Make("wall/frame", PaintFrame(wallWidth, wallHeight));
+  return Make("wall/frame", [=] { return PaintFrame(wallWidth, wallHeight); });
 }
 
 }  // namespace content::art

@@ -17,8 +17,9 @@ constexpr Color kGunmetal = Color::FromBytes(74, 84, 112);
 constexpr Color kGunmetalDeep = Color::FromBytes(44, 50, 72);
 constexpr Color kBrass = Color::FromBytes(236, 178, 64);
 
-engine::SpritePtr Make(const char* name, const Canvas& c) {
-  return engine::MakeSprite(name, c.ToImage(), c.pixelsPerUnit());
+template <class Paint>
+engine::SpritePtr Make(const char* name, Paint paint) {
+  return Painted(name, std::move(paint));
 }
 
 // A turret seen from above: a dark rim, a lit dome and a brass ring the ball sits in.
@@ -71,9 +72,9 @@ const CannonSprites& CannonArt(float barrelLength) {
   const int key = static_cast<int>(std::lround(barrelLength * 1000));
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  static const engine::SpritePtr base = Make("cannon base", PaintBase());
-  static const engine::SpritePtr flash = Make("cannon flash", PaintFlash());
-  CannonSprites s{base, Make("cannon barrel", PaintBarrel(barrelLength)), flash};
+  static const engine::SpritePtr base = Make("cannon base", PaintBase);
+  static const engine::SpritePtr flash = Make("cannon flash", PaintFlash);
+  CannonSprites s{base, Make("cannon barrel", [barrelLength] { return PaintBarrel(barrelLength); }), flash};
   return cache.emplace(key, std::move(s)).first->second;
 }
 

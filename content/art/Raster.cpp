@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/app/Application.h"
+
 namespace content::art {
 
 Polygon StarPolygon(Vec2 c, float outer, float inner, int points, float turnRadians) {
@@ -78,26 +80,59 @@ void BleedIntoClear(Image& image) {
 
 }  // namespace
 
+namespace {
+thread_local bool windowActive = false;
+thread_local PixelRect window;
+
+uint8_t Byte(float v, float noise) { return static_cast<uint8_t>(std::clamp(v * 255.0f + 0.5f + noise, 0.0f, 255.0f)); }
+}  // namespace
+
+PaintWindow::PaintWindow(PixelRect w) : outerActive_(windowActive), outer_(window) {
+  windowActive = true;
+  window = w;
+}
+PaintWindow::~PaintWindow() {
+  windowActive = outerActive_;
+  window = outer_;
+}
+
+bool PaintOnDemand() { return engine::Application::isHeadless(); }
+
 Canvas::Canvas(int widthPx, int heightPx, float pixelsPerUnit)
-    : width_(widthPx), height_(heightPx), ppu_(pixelsPerUnit),
-      premul_(static_cast<size_t>(widthPx) * heightPx * 4, 0.0f) {}
+    : width_(widthPx), height_(heightPx), ppu_(pixelsPerUnit), held_{0, 0, widthPx - 1, heightPx - 1} {
+  if (windowActive)
+    held_ = {std::max(held_.x0, window.x0), std::max(held_.y0, window.y0), std::min(held_.x1, window.x1),
+             std::min(held_.y1, window.y1)};
+  if (held_.empty()) held_ = PixelRect{};
+  else premul_.assign(static_cast<size_t>(held_.x1 - held_.x0 + 1) * (held_.y1 - held_.y0 + 1) * 4, 0.0f);
+}
+
+namespace {
+bool Holds(PixelRect r, int px, int py) { return px >= r.x0 && px <= r.x1 && py >= r.y0 && py <= r.y1; }
+}  // namespace
 
 Color Canvas::Pixel(int px, int py) const {
-  const float* s = &premul_[(static_cast<size_t>(py) * width_ + px) * 4];
+  if (!Holds(held_, px, py)) return Color::clear();
+  const float* s = &premul_[Index(px, py)];
   if (s[3] <= 0) return Color::clear();
   return {s[0] / s[3], s[1] / s[3], s[2] / s[3], s[3]};
 }
 
+uint8_t Canvas::Alpha(int px, int py) const { return Holds(held_, px, py) ? Byte(premul_[Index(px, py) + 3], 0) : 0; }
+
 Image Canvas::ToImage(bool dither) const {
+  if (held_.x0 != 0 || held_.y0 != 0 || held_.x1 != width_ - 1 || held_.y1 != height_ - 1) {
+    // Part of a picture, or its size alone: what a window is for is read through Alpha.
+    Image size;
+    size.width = width_, size.height = height_;
+    return size;
+  }
   Image image(width_, height_);
   const size_t n = static_cast<size_t>(width_) * height_;
-  auto byte = [](float v, float noise) {
-    return static_cast<uint8_t>(std::clamp(v * 255.0f + 0.5f + noise, 0.0f, 255.0f));
-  };
   for (size_t i = 0; i < n; ++i) {
     const float* s = &premul_[i * 4];
     uint8_t* d = &image.rgba[i * 4];
-    const uint8_t alpha = byte(s[3], 0);
+    const uint8_t alpha = Byte(s[3], 0);
     if (alpha == 0) continue;  // fully clear pixels stay (0, 0, 0, 0)
     float noise = 0;
     if (dither) {  // an integer hash of the pixel index, mapped to -0.5 .. 0.5 of a step
@@ -108,13 +143,57 @@ Image Canvas::ToImage(bool dither) const {
       noise = (h & 0xffff) / 65535.0f - 0.5f;
     }
     const float inv = 1.0f / s[3];
-    d[0] = byte(s[0] * inv, noise);
-    d[1] = byte(s[1] * inv, noise);
-    d[2] = byte(s[2] * inv, noise);
+    d[0] = Byte(s[0] * inv, noise);
+    d[1] = Byte(s[1] * inv, noise);
+    d[2] = Byte(s[2] * inv, noise);
     d[3] = alpha;
   }
   BleedIntoClear(image);
   return image;
+}
+
+engine::SpritePtr PaintLater(std::string name, const Canvas& sized, std::function<Canvas()> paint, bool dither) {
+  auto painter = std::make_shared<CanvasPainter>();
+  painter->paint = [paint, dither] { return paint().ToImage(dither); };
+  painter->canvas = std::move(paint);
+  return engine::MakePaintedSprite(std::move(name), sized.width(), sized.height(), sized.pixelsPerUnit(),
+                                   std::move(painter));
+}
+
+PixelRect OpaqueBox(const engine::Sprite& sprite, uint8_t minAlpha) {
+  PixelRect box{sprite.image ? sprite.image->width : 0, sprite.image ? sprite.image->height : 0, -1, -1};
+  const auto* painter = dynamic_cast<const CanvasPainter*>(sprite.painter.get());
+  if (!painter || sprite.painted()) {
+    const std::shared_ptr<const Image> image = sprite.Pixels();
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x)
+        if (image->at(x, y)[3] >= minAlpha)
+          box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+    return box.empty() ? PixelRect{} : box;
+  }
+  // Bands of the picture are painted from each edge inwards until one holds such a pixel:
+  // art keeps its solid part near its edges, so this paints a small share of it.
+  constexpr int kBand = 16;
+  const int w = sprite.image->width, h = sprite.image->height;
+  // The first line (a row, or a column within rows y0..y1) from `from` towards `to` that
+  // holds a pixel at least minAlpha opaque; -1 when none does.
+  auto first = [&](bool rows, int from, int to, int y0, int y1) {
+    const int step = from <= to ? 1 : -1;
+    for (int start = from; step * (to - start) >= 0; start += step * kBand) {
+      const int end = step > 0 ? std::min(start + kBand - 1, to) : std::max(start - kBand + 1, to);
+      const int lo = std::min(start, end), hi = std::max(start, end);
+      PaintWindow window(rows ? PixelRect{0, lo, w - 1, hi} : PixelRect{lo, y0, hi, y1});
+      const Canvas band = painter->canvas();
+      for (int line = start; step * (end - line) >= 0; line += step)
+        for (int i = rows ? 0 : y0, last = rows ? w - 1 : y1; i <= last; ++i)
+          if ((rows ? band.Alpha(i, line) : band.Alpha(line, i)) >= minAlpha) return line;
+    }
+    return -1;
+  };
+  const int top = first(true, 0, h - 1, 0, 0);
+  if (top < 0) return PixelRect{};
+  const int bottom = first(true, h - 1, top, 0, 0);
+  return {first(false, 0, w - 1, top, bottom), top, first(false, w - 1, 0, top, bottom), bottom};
 }
 
 }  // namespace content::art

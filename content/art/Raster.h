@@ -5,10 +5,16 @@
 // blends over a premultiplied float canvas, which becomes a straight-alpha Image at the end.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
 
 namespace content::art {
 
@@ -289,6 +295,33 @@ enum class Blend {
   erase,  // remove coverage, whatever the paint
 };
 
+// A rectangle of pixels, x0..x1 and y0..y1 inclusive, rows counted from the top.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool empty() const { return x1 < x0 || y1 < y0; }
+};
+
+// While one of these lives on a thread, the canvases made there hold only the pixels
+// inside `window` and paint nothing outside it; what they hold is exactly what a whole
+// canvas would have there. An empty window keeps a canvas to its size alone (SizeOnly): a
+// painting run under it costs next to nothing and says how big it would be.
+class PaintWindow {
+ public:
+  explicit PaintWindow(PixelRect window);
+  ~PaintWindow();
+  PaintWindow(const PaintWindow&) = delete;
+  PaintWindow& operator=(const PaintWindow&) = delete;
+
+ private:
+  bool outerActive_;
+  PixelRect outer_;
+};
+
+class SizeOnly : public PaintWindow {
+ public:
+  SizeOnly() : PaintWindow(PixelRect{}) {}
+};
+
 // Premultiplied float pixels; drawing units map to pixels by pixelsPerUnit, with the unit
 // origin at the canvas centre and y pointing up.
 class Canvas {
@@ -307,6 +340,7 @@ class Canvas {
   template <class Shape, class Paint>
   void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f, Blend blend = Blend::over,
             float feather = 0.0f) {
+    if (held_.empty()) return;
     const float rampPx = std::max(1.0f, feather * ppu_);
     const Box b = Grown(shape.bounds(), (rampPx + 1) / ppu_);
     const int px0 = std::max(0, static_cast<int>(std::floor(b.x0 * ppu_ + width_ * 0.5f)));
@@ -319,8 +353,10 @@ class Canvas {
     constexpr int kTile = 8;
     const float tileReach = kTile * 0.7072f + 0.5f * rampPx;  // half diagonal plus half ramp, pixels
     for (int ty = py0; ty <= py1; ty += kTile) {
+      if (ty + kTile - 1 < held_.y0 || ty > held_.y1) continue;
       for (int tx = px0; tx <= px1; tx += kTile) {
         const int tx1 = std::min(tx + kTile - 1, px1), ty1 = std::min(ty + kTile - 1, py1);
+        if (tx1 < held_.x0 || tx > held_.x1) continue;
         int state = 0;  // 0 mixed, 1 inside, -1 outside
         if constexpr (Shape::exact) {
           const Vec2 mid{((tx + tx1 + 1) * 0.5f - width_ * 0.5f) / ppu_, (height_ * 0.5f - (ty + ty1 + 1) * 0.5f) / ppu_};
@@ -328,9 +364,10 @@ class Canvas {
           state = d >= tileReach ? -1 : (d <= -tileReach ? 1 : 0);
         }
         if (state < 0) continue;
-        for (int py = ty; py <= ty1; ++py) {
+        // The tiles fall where they would on a whole canvas, so a window changes no pixel.
+        for (int py = std::max(ty, held_.y0), pyEnd = std::min(ty1, held_.y1); py <= pyEnd; ++py) {
           const float y = (height_ * 0.5f - (py + 0.5f)) / ppu_;
-          for (int px = tx; px <= tx1; ++px) {
+          for (int px = std::max(tx, held_.x0), pxEnd = std::min(tx1, held_.x1); px <= pxEnd; ++px) {
             const Vec2 p{(px + 0.5f - width_ * 0.5f) / ppu_, y};
             float coverage = 1.0f;
             if (state == 0) {
@@ -350,14 +387,18 @@ class Canvas {
     Fill(shape, Solid{color}, opacity, blend, feather);
   }
 
-  // Straight-alpha colour of one pixel (for checks and tests).
+  // Straight-alpha colour of one pixel (for checks and tests); clear outside the window.
   Color Pixel(int px, int py) const;
+  // One pixel's alpha as ToImage gives it; 0 outside the window.
+  uint8_t Alpha(int px, int py) const;
+  // The pixels this canvas holds: all of them, or those in the window it was made under.
+  PixelRect held() const { return held_; }
   // dither adds a fixed sub-step noise before rounding, so wide gentle gradients don't band.
   Image ToImage(bool dither = false) const;
 
  private:
   void Put(int px, int py, Color c, float coverage, Blend blend) {
-    float* d = &premul_[(static_cast<size_t>(py) * width_ + px) * 4];
+    float* d = &premul_[Index(px, py)];
     const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
     switch (blend) {
       case Blend::over:
@@ -377,9 +418,48 @@ class Canvas {
     }
   }
 
+  size_t Index(int px, int py) const {
+    return (static_cast<size_t>(py - held_.y0) * (held_.x1 - held_.x0 + 1) + (px - held_.x0)) * 4;
+  }
+
   int width_, height_;
   float ppu_;
-  std::vector<float> premul_;  // r, g, b, a per pixel, premultiplied
+  PixelRect held_;
+  std::vector<float> premul_;  // r, g, b, a per held pixel, premultiplied
 };
+
+// Whether sprites are painted only when their pixels are asked for: in headless runs,
+// where nothing is shown; a window's art is painted up front, by the loader.
+bool PaintOnDemand();
+
+// What a sprite painted on demand keeps: the painting itself, so a part of the picture
+// can be painted alone (OpaqueBox) as well as the whole.
+struct CanvasPainter : engine::Sprite::Painter {
+  std::function<Canvas()> canvas;
+};
+
+// A sprite of `sized`'s size (a canvas of the painting made under SizeOnly) whose pixels
+// paint() makes when they are first asked for.
+engine::SpritePtr PaintLater(std::string name, const Canvas& sized, std::function<Canvas()> paint, bool dither = false);
+
+// A sprite of what paint() (a Canvas-returning callable, copied into the sprite) draws.
+// On demand, the painting runs once under SizeOnly for the sprite's size and again, for
+// real, when the pixels are first asked for; either way the pixels are the same.
+template <class Paint>
+engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false) {
+  if (!PaintOnDemand()) {
+    const Canvas canvas = paint();
+    return engine::MakeSprite(std::move(name), canvas.ToImage(dither), canvas.pixelsPerUnit());
+  }
+  const Canvas sized = [&] {
+    SizeOnly measuring;
+    return paint();
+  }();
+  return PaintLater(std::move(name), sized, std::move(paint), dither);
+}
+
+// The box of a sprite's pixels at least minAlpha opaque (empty when there are none). When
+// the sprite waits to be painted it stays so: only bands along its edges are painted.
+PixelRect OpaqueBox(const engine::Sprite& sprite, uint8_t minAlpha);
 
 }  // namespace content::art

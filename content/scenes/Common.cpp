@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ads/AdManager.h"
 #include "content/Assets.h"
 #include "content/art/ArtLibrary.h"
+#include "content/art/Raster.h"
 #include "engine/ads/Advertisement.h"
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
@@ -39,20 +41,12 @@ constexpr float kCardCornerShare = 0.11f;
 // A button label keeps this share of the plate's height clear at each rounded end.
 constexpr float kLabelInset = 0.2f;
 
-engine::Image Cut(const engine::Image& src) {
-  const int opaque = static_cast<int>(std::lround(kPlateAlpha * 255));
-  int x0 = src.width, y0 = src.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width; ++x)
-      if (src.at(x, y)[3] >= opaque) {
-        x0 = std::min(x0, x), x1 = std::max(x1, x);
-        y0 = std::min(y0, y), y1 = std::max(y1, y);
-      }
-  if (x1 < x0) return src;  // nothing solid: leave it whole
-  engine::Image out(x1 - x0 + 1, y1 - y0 + 1);
+engine::Image Cut(const engine::Image& src, art::PixelRect b) {
+  if (b.empty()) return src;  // nothing solid: leave it whole
+  engine::Image out(b.x1 - b.x0 + 1, b.y1 - b.y0 + 1);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
-      const uint8_t* p = src.at(x0 + x, y0 + y);
+      const uint8_t* p = src.at(b.x0 + x, b.y0 + y);
       uint8_t* q = out.at(x, y);
       q[0] = p[0], q[1] = p[1], q[2] = p[2];
       const float a = (p[3] / 255.0f - kShadowAlpha) / (1 - kShadowAlpha);
@@ -86,11 +80,27 @@ engine::Image Slice(const engine::Image& src, int width, int height, float borde
   return out;
 }
 
+// A sprite made from another's pixels by `make`, width x height pixels. When the source is
+// itself painted on demand (a headless run) so is this, and neither is painted until
+// someone asks for the pixels.
+engine::SpritePtr Derived(const engine::SpritePtr& source, std::string name, int width, int height, float ppu,
+                          std::function<engine::Image(const engine::Image&)> make) {
+  if (!source->painter) return engine::MakeSprite(std::move(name), make(*source->image), ppu);
+  return engine::MakePaintedSprite(std::move(name), width, height, ppu,
+                                   [source, make = std::move(make)] { return make(*source->Pixels()); });
+}
+
 // The cut of an art sprite, made once.
 const engine::SpritePtr& CutOf(const engine::SpritePtr& art) {
   static std::map<uint64_t, engine::SpritePtr> cuts;
   engine::SpritePtr& cut = cuts[art->id];
-  if (!cut) cut = engine::MakeSprite(art->name + "/cut", Cut(*art->image), art->pixelsPerUnit);
+  if (cut) return cut;
+  // The plate is the part at least kPlateAlpha opaque.
+  const art::PixelRect box = art::OpaqueBox(*art, static_cast<uint8_t>(std::lround(kPlateAlpha * 255)));
+  const int width = box.empty() ? art->image->width : box.x1 - box.x0 + 1;
+  const int height = box.empty() ? art->image->height : box.y1 - box.y0 + 1;
+  cut = Derived(art, art->name + "/cut", width, height, art->pixelsPerUnit,
+                [box](const engine::Image& src) { return Cut(src, box); });
   return cut;
 }
 
@@ -105,23 +115,26 @@ engine::SpritePtr Fitted(const engine::SpritePtr& art, Vector2 size, Fit fit) {
   static std::map<Key, engine::SpritePtr> plates;
   engine::SpritePtr& plate = plates[Key{art->id, static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))}];
   if (plate) return plate;
-  const engine::Sprite& cut = *CutOf(art);
-  const engine::Image& src = *cut.image;
-  engine::Image image;
+  const engine::SpritePtr& cut = CutOf(art);
+  const engine::Image& src = *cut->image;  // its size; the pixels come in Slice
+  int width, height;
+  float border;
   if (fit == Fit::pill) {
-    const int height = src.height;
-    const int width = static_cast<int>(std::lround(height * size.x / size.y));
-    image = Slice(src, width, height, src.height / 2.0f, src.height / 2.0f, 1.0f);
+    height = src.height;
+    width = static_cast<int>(std::lround(height * size.x / size.y));
+    border = src.height / 2.0f;
   } else {
-    const int width = static_cast<int>(std::lround(size.x * cut.pixelsPerUnit));
-    const int height = static_cast<int>(std::lround(size.y * cut.pixelsPerUnit));
-    const float border = std::min(src.width, src.height) * kCardCornerShare;
-    image = Slice(src, width, height, border, border, 1.0f);
+    width = static_cast<int>(std::lround(size.x * cut->pixelsPerUnit));
+    height = static_cast<int>(std::lround(size.y * cut->pixelsPerUnit));
+    border = std::min(src.width, src.height) * kCardCornerShare;
   }
-  const float ppu = image.width / size.x;
-  plate = engine::MakeSprite(art->name + "/" + std::to_string(static_cast<int>(size.x)) + "x" +
-                                 std::to_string(static_cast<int>(size.y)),
-                             std::move(image), ppu);
+  width = std::max(1, width), height = std::max(1, height);
+  const float ppu = width / size.x;
+  plate = Derived(cut,
+                  art->name + "/" + std::to_string(static_cast<int>(size.x)) + "x" +
+                      std::to_string(static_cast<int>(size.y)),
+                  width, height, ppu,
+                  [width, height, border](const engine::Image& src) { return Slice(src, width, height, border, border, 1.0f); });
   return plate;
 }
 

@@ -41,7 +41,7 @@ constexpr float kMarkPixelsPerUnit = 160.0f;
 int Px(float metres, float ppu) { return std::max(1, static_cast<int>(std::lround(metres * ppu))); }
 
 // The floor of the box and its rim, drawn to the outer frame's size.
-engine::SpritePtr BoxSprite(Vector2 size) {
+art::Canvas PaintBox(Vector2 size) {
   const float hw = size.x / 2 + kRimWidth, hh = size.y / 2 + kRimWidth;
   art::Canvas c(Px(2 * hw, kBoxPixelsPerUnit), Px(2 * hh, kBoxPixelsPerUnit), kBoxPixelsPerUnit);
   const art::RoundRect outer{{0, 0}, hw, hh, kRimWidth * 1.5f};
@@ -53,21 +53,28 @@ engine::SpritePtr BoxSprite(Vector2 size) {
   c.Fill(ring, art::Linear{{0, hh}, kRim, {0, -hh}, art::Shade(kRim, 0.7f)});
   c.Fill(art::Stroke(inner, 0.02f), art::kInk, 0.6f);
   c.Fill(art::Stroke(art::Grow(outer, -0.02f), 0.02f), art::kInk, 0.5f);
-  return engine::MakeSprite("in-box floor", c.ToImage(true), kBoxPixelsPerUnit);
+  return c;
+}
+engine::SpritePtr BoxSprite(Vector2 size) {
+  return art::Painted("in-box floor", [size] { return PaintBox(size); }, true);
 }
 
-// The outline around a wall of the given art size (before the wall's scale), kept by size.
-engine::SpritePtr MarkSprite(Vector2 wall) {
-  static std::map<std::pair<int, int>, engine::SpritePtr> cache;
-  const auto key = std::make_pair(static_cast<int>(std::lround(wall.x * 1000)), static_cast<int>(std::lround(wall.y * 1000)));
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+// The outline around a wall of the given art size (before the wall's scale).
+art::Canvas PaintMark(Vector2 wall) {
   const float hw = wall.x / 2 + kMarkMargin, hh = wall.y / 2 + kMarkMargin;
   const float pad = 3 * kMarkHalfStroke;
   art::Canvas c(Px(2 * (hw + pad), kMarkPixelsPerUnit), Px(2 * (hh + pad), kMarkPixelsPerUnit), kMarkPixelsPerUnit);
   const art::RoundRect outline{{0, 0}, hw, hh, std::min(hh, 0.12f)};
   c.Fill(art::Stroke(outline, kMarkHalfStroke * 2.5f), art::kPaper, 0.35f, art::Blend::over, kMarkHalfStroke * 2);
   c.Fill(art::Stroke(outline, kMarkHalfStroke), art::kPaper);
-  return cache[key] = engine::MakeSprite("in-box target mark", c.ToImage(), kMarkPixelsPerUnit);
+  return c;
+}
+// The same, kept by size.
+engine::SpritePtr MarkSprite(Vector2 wall) {
+  static std::map<std::pair<int, int>, engine::SpritePtr> cache;
+  const auto key = std::make_pair(static_cast<int>(std::lround(wall.x * 1000)), static_cast<int>(std::lround(wall.y * 1000)));
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  return cache[key] = art::Painted("in-box target mark", [wall] { return PaintMark(wall); });
 }
 
 Wall* Entry(Level* level, int index) {

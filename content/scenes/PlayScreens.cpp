@@ -541,7 +541,7 @@ UiManager* BuildUiManager(const Assets& assets) {
   auto* music = go->AddComponent<engine::AudioSource>();
   music->loop = true;
   auto* ui = go->AddComponent<UiManager>();
-  ui->inGameMusics = assets.inGameMusics;
+  ui->inGameMusics = Assets::InGameMusics();
   ui->winSound = assets.winSound;
   ui->loseSound = assets.loseSound;
   ui->hitSound = assets.hitSound;

@@ -55,12 +55,30 @@ std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
 
 engine::AudioClipPtr SoundLibrary::Get(size_t index) {
   Entry& entry = Entries()[index];
-  if (!entry.clip) entry.clip = entry.make();
-  return entry.clip;
+  std::unique_lock<std::mutex> lock(mutex_);
+  made_.wait(lock, [&] { return !entry.making; });
+  if (entry.clip) return entry.clip;
+  entry.making = true;
+  lock.unlock();
+  engine::AudioClipPtr clip;
+  try {
+    clip = entry.make();
+  } catch (...) {
+    lock.lock();
+    entry.making = false;
+    made_.notify_all();
+    throw;
+  }
+  lock.lock();
+  entry.clip = clip;
+  entry.making = false;
+  made_.notify_all();
+  return clip;
 }
 
 std::vector<PreparationStep> SoundLibrary::PreparationSteps() {
   std::vector<Entry>& all = Entries();
+  std::lock_guard<std::mutex> lock(mutex_);
   double total = 0.0;
   for (const Entry& e : all) {
     if (!e.clip) total += e.cost;
@@ -83,6 +101,7 @@ void SoundLibrary::PrepareAll(const std::function<void(float)>& progress) {
 }
 
 bool SoundLibrary::IsPrepared() const {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (entries.empty()) return false;
   for (const Entry& e : entries) {
     if (!e.clip) return false;

@@ -1,9 +1,11 @@
 #pragma once
 // Every sound of the game, synthesised once per process and shared by every scene. The
-// opening loader runs PreparationSteps() one per frame for an honest progress bar; any
-// accessor called before its clip is ready synthesises that clip on the spot.
-// Main thread only, like the rest of the game.
+// opening loader runs PreparationSteps() on its workers for an honest progress bar; any
+// accessor called before its clip is ready synthesises that clip on the spot, or waits for
+// the thread already making it. Each clip is made once, whichever thread asks.
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,11 +57,14 @@ class SoundLibrary {
     double cost;  // relative synthesis work, for the step weights
     std::function<engine::AudioClipPtr()> make;
     engine::AudioClipPtr clip;
+    bool making = false;
   };
   std::vector<Entry>& Entries();
   engine::AudioClipPtr Get(size_t index);
 
   std::vector<Entry> entries;
+  mutable std::mutex mutex_;  // guards each entry's clip and making
+  std::condition_variable made_;
 };
 
 }  // namespace content::sound

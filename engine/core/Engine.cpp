@@ -12,7 +12,7 @@ constexpr float kTimeEpsilon = 1e-5f;
 
 namespace detail {
 const SceneManager::Builder* FindBuilder(int index, std::string* name);
-float RunLoadTasks(double budgetSeconds);
+float RunLoadTasks(double budgetSeconds, bool workers);
 double LoadSliceSeconds();
 // Each engine module hooks its systems into the frame here (defined in Modules.cpp).
 void RegisterEngineModules(Engine& engine);
@@ -360,7 +360,10 @@ void Engine::EndOfFrame() {
   if (pendingLoad_ >= 0) {
     if (pendingAsync_) {
       if (SceneManager::HasPendingLoadTasks()) {
-        pendingAsync_->progress = std::min(detail::RunLoadTasks(detail::LoadSliceSeconds()), 0.99f);
+        // With a window, background work goes to worker threads while the loader draws;
+        // headless runs keep to the main thread, so they repeat exactly.
+        pendingAsync_->progress =
+            std::min(detail::RunLoadTasks(detail::LoadSliceSeconds(), !Application::isHeadless()), 0.99f);
         return;
       }
       pendingAsync_->progress = 1.0f;

@@ -1,9 +1,28 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -21,11 +40,99 @@ struct LoadTask {
   std::string name;
   std::function<void()> work;
   float weight;
-  bool done = false;
+  bool background;
+  bool holdsLoad = true;  // false for work that may go on after the load (AddBackgroundTask)
+  enum State { waiting, running, done } state = waiting;
 };
-std::vector<LoadTask>& Tasks() {
-  static std::vector<LoadTask> t;
-  return t;
+
+struct LoadQueue;
+LoadQueue& Queue();
+
+// The load tasks, and the workers that run the background ones. A deque, so a task may
+// register more while others run.
+struct LoadQueue {
+  std::mutex mutex;
+  std::deque<LoadTask> tasks;
+  std::vector<std::thread> workers;
+  int active = 0;  // workers still taking tasks
+  std::exception_ptr failure;  // the first a background task threw, for the main thread
+
+  // Takes the first waiting background task, or returns false when none is left.
+  bool TakeBackground(LoadTask** out) {
+    std::lock_guard<std::mutex> lock(mutex);
+    // Work that holds the load up first.
+    for (bool holds : {true, false})
+      for (LoadTask& t : tasks)
+        if (t.background && t.holdsLoad == holds && t.state == LoadTask::waiting) {
+          t.state = LoadTask::running;
+          *out = &t;
+          return true;
+        }
+    --active;  // under the same lock that found nothing left, so no task is stranded
+    return false;
+  }
+  void Work() {
+#if defined(__linux__)
+    // Below the main thread, whose frames (the loader's bar, the first of home) come first
+    // when the cores are busy.
+    constexpr int kWorkerNice = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
+#endif
+    for (LoadTask* t; TakeBackground(&t);) {
+      std::exception_ptr error;
+      try {
+        t->work();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      if (error && !failure) failure = error;
+      t->state = LoadTask::done;
+    }
+  }
+  void Join() {
+    for (std::thread& w : workers) w.join();
+    workers.clear();
+  }
+  // Starts workers for the waiting background tasks, up to one each and the machine's
+  // cores (at most 8) in all (lock held).
+  void EnsureWorkers(std::unique_lock<std::mutex>& lock) {
+    size_t background = 0;
+    for (const LoadTask& t : tasks) background += t.background && t.state != LoadTask::done;
+    const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+#if defined(__EMSCRIPTEN__)
+    return;  // the browser build has no threads: the main thread does it all
+#endif
+    if (want <= static_cast<size_t>(active)) return;
+    if (active == 0) {
+      lock.unlock();
+      Join();  // those that found nothing left before
+      lock.lock();
+    }
+    // Joined before the statics the tasks work on go, should the program end mid-task.
+    static const bool joinAtExit = (std::atexit([] { Queue().Join(); }), true);
+    (void)joinAtExit;
+#if defined(__GLIBC__)
+    // One heap for every thread: what a worker frees (a painting's canvas, a song's mix)
+    // serves the next allocation anywhere, where an arena a worker kept would add to the
+    // peak of a process that the workers leave soon after.
+    static const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
+    (void)oneArena;
+#endif
+    try {
+      while (static_cast<size_t>(active) < want) {
+        workers.emplace_back([this] { Work(); });
+        ++active;
+      }
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started, or the main thread, do the rest.
+    }
+  }
+  ~LoadQueue() { Join(); }
+};
+LoadQueue& Queue() {
+  static LoadQueue q;
+  return q;
 }
 double loadSliceSeconds = 0;
 }  // namespace
@@ -38,9 +145,10 @@ const SceneManager::Builder* FindBuilder(int index, std::string* name) {
   return &it->second.builder;
 }
 
-// Runs pending load tasks for up to budget seconds (at least one task). Returns the share
-// of the registered weight that is done.
-float RunLoadTasks(double budgetSeconds);
+// Runs pending load tasks for up to budget seconds (at least one task, when one may run).
+// With workers, background tasks run on worker threads meanwhile. Returns the share of the
+// registered weight that is done.
+float RunLoadTasks(double budgetSeconds, bool workers);
 double LoadSliceSeconds() { return loadSliceSeconds; }
 }  // namespace detail
 
@@ -69,42 +177,76 @@ void SceneManager::AddSceneLoaded(const Object* owner, std::function<void(Scene&
   Engine::Get().AddSceneLoaded(owner, std::move(callback));
 }
 
-void SceneManager::AddLoadTask(std::string name, std::function<void()> work, float weight) {
-  Tasks().push_back(LoadTask{std::move(name), std::move(work), weight > 0 ? weight : 1.0f});
+void SceneManager::AddLoadTask(std::string name, std::function<void()> work, float weight, bool background) {
+  LoadQueue& q = Queue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  q.tasks.push_back(LoadTask{std::move(name), std::move(work), weight > 0 ? weight : 1.0f, background});
+}
+
+void SceneManager::AddBackgroundTask(std::string name, std::function<void()> work) {
+  if (Application::isHeadless()) {  // no workers there: now, so runs repeat exactly
+    work();
+    return;
+  }
+  LoadQueue& q = Queue();
+  std::unique_lock<std::mutex> lock(q.mutex);
+  LoadTask task{std::move(name), std::move(work), 0.0f, true};
+  task.holdsLoad = false;
+  q.tasks.push_back(std::move(task));
+  q.EnsureWorkers(lock);
 }
 
 void SceneManager::SetLoadSliceSeconds(double seconds) { loadSliceSeconds = seconds > 0 ? seconds : 0; }
 
 bool SceneManager::HasPendingLoadTasks() {
-  for (auto& t : Tasks())
-    if (!t.done) return true;
+  LoadQueue& q = Queue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  for (auto& t : q.tasks)
+    if (t.holdsLoad && t.state != LoadTask::done) return true;
   return false;
 }
 
 void SceneManager::RunAllLoadTasks() {
-  for (size_t i = 0; i < Tasks().size(); ++i) {
-    if (Tasks()[i].done) continue;
-    Tasks()[i].done = true;
-    auto work = Tasks()[i].work;  // a task may register more tasks
-    work();
+  while (HasPendingLoadTasks()) {
+    detail::RunLoadTasks(1e9, false);
+    std::this_thread::yield();  // past what a worker still runs
   }
 }
 
-float detail::RunLoadTasks(double budgetSeconds) {
-  auto start = std::chrono::steady_clock::now();
-  for (size_t i = 0; i < Tasks().size(); ++i) {
-    if (Tasks()[i].done) continue;
-    Tasks()[i].done = true;
-    auto work = Tasks()[i].work;
+float detail::RunLoadTasks(double budgetSeconds, bool workers) {
+  LoadQueue& q = Queue();
+  const auto start = std::chrono::steady_clock::now();
+  std::unique_lock<std::mutex> lock(q.mutex);
+  if (workers) q.EnsureWorkers(lock);
+  bool backgroundBefore = false;  // a background task before this one is not done yet
+  for (size_t i = 0; i < q.tasks.size(); ++i) {
+    LoadTask& t = q.tasks[i];
+    if (!t.holdsLoad) continue;  // the workers' alone
+    if (t.state != LoadTask::done && t.background) backgroundBefore = true;
+    if (t.state != LoadTask::waiting || (t.background && q.active > 0)) continue;
+    // Work on the main thread keeps its place after the background work registered before it.
+    if (backgroundBefore && !t.background && workers) break;
+    t.state = LoadTask::running;
+    auto work = t.work;
+    lock.unlock();
     work();
+    lock.lock();
+    q.tasks[i].state = LoadTask::done;
     double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (spent >= budgetSeconds) break;
   }
   float total = 0, done = 0;
-  for (auto& t : Tasks()) {
+  bool allDone = true;
+  for (auto& t : q.tasks) {
+    if (t.state != LoadTask::done) allDone = false;
+    if (!t.holdsLoad) continue;
     total += t.weight;
-    if (t.done) done += t.weight;
+    if (t.state == LoadTask::done) done += t.weight;
   }
+  std::exception_ptr failure = std::exchange(q.failure, nullptr);
+  lock.unlock();
+  if (allDone) q.Join();
+  if (failure) std::rethrow_exception(failure);
   return total > 0 ? done / total : 1.0f;
 }
 

@@ -56,8 +56,14 @@ class SceneManager {
   static void AddSceneLoaded(const Object* owner, std::function<void(Scene&)> callback);
 
   // Real work that an asynchronous load reports progress over (textures, fonts, sounds).
-  // Each task runs once per process; weight is its share of the bar.
-  static void AddLoadTask(std::string name, std::function<void()> work, float weight = 1.0f);
+  // Each task runs once per process; weight is its share of the bar. A background task may
+  // run on a worker thread while the loader's frames go on (with a window; headless runs
+  // keep to one task a frame, so they repeat exactly): it must touch nothing the main
+  // thread uses meanwhile. A main-thread task waits for the background ones before it.
+  static void AddLoadTask(std::string name, std::function<void()> work, float weight = 1.0f, bool background = false);
+  // Work that may go on after the load: on a worker thread, holding no load up and adding
+  // nothing to a bar (headless, at once). The same care as a background load task.
+  static void AddBackgroundTask(std::string name, std::function<void()> work);
   // Runs every pending load task now (headless runs and tests).
   static void RunAllLoadTasks();
   static bool HasPendingLoadTasks();

@@ -60,13 +60,16 @@ const OpaqueRuns& OpaquePixels(const Sprite& sprite) {
   };
   static std::unordered_map<uint64_t, Entry> cache;
   constexpr size_t kMaxCachedShapes = 512;
+  // Keyed by the sprite's image, which a sprite painted on demand has (its size) before
+  // its pixels: the runs are kept, and the pixels they came from need not be.
   auto it = cache.find(sprite.id);
   if (it != cache.end() && it->second.image.lock() == sprite.image) return it->second.runs;
   std::erase_if(cache, [](const auto& kv) { return kv.second.image.expired(); });
   if (cache.size() >= kMaxCachedShapes) cache.clear();
   Entry e;
   e.image = sprite.image;
-  const Image& img = *sprite.image;
+  const std::shared_ptr<const Image> picture = sprite.PixelsOnce();
+  const Image& img = *picture;
   const size_t pixels = static_cast<size_t>(img.width) * img.height;
   if (img.rgba.size() >= pixels * 4)
     for (size_t i = 0; i < pixels; ++i) {

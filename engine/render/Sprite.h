@@ -2,7 +2,10 @@
 // A sprite: a picture with its size in world units. Renderers hold sprites by shared
 // pointer; the same sprite may be shown by many renderers at once.
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 
 #include "engine/render/Image.h"
@@ -11,13 +14,59 @@ namespace engine {
 
 struct Sprite {
   std::string name;
+  // The picture. A sprite painted on demand (MakePaintedSprite) holds only its size here,
+  // with no pixels, until Pixels() is first asked for: a headless run never pays for
+  // pictures it never shows.
   std::shared_ptr<const Image> image;
   float pixelsPerUnit = 100.0f;  // image pixels per world metre (or per canvas unit in UI)
   float pivotX = 0.5f, pivotY = 0.5f;  // 0..1 from the left and from the bottom
   uint64_t id = NextId();  // stable key for backend texture caches
 
+  // Paints the pixels of a sprite made without them, on whichever thread asks first.
+  // Those who paint may keep more here (a subclass), such as a way to paint a part alone.
+  struct Painter {
+    virtual ~Painter() = default;
+    std::function<Image()> paint;
+    std::mutex mutex;
+    std::shared_ptr<const Image> pixels;  // once painted and kept
+  };
+  std::shared_ptr<Painter> painter;  // null when `image` came with its pixels
+
   float width() const { return image ? image->width / pixelsPerUnit : 0.0f; }
   float height() const { return image ? image->height / pixelsPerUnit : 0.0f; }
+
+  // The picture with its pixels, painting and keeping them now if they wait: what a
+  // texture upload or a cut reads. Same size as `image`.
+  std::shared_ptr<const Image> Pixels() const {
+    if (!painter) return image;
+    std::lock_guard<std::mutex> lock(painter->mutex);
+    if (!painter->pixels) painter->pixels = Checked(painter->paint());
+    return painter->pixels;
+  }
+  // The same pixels for a caller that reads them once and keeps what it learnt (the shape
+  // of a burst): a sprite that waits is painted for that caller alone and keeps waiting.
+  std::shared_ptr<const Image> PixelsOnce() const {
+    if (!painter) return image;
+    std::function<Image()> paint;
+    {
+      std::lock_guard<std::mutex> lock(painter->mutex);
+      if (painter->pixels) return painter->pixels;
+      paint = painter->paint;
+    }
+    return Checked(paint());
+  }
+  // Whether the pixels are kept (always, for a sprite made with them).
+  bool painted() const {
+    if (!painter) return true;
+    std::lock_guard<std::mutex> lock(painter->mutex);
+    return painter->pixels != nullptr;
+  }
+
+  std::shared_ptr<const Image> Checked(Image pixels) const {
+    if (!image || pixels.width != image->width || pixels.height != image->height)
+      throw std::logic_error("the sprite " + name + " painted to another size than it promised");
+    return std::make_shared<const Image>(std::move(pixels));
+  }
 
   static uint64_t NextId() {
     static std::atomic<uint64_t> next{1};
@@ -33,6 +82,26 @@ inline SpritePtr MakeSprite(std::string name, Image image, float pixelsPerUnit =
   s->image = std::make_shared<const Image>(std::move(image));
   s->pixelsPerUnit = pixelsPerUnit;
   return s;
+}
+
+// A sprite of width x height pixels whose pixels `painter` makes when first asked for.
+inline SpritePtr MakePaintedSprite(std::string name, int width, int height, float pixelsPerUnit,
+                                   std::shared_ptr<Sprite::Painter> painter) {
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  auto size = std::make_shared<Image>();
+  size->width = width;
+  size->height = height;
+  s->image = std::move(size);
+  s->pixelsPerUnit = pixelsPerUnit;
+  s->painter = std::move(painter);
+  return s;
+}
+inline SpritePtr MakePaintedSprite(std::string name, int width, int height, float pixelsPerUnit,
+                                   std::function<Image()> paint) {
+  auto painter = std::make_shared<Sprite::Painter>();
+  painter->paint = std::move(paint);
+  return MakePaintedSprite(std::move(name), width, height, pixelsPerUnit, std::move(painter));
 }
 
 }  // namespace engine

@@ -252,8 +252,9 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
   e.image = sprite.image.get();
   e.alive = sprite.image;
   e.halvings = want;
-  e.texture = Upload(renderer_, *sprite.image, want, &e.opaque, windowFormat_);
-  e.uniform = UniformColour(*sprite.image);
+  const std::shared_ptr<const engine::Image> pixels = sprite.Pixels();
+  e.texture = Upload(renderer_, *pixels, want, &e.opaque, windowFormat_);
+  e.uniform = UniformColour(*pixels);
   if (opaque) *opaque = e.opaque;
   if (e.texture && e.opaque && software_) SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
   if (e.texture) {

@@ -29,6 +29,10 @@ constexpr int kMixRate = 44100, kMixChannels = 2, kMixChunkFrames = 1024;
 constexpr float kMaxDisplayShare = 0.9f;
 #ifdef __EMSCRIPTEN__
 constexpr double kPageLoadSliceSeconds = 0.05;
+#else
+// A window's loader does this much of its own work a frame and leaves the rest of a 60 Hz
+// frame to drawing; the art and sound meanwhile go to worker threads.
+constexpr double kWindowLoadSliceSeconds = 0.010;
 #endif
 }  // namespace
 
@@ -159,6 +163,8 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   // pixels): the loader does up to kPageLoadSliceSeconds of work between two, not one
   // task, and its bar still moves twenty times a second.
   SceneManager::SetLoadSliceSeconds(kPageLoadSliceSeconds);
+#else
+  SceneManager::SetLoadSliceSeconds(kWindowLoadSliceSeconds);
 #endif
   Debug::Log(std::string("renderer: ") + (info.name ? info.name : "?") +
              (software_ ? " (software)" : " (accelerated)"));

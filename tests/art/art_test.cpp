@@ -50,7 +50,7 @@ TEST(ArtColours, BallCentreIsExactlyTheColourTableColour) {
   for (int code = 0; code < 7; ++code) {
     for (bool marks : {false, true}) {
       const auto ball = art::Art().Ball(code, marks);
-      const Image& image = *ball->image;
+      const Image& image = *ball->Pixels();
       EXPECT_FLOAT_EQ(ball->width(), 1.0f);
       // The middle of the ball is flat colour; the gloss and shade keep to the rim.
       for (auto [x, y] : {std::pair{128, 128}, {127, 127}, {110, 140}, {146, 116}}) {
@@ -72,12 +72,12 @@ TEST(ArtColours, PaletteIsTheGamesColourTable) {
 
 TEST(ArtColours, WallAndButtonMiddlesAreTheColourTableColour) {
   for (int code = 0; code < 6; ++code) {
-    const Image& wall = *art::Art().Wall(code, false)->image;
+    const Image& wall = *art::Art().Wall(code, false)->Pixels();
     const auto px = At(wall, wall.width / 2, wall.height / 2);
     EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), kTable[code]) << "wall code " << code;
   }
   for (int code = 0; code < 7; ++code) {
-    const Image& button = *art::Art().ColorButton(code, false)->image;
+    const Image& button = *art::Art().ColorButton(code, false)->Pixels();
     const auto px = At(button, button.width / 2, button.height / 2);
     EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), kTable[code]) << "button code " << code;
   }
@@ -122,7 +122,7 @@ TEST(ArtMarks, MixedMarksAreExactlyTheUnionOfTheirPrimaries) {
   // On the real sprites: where marking changes a ball, wall or button, for a mixed code, is
   // where it changes the primaries' (their inks and colours differ, so allow the AA rim).
   auto marked = [](auto sprite, int code) {
-    return Differences(*sprite(code, true)->image, *sprite(code, false)->image);
+    return Differences(*sprite(code, true)->Pixels(), *sprite(code, false)->Pixels());
   };
   auto check = [&](auto sprite, int codes) {
     for (int code = 3; code < codes; ++code) {
@@ -159,12 +159,12 @@ TEST(ArtFaces, TwentySevenFacesArePairwiseDistinct) {
     EXPECT_EQ(face.number, n);
     EXPECT_FALSE(face.name.empty());
     // What the player sees of a face: its layer with the overlay on top.
-    Image look = *face.face->image;
+    Image look = *face.face->Pixels();
     if (face.overlay) {
-      ASSERT_EQ(face.overlay->image->width, look.width);
+      ASSERT_EQ(face.overlay->Pixels()->width, look.width);
       for (size_t i = 0; i < look.rgba.size(); i += 4)
-        if (face.overlay->image->rgba[i + 3] > 0)
-          for (int c = 0; c < 4; ++c) look.rgba[i + c] = face.overlay->image->rgba[i + c];
+        if (face.overlay->Pixels()->rgba[i + 3] > 0)
+          for (int c = 0; c < 4; ++c) look.rgba[i + c] = face.overlay->Pixels()->rgba[i + c];
     }
     looks.push_back(std::move(look));
   }
@@ -181,10 +181,10 @@ TEST(ArtFaces, EyesRestOnTheBallAndKeepInsideIt) {
   for (int n = 0; n < art::kFaceCount; ++n) {
     const art::FaceDesign& face = art::Art().Face(n);
     ASSERT_FALSE(face.eyes.empty()) << "face " << n;
-    ASSERT_TRUE(face.eye && face.eye->image->width > 0);
+    ASSERT_TRUE(face.eye && face.eye->Pixels()->width > 0);
     EXPECT_NEAR(face.face->width(), art::kFaceLayerSize, 1e-3f);
     EXPECT_FLOAT_EQ(face.face->pixelsPerUnit, art::Art().Ball(0)->pixelsPerUnit);  // same scale as the ball
-    const Image& layer = *face.face->image;
+    const Image& layer = *face.face->Pixels();
     for (const art::EyeSpot& spot : face.eyes) {
       EXPECT_GT(spot.reach, 0.0f);
       EXPECT_LT(std::hypot(spot.at.x, spot.at.y) + spot.reach + 0.05f, 0.5f) << "face " << n;
@@ -202,13 +202,13 @@ TEST(ArtLibrary, EverySpriteIsDrawnWithASaneDensityAndUniqueName) {
   std::set<std::string> names;
   std::set<uint64_t> ids;
   for (const auto& s : all) {
-    ASSERT_TRUE(s && s->image) << "a sprite is missing";
-    EXPECT_GT(s->image->width, 0) << s->name;
-    EXPECT_EQ(s->image->rgba.size(), static_cast<size_t>(s->image->width) * s->image->height * 4) << s->name;
+    ASSERT_TRUE(s && s->Pixels()) << "a sprite is missing";
+    EXPECT_GT(s->Pixels()->width, 0) << s->name;
+    EXPECT_EQ(s->Pixels()->rgba.size(), static_cast<size_t>(s->Pixels()->width) * s->Pixels()->height * 4) << s->name;
     EXPECT_GE(s->pixelsPerUnit, 1.0f) << s->name;
     EXPECT_LE(s->pixelsPerUnit, 1024.0f) << s->name;
     bool drawn = false;
-    for (size_t i = 3; i < s->image->rgba.size() && !drawn; i += 4) drawn = s->image->rgba[i] > 0;
+    for (size_t i = 3; i < s->Pixels()->rgba.size() && !drawn; i += 4) drawn = s->Pixels()->rgba[i] > 0;
     EXPECT_TRUE(drawn) << s->name << " is empty";
     names.insert(s->name);
     ids.insert(s->id);

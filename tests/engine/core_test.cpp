@@ -1,6 +1,11 @@
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "support/HeadlessGame.h"
 
@@ -202,6 +207,69 @@ TEST_F(CoreTest, LoadSliceRunsSeveralTasksInOneFrame) {
   EXPECT_EQ(frameOfTask, std::vector<int>(6, 0));
   EXPECT_TRUE(op->isDone);
   EXPECT_EQ(frame, 2);  // the tasks' frame, then the load's
+}
+
+// With a window, background load work runs on worker threads while frames go on: the load
+// waits for it, a main-thread task registered after it waits too, and work that holds no
+// load up may still run when the scene is shown.
+TEST_F(CoreTest, BackgroundLoadWorkRunsOnWorkersWhileFramesGoOn) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser build has no worker threads";
+#endif
+  struct Windowed {
+    Windowed() { engine::Application::SetHeadless(false); }
+    ~Windowed() { engine::Application::SetHeadless(true); }
+  } windowed;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false, laterRelease = false;
+  std::vector<std::string> order;
+  std::thread::id backgroundThread;
+  auto note = [&](const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex);
+    order.push_back(what);
+    changed.notify_all();
+  };
+  auto waitFor = [&](bool& flag) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return flag; });
+  };
+  SceneManager::AddLoadTask("slow", [&] {
+    backgroundThread = std::this_thread::get_id();
+    waitFor(release);
+    note("slow");
+  }, 1.0f, true);
+  SceneManager::AddLoadTask("after", [&] { note("after"); }, 1.0f);
+  SceneManager::AddBackgroundTask("later", [&] {
+    waitFor(laterRelease);
+    note("later");
+  });
+  SceneManager::Register(54, "target", [](Scene&) {});
+  auto op = SceneManager::LoadSceneAsync(54);
+  for (int frame = 0; frame < 5; ++frame) Step();
+  EXPECT_FALSE(op->isDone);
+  EXPECT_LT(op->progress, 0.99f) << "the bar stops short while work is pending";
+  EXPECT_NE(backgroundThread, std::this_thread::get_id());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_TRUE(order.empty()) << "the main-thread task waits for the background one before it";
+    release = true;
+  }
+  changed.notify_all();
+  for (int frame = 0; frame < 600 && !op->isDone; ++frame) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(op->isDone) << "the work that holds no load up did not hold this one";
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(order, (std::vector<std::string>{"slow", "after"}));
+    laterRelease = true;
+  }
+  changed.notify_all();
+  std::unique_lock<std::mutex> lock(mutex);
+  EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return order.size() == 3; }));
+  EXPECT_EQ(order.back(), "later");
 }
 
 TEST_F(CoreTest, TransformHierarchyWorldValues) {

@@ -4,53 +4,18 @@
 // watched, and the return to the level select passes through an interstitial.
 #include <cstdlib>
 
-#include "engine/app/Input.h"
-#include "flow/scene_fixture.h"
-#include "playfield/Ball.h"
-#include "playfield/ColorButton.h"
-#include "playfield/Wall.h"
+#include "flow/game_scenes_fixture.h"
 
 namespace flow_test {
 namespace {
 
 constexpr int kFrameBudget = 60 * 120;  // two minutes of play is plenty for level 1
 
-class JumpLevelRunTest : public SceneTest {
+class JumpLevelRunTest : public GameScenesTest {
  protected:
   void SetUp() override {
-    SceneTest::SetUp();
-    engine::SceneManager::ClearRegistry();
     sceneOptions.ads = "ready";
-    content::RegisterScenes(sceneOptions);
-  }
-
-  // A finger taps the middle of a canvas control: the UI dispatch finds the topmost one.
-  void TapAt(engine::GameObject* control) {
-    ASSERT_NE(control, nullptr);
-    engine::Vector3 p = control->transform()->position();
-    engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, 1, {p.x, p.y}});
-    Step();
-    engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, 1, {p.x, p.y}});
-    Step();
-  }
-
-  // The scripted player: while the ball flies, give it the colour of the wall it is aimed
-  // at by tapping that colour's key.
-  void MatchTheTarget() {
-    Level* level = TheLevel();
-    Ball* ball = engine::FindFirst<Ball>();
-    if (!level || !ball || !Game::started || engine::Time::timeScale <= 0) return;
-    if (level->wallSelect < 0 || level->wallSelect >= static_cast<int>(level->walls.size())) return;
-    Wall* target = level->walls[level->wallSelect].get();
-    if (!target || target->code() == ball->code()) return;
-    for (ColorButton* b : engine::FindAll<ColorButton>())
-      if (b->code() == target->code()) {
-        engine::KeyCode key = b->GetComponent<engine::Button>()->keys.front();
-        engine::Input::Queue({engine::InputEventType::KeyDown, key});
-        Step();
-        engine::Input::Queue({engine::InputEventType::KeyUp, key});
-        return;
-      }
+    GameScenesTest::SetUp();
   }
 
   std::string Outcome() { return content::DescribeOutcome(); }

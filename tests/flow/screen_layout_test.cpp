@@ -57,7 +57,7 @@ void ExpectTidy(const std::string& screen) {
 
     auto* plate = b->GetComponent<engine::UIImage>();
     if (!plate || !plate->sprite || !plate->sprite->image) continue;
-    const engine::Image& img = *plate->sprite->image;
+    const engine::Image& img = *plate->sprite->Pixels();
     int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
     for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x)

@@ -1,12 +1,11 @@
 #pragma once
-// The real menu scenes of the game's own scene table, headless, with fresh statics, save
-// directory and ad service per test, and what the tests read off them: the level tiles in
-// grid order, the page switches, the selector, the first-visit hints and the sound switch.
-// A "restart" is an engine reset: statics back to process start, the saves kept.
+// The real menu scenes of the game's own scene table, and what the tests read off them: the
+// level tiles in grid order, the page switches, the selector, the first-visit hints and the
+// sound switch.
 #include <string>
 #include <vector>
 
-#include "flow/scene_fixture.h"
+#include "flow/game_scenes_fixture.h"
 #include "menus/ColorModeSlider.h"
 #include "menus/LevelButton.h"
 #include "menus/Mute.h"
@@ -16,20 +15,8 @@
 
 namespace menus_test {
 
-class MenuTest : public flow_test::SceneTest {
+class MenuTest : public flow_test::GameScenesTest {
  protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    engine::SceneManager::ClearRegistry();
-    content::RegisterScenes(sceneOptions);
-  }
-
-  // Every process-wide value back to its start, as a new run of the game would find it.
-  void Restart() {
-    engine::Engine::Reset();
-    engine::Input::Reset();
-  }
-
   static std::vector<LevelButton*> Tiles() { return engine::FindAll<LevelButton>(); }
   static std::vector<int> LevelsShown() {
     std::vector<int> out;
@@ -56,13 +43,6 @@ class MenuTest : public flow_test::SceneTest {
   static std::string Label(engine::GameObject* go) {
     auto* t = go ? go->GetComponentInChildren<engine::Text>(true) : nullptr;
     return t ? t->text : "<none>";
-  }
-  static int Count(const std::string& name) {
-    int n = 0;
-    for (engine::Scene* s : engine::Engine::Get().loadedScenes())
-      for (auto& o : s->objects())
-        if (o->name == name && o->alive() && !o->pendingDestroy()) ++n;
-    return n;
   }
   // The hint of a select screen is up (its shade shown).
   static bool HintShown() {

@@ -2,12 +2,8 @@
 // opens on the loader, reaches home, the keyboard opens the level select and level 1, the
 // colour keys win it, the result screen's control goes back to the select, and there level
 // 1 shows its star and level 2 is open.
-#include "engine/app/Input.h"
 #include "menus/MenuNavigation.h"
 #include "menus/menu_fixture.h"
-#include "playfield/Ball.h"
-#include "playfield/ColorButton.h"
-#include "playfield/Wall.h"
 
 namespace menus_test {
 namespace {
@@ -20,34 +16,6 @@ class MenuRunTest : public MenuTest {
     sceneOptions.autostart = true;  // the tap-to-start control is pressed when play waits
     sceneOptions.ads = "offline";
     MenuTest::SetUp();
-  }
-  void Key(engine::KeyCode key) {
-    engine::Input::Queue({engine::InputEventType::KeyDown, key});
-    Step();
-    engine::Input::Queue({engine::InputEventType::KeyUp, key});
-    Step();
-  }
-  void TapAt(engine::GameObject* control) {
-    ASSERT_NE(control, nullptr);
-    const engine::Vector3 p = control->transform()->position();
-    engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, 1, {p.x, p.y}});
-    Step();
-    engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, 1, {p.x, p.y}});
-    Step();
-  }
-  // While the ball flies, the colour key of the wall it is aimed at.
-  void MatchTheTarget() {
-    Level* level = TheLevel();
-    Ball* ball = engine::FindFirst<Ball>();
-    if (!level || !ball || !Game::started || engine::Time::timeScale <= 0) return;
-    if (level->wallSelect < 0 || level->wallSelect >= static_cast<int>(level->walls.size())) return;
-    Wall* target = level->walls[level->wallSelect].get();
-    if (!target || target->code() == ball->code()) return;
-    for (ColorButton* b : engine::FindAll<ColorButton>())
-      if (b->code() == target->code()) {
-        Key(b->GetComponent<engine::Button>()->keys.front());
-        return;
-      }
   }
   static std::string Focused() {
     auto* nav = engine::FindFirst<MenuNavigation>();
@@ -74,16 +42,10 @@ TEST_F(MenuRunTest, OpenChooseWinAndComeBackToTheStarAndTheNextLevel) {
   ASSERT_TRUE(StepUntil([] { return Active() == SceneIndex::firstLevel; }, 10));
   EXPECT_EQ(Game::currentLevel(), 1);
 
-  bool won = false;
-  for (int f = 0; f < kFrameBudget && !won; ++f) {
-    MatchTheTarget();
-    Step();
-    const std::string o = content::DescribeOutcome();
-    ASSERT_NE(o.rfind("lost", 0), 0u) << "the scripted player never misses";
-    ASSERT_NE(o.rfind("continue", 0), 0u) << "the scripted player never misses";
-    won = o.rfind("won", 0) == 0;
-  }
-  ASSERT_TRUE(won) << content::DescribeOutcome();
+  const std::string o = PlayWithColourKeys(kFrameBudget);
+  ASSERT_NE(o.rfind("lost", 0), 0u) << "the scripted player never misses";
+  ASSERT_NE(o.rfind("continue", 0), 0u) << "the scripted player never misses";
+  ASSERT_EQ(o.rfind("won", 0), 0u) << o;
   ASSERT_TRUE(StepUntil([] { return InGameCanvas::isHeaderOutAnimationFinished; }, 600));
   Step(60);
   TapAt(Find("Select"));

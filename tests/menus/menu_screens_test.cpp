@@ -204,47 +204,39 @@ TEST_F(MenuTest, MenusRunInRealTimeAfterAFrozenPlaySceneWithoutAds) {
   }
 }
 
-// A key pressed for one frame.
-void Key(engine::KeyCode key, testing_support::HeadlessGame*) {
-  engine::Input::Queue({engine::InputEventType::KeyDown, key});
-  engine::Engine::Get().Frame(1.0f / 60.0f);
-  engine::Input::Queue({engine::InputEventType::KeyUp, key});
-  engine::Engine::Get().Frame(1.0f / 60.0f);
-}
-
 TEST_F(MenuTest, ArrowKeysMoveTheFocusAndEnterPressesIt) {
   Load(SceneIndex::home);
   Step(5);
   MenuNavigation* nav = engine::FindFirst<MenuNavigation>();
   ASSERT_NE(nav, nullptr);
   EXPECT_FALSE(Find("Focus ring")->activeSelf()) << "no focus shown before a key";
-  Key(engine::KeyCode::Down, this);
+  Key(engine::KeyCode::Down);
   ASSERT_NE(nav->focused(), nullptr);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Play levels");
   EXPECT_TRUE(Find("Focus ring")->activeSelf());
-  Key(engine::KeyCode::Down, this);
+  Key(engine::KeyCode::Down);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Endless");
-  Key(engine::KeyCode::Up, this);
-  Key(engine::KeyCode::Up, this);
-  Key(engine::KeyCode::Right, this);
+  Key(engine::KeyCode::Up);
+  Key(engine::KeyCode::Up);
+  Key(engine::KeyCode::Right);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Sound");
-  Key(engine::KeyCode::Left, this);
+  Key(engine::KeyCode::Left);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Play levels");
-  Key(engine::KeyCode::Down, this);
+  Key(engine::KeyCode::Down);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Endless");
-  Key(engine::KeyCode::Return, this);
+  Key(engine::KeyCode::Return);
   Step();
   EXPECT_EQ(Active(), SceneIndex::endlessSelect);
 
   // On the level grid the focus walks the rows; Escape is back.
   Load(SceneIndex::normalSelect);
   nav = engine::FindFirst<MenuNavigation>();
-  Key(engine::KeyCode::Right, this);
+  Key(engine::KeyCode::Right);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Level 01");
-  Key(engine::KeyCode::Right, this);
-  Key(engine::KeyCode::Down, this);
+  Key(engine::KeyCode::Right);
+  Key(engine::KeyCode::Down);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Level 06");
-  Key(engine::KeyCode::Escape, this);
+  Key(engine::KeyCode::Escape);
   Step();
   EXPECT_EQ(Active(), SceneIndex::home);
 }

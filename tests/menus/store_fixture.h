@@ -1,12 +1,11 @@
 #pragma once
-// The real store of the game's own scene table, headless, with fresh statics, save
-// directory and ad service per test, and what the tests read off it: the nine face buttons
-// in page order, their labels and looks, the page switches, the two buy panels and the
-// balance. A "restart" is an engine reset: statics back to process start, the saves kept.
+// The real store of the game's own scene table, and what the tests read off it: the nine
+// face buttons in page order, their labels and looks, the page switches, the two buy panels
+// and the balance.
 #include <string>
 #include <vector>
 
-#include "flow/scene_fixture.h"
+#include "flow/game_scenes_fixture.h"
 #include "menus/CostMessage.h"
 #include "menus/FaceButton.h"
 #include "menus/MenuCoins.h"
@@ -17,18 +16,8 @@
 
 namespace store_test {
 
-class StoreTest : public flow_test::SceneTest {
+class StoreTest : public flow_test::GameScenesTest {
  protected:
-  void SetUp() override {
-    SceneTest::SetUp();
-    engine::SceneManager::ClearRegistry();
-    content::RegisterScenes(sceneOptions);
-  }
-
-  void Restart() {
-    engine::Engine::Reset();
-    engine::Input::Reset();
-  }
   // Writes a save file the way the game does (its Game sets the store's password at its
   // start-up), then restarts so the next scene's Game reads it.
   template <class T>
@@ -85,18 +74,6 @@ class StoreTest : public flow_test::SceneTest {
   }
   static engine::Button* ButtonOn(engine::Component* c) { return c->GetComponent<engine::Button>(); }
 
-  // A finger taps the middle of a canvas control; the interface gives the press to the
-  // topmost control there.
-  void TapAt(engine::GameObject* control) {
-    ASSERT_NE(control, nullptr);
-    const engine::Vector3 p = control->transform()->position();
-    engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, 1, {p.x, p.y}});
-    Step();
-    engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, 1, {p.x, p.y}});
-    Step();
-  }
-  void TapAt(engine::Component* c) { TapAt(c ? c->gameObject() : nullptr); }
-
   static engine::GameObject* BuyPanel() { return Find("Buy panel"); }
   static engine::GameObject* PoorPanel() { return Find("Not enough panel"); }
   static std::string Text(const std::string& object) {
@@ -106,14 +83,6 @@ class StoreTest : public flow_test::SceneTest {
   }
   static std::string Balance() { return Text("Balance"); }
   static std::string Money(long long n) { return NumberFormat::N0(n); }
-
-  static int Count(const std::string& name) {
-    int n = 0;
-    for (engine::Scene* s : engine::Engine::Get().loadedScenes())
-      for (auto& o : s->objects())
-        if (o->name == name && o->alive() && !o->pendingDestroy()) ++n;
-    return n;
-  }
 };
 
 }  // namespace store_test

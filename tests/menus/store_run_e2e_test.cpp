@@ -4,11 +4,7 @@
 // next level, and after a restart it is still owned and equipped; then the free-coins video
 // raises the balance by the offer.
 #include "content/art/Faces.h"
-#include "engine/app/Input.h"
 #include "menus/store_fixture.h"
-#include "playfield/Ball.h"
-#include "playfield/ColorButton.h"
-#include "playfield/Wall.h"
 
 namespace store_test {
 namespace {
@@ -21,26 +17,6 @@ class StoreRunTest : public StoreTest {
     sceneOptions.autostart = true;  // the tap-to-start control is pressed when play waits
     sceneOptions.ads = "ready";     // a video plays out in a frame
     StoreTest::SetUp();
-  }
-  void Key(engine::KeyCode key) {
-    engine::Input::Queue({engine::InputEventType::KeyDown, key});
-    Step();
-    engine::Input::Queue({engine::InputEventType::KeyUp, key});
-    Step();
-  }
-  // While the ball flies, the colour key of the wall it is aimed at.
-  void MatchTheTarget() {
-    Level* level = TheLevel();
-    Ball* ball = engine::FindFirst<Ball>();
-    if (!level || !ball || !Game::started || engine::Time::timeScale <= 0) return;
-    if (level->wallSelect < 0 || level->wallSelect >= static_cast<int>(level->walls.size())) return;
-    Wall* target = level->walls[level->wallSelect].get();
-    if (!target || target->code() == ball->code()) return;
-    for (ColorButton* b : engine::FindAll<ColorButton>())
-      if (b->code() == target->code()) {
-        Key(b->GetComponent<engine::Button>()->keys.front());
-        return;
-      }
   }
   // The face riding on an object: the name of its child made from a face template.
   static std::string FaceOn(engine::GameObject* go) {
@@ -64,15 +40,9 @@ TEST_F(StoreRunTest, WinBuyWearRestartAndWatchForFreeCoins) {
   if (Active() != SceneIndex::firstLevel) TapAt(Find("Level 01"));
   ASSERT_TRUE(StepUntil([] { return Active() == SceneIndex::firstLevel; }, 10));
 
-  bool won = false;
-  for (int f = 0; f < kFrameBudget && !won; ++f) {
-    MatchTheTarget();
-    Step();
-    const std::string o = content::DescribeOutcome();
-    ASSERT_NE(o.rfind("lost", 0), 0u) << "the scripted player never misses";
-    won = o.rfind("won", 0) == 0;
-  }
-  ASSERT_TRUE(won) << content::DescribeOutcome();
+  const std::string o = PlayWithColourKeys(kFrameBudget);
+  ASSERT_NE(o.rfind("lost", 0), 0u) << "the scripted player never misses";
+  ASSERT_EQ(o.rfind("won", 0), 0u) << o;
   ASSERT_TRUE(StepUntil([] { return InGameCanvas::isHeaderOutAnimationFinished; }, 600));
   Step(60);
   const int earned = Game::coins();

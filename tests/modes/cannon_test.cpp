@@ -250,6 +250,18 @@ TEST_F(CannonTest, GoodHitScoresReturnsTheBallToTheSeatAndRetargets) {
   EXPECT_EQ(TheLevel()->walls.size(), 2u);
 }
 
+// Good hits raise the ball speed no higher than the cannon fires, so the speed the level
+// records stays the speed the shots have.
+TEST_F(CannonTest, GoodHitsRaiseTheSpeedUpToTheCannonsTop) {
+  LoadJson(9, CannonLevel(R"([{"position": [0, 4], "rotation": 180, "hasFrame": true},
+      {"position": [4, 0], "rotation": 90, "hasFrame": true}])"));
+  Wall* wall = WallNamed("Wall 0");
+  Ball::speedIncrease = 1;
+  Ball::speed = Cannon::kMaxSpeed - 0.5f;
+  HitWith(wall, wall->code());
+  EXPECT_EQ(Ball::speed, Cannon::kMaxSpeed);
+}
+
 // A shrink takes 0.5 off both scales and frames the wall; the frame comes off next; a wall
 // no wider than 1.1 goes. A single-precision 1.1 counts as wider, so 1.6 shrinks twice.
 TEST_F(CannonTest, OverSizedWallsWearDownFrameBySize) {

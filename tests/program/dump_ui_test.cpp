@@ -1,49 +1,17 @@
 // `huebound --dump-ui FILE` on the level select, run as a tester would: a fresh game shows
 // level 1 playable and levels 2 to 12 locked; stars written with huebound-save open the
 // levels each colour mode's rule opens.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "support/UiDump.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
-class DumpUiTest : public ::testing::Test {
+class DumpUiTest : public testing_support::UiDumpTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/huebound-dump-XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static int Run(const std::string& cmd) {
-    const int status = std::system((cmd + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // Writes one save value as the game would read it on this device.
-  void Save(const std::string& key, const std::string& value) {
-    ASSERT_EQ(Run(std::string(HUEBOUND_BINARY_DIR) + "/huebound-save write --dir '" + dir + "/data' --key " + key +
-                  " --json '" + value + "' --device-id " + kDevice),
-              0);
-  }
-  json Dump(int scene) {
-    const std::string out = dir + "/ui.json";
-    fs::remove(out);
-    EXPECT_EQ(Run(std::string(HUEBOUND_EXE) + " --headless --scene " + std::to_string(scene) + " --frames 5 --data-dir '" +
-                  dir + "/data' --device-id " + kDevice + " --dump-ui '" + out + "'"),
-              0);
-    std::ifstream in(out);
-    return json::parse(in, nullptr, false);
-  }
   // The numbers of the level tiles a press would start, and of all tiles shown.
   static std::set<int> Levels(const json& dump, bool playableOnly) {
     std::set<int> out;
@@ -52,14 +20,6 @@ class DumpUiTest : public ::testing::Test {
         out.insert(std::stoi(item["text"].get<std::string>()));
     return out;
   }
-  static const json* Item(const json& dump, const std::string& name) {
-    for (const json& item : dump["items"])
-      if (item["name"] == name) return &item;
-    return nullptr;
-  }
-
-  static constexpr const char* kDevice = "dump-ui-device";
-  std::string dir;
 };
 
 std::set<int> Range(int a, int b) {

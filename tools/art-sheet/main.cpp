@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     float cx, cy;
     centre(cell++, cx, cy);
     const float scale = std::min(1.0f, (kCell - 16.0f) / std::max(s->image->width, s->image->height));
-    Blit(out, *s->image, cx, cy, scale);
+    Blit(out, *s->Pixels(), cx, cy, scale);
   }
   // Faces assembled on balls, the ball colour cycling through the codes.
   for (int n = 0; n < faceCells; ++n) {
@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
     const auto& face = Art().Face(n);
     const SpritePtr ball = Art().Ball(n % content::art::kCodeCount);
     const float unit = 180.0f;  // sheet pixels per metre
-    Blit(out, *ball->image, cx, cy, unit / ball->pixelsPerUnit);
-    Blit(out, *face.face->image, cx, cy, unit / face.face->pixelsPerUnit);
+    Blit(out, *ball->Pixels(), cx, cy, unit / ball->pixelsPerUnit);
+    Blit(out, *face.face->Pixels(), cx, cy, unit / face.face->pixelsPerUnit);
     for (const auto& spot : face.eyes)
-      Blit(out, *face.eye->image, cx + spot.at.x * unit, cy - spot.at.y * unit, spot.scale * unit / face.eye->pixelsPerUnit);
-    if (face.overlay) Blit(out, *face.overlay->image, cx, cy, unit / face.overlay->pixelsPerUnit);
+      Blit(out, *face.eye->Pixels(), cx + spot.at.x * unit, cy - spot.at.y * unit, spot.scale * unit / face.eye->pixelsPerUnit);
+    if (face.overlay) Blit(out, *face.overlay->Pixels(), cx, cy, unit / face.overlay->pixelsPerUnit);
   }
   if (!artsheet::WritePng(path, out)) {
     std::fprintf(stderr, "art-sheet: cannot write %s\n", path.c_str());
