@@ -139,7 +139,8 @@ void Bot::NewScene(Ball* ball) {
   seen_ = nullptr;
   sighted_.clear();
   inView_.clear();
-  falling_ = ball && ball->GetComponent<FallingBall>() != nullptr;
+  // Every ball carries each mode's controller, the unused ones disabled.
+  fall_ = ball ? ball->GetComponent<FallingBall>() : nullptr;
   lastNeeded_ = -1;
   pressedAt_ = -1e9;
   pressNext_ = -1;
@@ -229,6 +230,8 @@ void Bot::TapNextColour() {
     return;
   }
 }
+
+bool Bot::Falling() const { return fall_ && fall_->enabled(); }
 
 void Bot::WatchRows() {
   inView_.erase(std::remove_if(inView_.begin(), inView_.end(), [](const Sighting& s) { return !s.wall; }),
@@ -351,7 +354,7 @@ void Bot::Update() {
   }
   offerSince_ = -1;
   if (engine::Time::timeScale <= 0) return;
-  if (falling_) WatchRows();
+  if (Falling()) WatchRows();
 
   // Looks again after a contact, a launch or a bounce, when walls come or go, and now and
   // then while nothing is in sight; a flight under gravity alone keeps its wall.
@@ -392,7 +395,7 @@ void Bot::Touched(Wall* wall) {
   else ++record.unforeseen;
   // A row's wall was known from the moment the row came into view, whether or not the ball
   // was headed for it yet.
-  if (falling_)
+  if (Falling())
     for (const Sighting& s : inView_)
       if (wall && s.wall.get() == wall && s.colour == wall->code())
         decision = std::max(decision, static_cast<float>(clock_ - s.since));

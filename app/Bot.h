@@ -29,6 +29,7 @@
 
 class Ball;
 class Wall;
+class FallingBall;
 
 namespace app {
 
@@ -68,6 +69,7 @@ class Bot : public engine::Component {
   double SightedSince(Wall* wall);
   // In fall mode: notes the walls that have come into view.
   void WatchRows();
+  bool Falling() const;
 
   engine::Ref<Ball> ball_;
   double clock_ = 0;  // seconds of real time the bot has run
@@ -83,7 +85,7 @@ class Bot : public engine::Component {
   // In fall mode: each wall of the rows below, with its colour and since when it has been in
   // view in that colour.
   std::vector<Sighting> inView_;
-  bool falling_ = false;
+  engine::Ref<FallingBall> fall_;  // the ball's fall controller, in play in fall mode only
   int lastNeeded_ = -1;      // the colour the last contact asked for
   double pressedAt_ = -1e9;  // when it last decided on a colour
   // The keys it holds, and a colour to press once they are up.
