@@ -10,6 +10,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "modes/Cannon.h"
+#include "modes/FallingBall.h"
 #include "playfield/Ball.h"
 #include "playfield/ColorButton.h"
 #include "playfield/TapMix.h"
@@ -137,6 +138,9 @@ void Bot::NewScene(Ball* ball) {
   record = {};
   seen_ = nullptr;
   sighted_.clear();
+  inView_.clear();
+  // Every ball carries each mode's controller, the unused ones disabled.
+  fall_ = ball ? ball->GetComponent<FallingBall>() : nullptr;
   lastNeeded_ = -1;
   pressedAt_ = -1e9;
   pressNext_ = -1;
@@ -224,6 +228,19 @@ void Bot::TapNextColour() {
     else mix_ = {code};
     tappedAt_ = clock_;
     return;
+  }
+}
+
+bool Bot::Falling() const { return fall_ && fall_->enabled(); }
+
+void Bot::WatchRows() {
+  inView_.erase(std::remove_if(inView_.begin(), inView_.end(), [](const Sighting& s) { return !s.wall; }),
+                inView_.end());
+  for (Wall* wall : engine::FindAll<Wall>()) {
+    if (!wall->isActiveAndEnabled() || !InView(wall)) continue;
+    auto s = std::find_if(inView_.begin(), inView_.end(), [wall](const Sighting& v) { return v.wall.get() == wall; });
+    if (s == inView_.end()) inView_.push_back({engine::Ref<Wall>(wall), wall->code(), clock_});
+    else if (s->colour != wall->code()) *s = {engine::Ref<Wall>(wall), wall->code(), clock_};
   }
 }
 
@@ -337,6 +354,7 @@ void Bot::Update() {
   }
   offerSince_ = -1;
   if (engine::Time::timeScale <= 0) return;
+  if (Falling()) WatchRows();
 
   // Looks again after a contact, a launch or a bounce, when walls come or go, and now and
   // then while nothing is in sight; a flight under gravity alone keeps its wall.
@@ -375,6 +393,12 @@ void Bot::Touched(Wall* wall) {
   auto sighting = std::find_if(sighted_.begin(), sighted_.end(), [wall](const Sighting& s) { return wall && s.wall.get() == wall; });
   if (sighting != sighted_.end()) decision = static_cast<float>(clock_ - sighting->since);
   else ++record.unforeseen;
+  // A row's wall was known from the moment the row came into view, whether or not the ball
+  // was headed for it yet.
+  if (Falling())
+    for (const Sighting& s : inView_)
+      if (wall && s.wall.get() == wall && s.colour == wall->code())
+        decision = std::max(decision, static_cast<float>(clock_ - s.since));
   // A wall of the colour the last contact already asked for needs no new decision: the
   // ball carries that colour on (a second wall of a row, a bounce on the same wall).
   const int needed = sighting != sighted_.end() ? sighting->colour : (wall ? wall->code() : -1);

@@ -29,6 +29,7 @@
 
 class Ball;
 class Wall;
+class FallingBall;
 
 namespace app {
 
@@ -44,7 +45,8 @@ class Bot : public engine::Component {
     int unforeseen = 0;  // contacts with a wall it had not seen coming (counted at 0 s)
     // The least time from a contact's wall and colour becoming known to the contact
     // (seconds of play), over the contacts that asked for another colour than the one
-    // before; infinity before the first contact.
+    // before; infinity before the first contact. Known means headed for, except in fall
+    // mode, where a row's walls are known once they come into view.
     float shortestDecision = std::numeric_limits<float>::infinity();
     float longestDecision = 0;
     bool continueTaken = false;
@@ -65,6 +67,9 @@ class Bot : public engine::Component {
   // Since when the ball has headed for this wall in its present colour (it is noted now if
   // it is new to the bot or has changed colour).
   double SightedSince(Wall* wall);
+  // In fall mode: notes the walls that have come into view.
+  void WatchRows();
+  bool Falling() const;
 
   engine::Ref<Ball> ball_;
   double clock_ = 0;  // seconds of real time the bot has run
@@ -77,6 +82,10 @@ class Bot : public engine::Component {
     double since;
   };
   std::vector<Sighting> sighted_;
+  // In fall mode: each wall of the rows below, with its colour and since when it has been in
+  // view in that colour.
+  std::vector<Sighting> inView_;
+  engine::Ref<FallingBall> fall_;  // the ball's fall controller, in play in fall mode only
   int lastNeeded_ = -1;      // the colour the last contact asked for
   double pressedAt_ = -1e9;  // when it last decided on a colour
   // The keys it holds, and a colour to press once they are up.

@@ -63,6 +63,16 @@ TEST_F(BotTest, QuickerThanTheLevelItWinsSlowerItLoses) {
   }
 }
 
+// In fall mode a row's walls are known as soon as the row comes into view, well before the
+// ball is headed for one of them: the time the level gives is counted from then, not from
+// the bot's own late guess of where a bounce goes (which left a few tenths of a second).
+TEST_F(BotTest, FallCountsTheDecisionFromTheRowComingIntoView) {
+  const app::RunOutcome run = app::RunLevelOnce({45, 11, false, 0.3f});  // level 37, where a bounce leaves 0.2 s
+  ASSERT_TRUE(run.won);
+  EXPECT_GE(run.bot.contacts, 8);
+  EXPECT_GE(run.bot.shortestDecision, 0.6f);
+}
+
 // With one pointer it mixes orange, purple and green by tapping one button after another:
 // in six colours it wins where the game mixes taps, and loses where the player has turned
 // tap mixing off (a chord of keys would have won there too).
