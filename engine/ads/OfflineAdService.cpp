@@ -223,7 +223,9 @@ class OfflineAdService final : public AdService {
 
   std::string CountdownText(int secondsLeft) const {
     const bool pays = !creative.rewardedPlacement.empty() && showingPlacement_ == creative.rewardedPlacement;
-    return (pays ? "Reward in " : "Back to the game in ") + std::to_string(secondsLeft) + " s";
+    // A card that pays says when the reward comes; one that does not only says when it ends,
+    // since it may lead anywhere (an interstitial opens the select screen, not the game).
+    return (pays ? "Reward in " : "Closes in ") + std::to_string(secondsLeft) + " s";
   }
 
   void OpenCard() {

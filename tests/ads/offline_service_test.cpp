@@ -82,6 +82,25 @@ TEST_F(OfflineServiceTest, AVideoWatchedToTheEndFinishesAfterFiveSeconds) {
   EXPECT_EQ(recorder->calls.back(), "ready rewardedVideo") << "the next card loads after the show";
 }
 
+// Only the card that pays promises a reward; the interstitial card only counts down.
+TEST_F(OfflineServiceTest, OnlyTheRewardedCardPromisesAReward) {
+  engine::ads::HouseCreative creative;
+  creative.rewardedPlacement = "rewardedVideo";
+  Advertisement::SetHouseCreative(creative);
+  Init(OfflineMode::Normal);
+  Step(61);
+  for (auto [placement, countdown] : {std::pair{"rewardedVideo", "Reward in 5 s"}, std::pair{"video", "Closes in 5 s"}}) {
+    SCOPED_TRACE(placement);
+    Service().Show(placement);
+    Step();
+    ASSERT_NE(Advertisement::offlineCard(), nullptr);
+    auto* text = Advertisement::offlineCard()->transform()->Find("Countdown")->gameObject()->GetComponent<engine::Text>();
+    EXPECT_EQ(text->text, countdown);
+    Step(60 * 5 + 2);
+    Step(120);  // the next card loads
+  }
+}
+
 TEST_F(OfflineServiceTest, ClosingTheCardEarlySkipsTheVideo) {
   Init(OfflineMode::Normal);
   Step(61);
