@@ -119,7 +119,7 @@ std::optional<SDL_Color> UniformColour(const engine::Image& image) {
 // ---------------------------------------------------------------------------------------
 // Submitting a list
 
-void Submit(SDL_Renderer* r, const Batch& list) {
+void Submit(SDL_Renderer* r, const Batch& list, TextureCache* software) {
   for (const BatchCmd& c : list.cmds) {
     switch (c.kind) {
       case BatchCmd::Kind::Clear:
@@ -142,6 +142,7 @@ void Submit(SDL_Renderer* r, const Batch& list) {
         SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        if (software && software->DrawCropped(r, c)) break;
         if (c.angle == 0 && c.flip == SDL_FLIP_NONE)  // the software renderer's fast path
           SDL_RenderCopyF(r, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
         else
@@ -165,8 +166,10 @@ void Submit(SDL_Renderer* r, const Batch& list) {
 // Sprite textures
 
 TextureCache::~TextureCache() {
-  for (auto& [id, e] : entries_)
+  for (auto& [id, e] : entries_) {
     if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.crop) SDL_DestroyTexture(e.crop);
+  }
 }
 
 int TextureCache::Halvings(int w, int h, float pixelsWide, float pixelsHigh) {
@@ -185,13 +188,13 @@ TextureCache::TextureCache(SDL_Renderer* renderer, bool software) : renderer_(re
   }
 }
 
-SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque,
-                                  Uint32 windowFormat) {
+bool TextureCache::Prepare(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque,
+                           Uint32 windowFormat, std::vector<uint8_t>& px, int& w, int& h, Uint32& format) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
-    return nullptr;
-  int w = image.width, h = image.height;
-  std::vector<uint8_t> px(image.rgba.begin(), image.rgba.begin() + static_cast<size_t>(w) * h * 4);
+    return false;
+  w = image.width, h = image.height;
+  px.assign(image.rgba.begin(), image.rgba.begin() + static_cast<size_t>(w) * h * 4);
   if (opaque) {
     *opaque = true;
     for (size_t i = 3; i < px.size() && *opaque; i += 4) *opaque = px[i] == 255;
@@ -204,17 +207,35 @@ SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& i
            (info.max_texture_height > 0 && h > info.max_texture_height))
       px = Shrink(px, w, h);
   }
-  SDL_Texture* tex = nullptr;
   // A picture with see-through texels keeps its alpha in the same channel order as the
   // window (ARGB over an XRGB window), which SDL blends without converting.
-  Uint32 format = windowFormat;
+  format = windowFormat;
   if (format && !(opaque && *opaque))
     format = SDL_PIXELTYPE(format) == SDL_PIXELTYPE_PACKED32 && SDL_PIXELORDER(format) == SDL_PACKEDORDER_XRGB
                  ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888)
                  : (SDL_ISPIXELFORMAT_ALPHA(format) ? format : 0);
-  if (format) {
-    std::vector<uint8_t> native(px.size());
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4, format, native.data(), w * 4) == 0 &&
+  if (!format) format = SDL_PIXELFORMAT_RGBA32;
+  return true;
+}
+
+namespace {
+// px (RGBA32) in format, or false.
+bool Convert(const std::vector<uint8_t>& px, int w, int h, Uint32 format, std::vector<uint8_t>& out) {
+  out.resize(px.size());
+  return SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4, format, out.data(), w * 4) == 0;
+}
+}  // namespace
+
+SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque,
+                                  Uint32 windowFormat) {
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  Uint32 format = 0;
+  if (!Prepare(renderer, image, halvings, opaque, windowFormat, px, w, h, format)) return nullptr;
+  SDL_Texture* tex = nullptr;
+  if (format != SDL_PIXELFORMAT_RGBA32) {
+    std::vector<uint8_t> native;
+    if (Convert(px, w, h, format, native) &&
         (tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h)))
       SDL_UpdateTexture(tex, nullptr, native.data(), w * 4);
   }
@@ -228,8 +249,97 @@ SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& i
   return tex;
 }
 
+bool TextureCache::DrawCropped(SDL_Renderer* r, const BatchCmd& c) {
+  if (!software_ || !c.texture || c.angle != 0 || c.flip != SDL_FLIP_NONE) return false;
+  // Only where SDL's own rounding of the copy is plain: no scale, viewport offset or target.
+  float scaleX = 1, scaleY = 1;
+  SDL_RenderGetScale(r, &scaleX, &scaleY);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(r, &viewport);
+  int logicalW = 0, logicalH = 0, outW = 0, outH = 0;
+  SDL_RenderGetLogicalSize(r, &logicalW, &logicalH);
+  if (scaleX != 1 || scaleY != 1 || viewport.x || viewport.y || logicalW || logicalH || SDL_GetRenderTarget(r) ||
+      SDL_GetRendererOutputSize(r, &outW, &outH) != 0)
+    return false;
+  SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+  Uint32 format = 0;
+  int tw = 0, th = 0;
+  if (SDL_GetTextureScaleMode(c.texture, &scaleMode) != 0 || scaleMode != SDL_ScaleModeNearest ||
+      SDL_QueryTexture(c.texture, &format, nullptr, &tw, &th) != 0 || SDL_BYTESPERPIXEL(format) != 4)
+    return false;
+  SDL_Rect src{0, 0, tw, th};
+  if (c.src.w > 0 && !SDL_IntersectRect(&c.src, &src, &src)) return false;
+  const SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                     static_cast<int>(c.dst.h)};
+  const bool scaled = src.w != dst.w || src.h != dst.h;
+  const bool pastEdges = dst.x < 0 || dst.y < 0 || dst.x + dst.w > outW || dst.y + dst.h > outH;
+  if (!scaled || !pastEdges || dst.w <= 0 || dst.h <= 0 || dst.w > 0xFFFF || dst.h > 0xFFFF) return false;
+
+  Entry* entry = nullptr;
+  for (auto& [id, e] : entries_)
+    if (e.texture == c.texture) entry = &e;
+  if (!entry) return false;
+  Entry& e = *entry;
+  if (e.texels.empty()) {
+    const std::shared_ptr<const engine::Image> image = e.alive.lock();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    Uint32 preferred = 0;
+    if (!image || !Prepare(r, *image, e.halvings, nullptr, windowFormat_, px, w, h, preferred) || w != tw ||
+        h != th)
+      return false;
+    if (format == SDL_PIXELFORMAT_RGBA32)
+      e.texels = std::move(px);
+    else if (format != preferred || !Convert(px, w, h, format, e.texels))
+      return false;
+  }
+
+  SDL_Rect shown{0, 0, std::min(outW, viewport.w), std::min(outH, viewport.h)};
+  if (SDL_RenderIsClipEnabled(r)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    if (!SDL_IntersectRect(&clip, &shown, &shown)) return true;
+  }
+  if (!SDL_IntersectRect(&dst, &shown, &shown)) return true;  // SDL would show none of it
+  const bool same = e.crop && SDL_RectEquals(&e.cropSrc, &src) && SDL_RectEquals(&e.cropDst, &dst) &&
+                    SDL_RectEquals(&e.cropShown, &shown);
+  if (!same) {
+    if (e.crop) SDL_DestroyTexture(e.crop);
+    e.crop = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, shown.w, shown.h);
+    if (!e.crop) return false;
+    // The texel SDL's nearest stretch of src over the whole of dst puts at each shown pixel
+    // (16.16 fixed point, each step's sample at its middle).
+    const uint32_t incX = static_cast<uint32_t>((src.w << 16) / dst.w);
+    const uint32_t incY = static_cast<uint32_t>((src.h << 16) / dst.h);
+    const auto* texels = reinterpret_cast<const uint32_t*>(e.texels.data());
+    std::vector<uint32_t> cut(static_cast<size_t>(shown.w) * shown.h);
+    for (int y = 0; y < shown.h; ++y) {
+      const uint32_t row = src.y + ((incY / 2 + static_cast<uint32_t>(shown.y - dst.y + y) * incY) >> 16);
+      for (int x = 0; x < shown.w; ++x) {
+        const uint32_t col = src.x + ((incX / 2 + static_cast<uint32_t>(shown.x - dst.x + x) * incX) >> 16);
+        cut[static_cast<size_t>(y) * shown.w + x] = texels[static_cast<size_t>(row) * tw + col];
+      }
+    }
+    SDL_UpdateTexture(e.crop, nullptr, cut.data(), shown.w * 4);
+    e.cropSrc = src;
+    e.cropDst = dst;
+    e.cropShown = shown;
+  }
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 red = 255, green = 255, blue = 255, alpha = 255;
+  SDL_GetTextureBlendMode(c.texture, &blend);
+  SDL_GetTextureColorMod(c.texture, &red, &green, &blue);
+  SDL_GetTextureAlphaMod(c.texture, &alpha);
+  SDL_SetTextureBlendMode(e.crop, blend);
+  SDL_SetTextureColorMod(e.crop, red, green, blue);
+  SDL_SetTextureAlphaMod(e.crop, alpha);
+  SDL_RenderCopy(r, e.crop, nullptr, &shown);
+  return true;
+}
+
 void TextureCache::Drop(Entry& e) {
   if (e.texture) SDL_DestroyTexture(e.texture);
+  if (e.crop) SDL_DestroyTexture(e.crop);
   bytes_ -= e.bytes;
   e = Entry{};
 }

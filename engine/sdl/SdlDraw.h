@@ -43,8 +43,12 @@ struct Batch {
   }
 };
 
-// Plays a batch on a renderer. Nothing else: this is also the benchmarks' bare loop.
-void Submit(SDL_Renderer* renderer, const Batch& batch);
+class TextureCache;
+
+// Plays a batch on a renderer. Nothing else: this is also the benchmarks' bare loop. With
+// the software renderer's cache, a picture stretched past the window's edges is drawn by
+// the cache (TextureCache::DrawCropped).
+void Submit(SDL_Renderer* renderer, const Batch& batch, TextureCache* software = nullptr);
 
 // Sprite textures by Sprite::id, uploaded on first use with linear filtering. Transparent
 // texels take the colour of their opaque neighbours first, so filtering never pulls a dark
@@ -77,6 +81,13 @@ class TextureCache {
   size_t size() const { return entries_.size(); }
   size_t bytes() const { return bytes_; }  // texels uploaded and alive, 4 bytes each
 
+  // The software renderer scales a copy that reaches past the window's edges into a scratch
+  // picture of the whole destination first (a backdrop stretched ten times over the view
+  // costs over a hundred megabytes, every frame). This draws the visible part alone, texel
+  // for texel as that scratch picture would have it: false when the copy is not of that
+  // kind (or not this cache's), and SDL draws it.
+  bool DrawCropped(SDL_Renderer* renderer, const BatchCmd& copy);
+
   // How often a w x h picture can be halved and still have the texels asked for.
   static int Halvings(int w, int h, float pixelsWide, float pixelsHigh);
   // windowFormat: the software renderer's window format, which the texture is kept in (or,
@@ -93,7 +104,16 @@ class TextureCache {
     size_t bytes = 0;
     bool opaque = false;
     std::optional<SDL_Color> uniform;
+    // DrawCropped's: the texture's own texels, kept once the picture is drawn past the
+    // window's edges, and the visible part last drawn with the rectangles it was cut for.
+    std::vector<uint8_t> texels;
+    SDL_Texture* crop = nullptr;
+    SDL_Rect cropSrc{}, cropDst{}, cropShown{};
   };
+  // The texels Upload gives the texture (w x h in format, 4 bytes each); false when it
+  // would fall back to RGBA32 or could not convert.
+  static bool Prepare(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque, Uint32 windowFormat,
+                      std::vector<uint8_t>& out, int& w, int& h, Uint32& format);
   void Drop(Entry& e);
   SDL_Renderer* renderer_;  // weak: the platform owns it
   bool software_;

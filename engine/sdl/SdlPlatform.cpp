@@ -380,7 +380,7 @@ void SdlPlatform::Render() {
     return;
   }
   BuildFrame(frame_);
-  Submit(renderer_, frame_);
+  Submit(renderer_, frame_, &drawer_->textures());
   SDL_RenderPresent(renderer_);
   drawer_->EndFrame();
   if (paceFrames_) {
@@ -395,7 +395,7 @@ bool SdlPlatform::SaveScreenshot(const std::string& path) {
   // What was presented is gone from the back buffer; draw the same state again and read it
   // before presenting.
   BuildFrame(frame_);
-  Submit(renderer_, frame_);
+  Submit(renderer_, frame_, &drawer_->textures());
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w <= 0 || h <= 0) return false;
