@@ -285,7 +285,8 @@ bool TextureCache::DrawCropped(SDL_Renderer* r, const BatchCmd& c) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     Uint32 preferred = 0;
-    if (!image || !Prepare(r, *image, e.halvings, nullptr, windowFormat_, px, w, h, preferred) || w != tw ||
+    bool opaque = false;  // the format follows it, as at the upload
+    if (!image || !Prepare(r, *image, e.halvings, &opaque, windowFormat_, px, w, h, preferred) || w != tw ||
         h != th)
       return false;
     if (format == SDL_PIXELFORMAT_RGBA32)
