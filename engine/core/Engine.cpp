@@ -75,6 +75,7 @@ GameObject* Engine::NewObject(std::string name, Scene* scene) {
     scene = active_.get();
   }
   scene->objects_.push_back(std::make_unique<GameObject>(std::move(name), scene));
+  NoteSceneChange();
   return scene->objects_.back().get();
 }
 
@@ -112,6 +113,7 @@ void Engine::MoveToPersistent(GameObject* o) {
   Transform* root = o->transform()->root();
   Scene* from = root->gameObject()->scene();
   if (!from || from == persistent_.get()) return;
+  NoteSceneChange();
   auto& src = from->objects_;
   std::vector<std::unique_ptr<GameObject>> keep;
   for (auto& obj : src) {
@@ -318,6 +320,7 @@ void Engine::DestroyComponentNow(Component* c) {
   c->destroyed_ = true;
   c->lifeline()->alive = false;
   anyDead_ = true;
+  NoteSceneChange();
 }
 
 void Engine::DestroyNow(GameObject* o) {
@@ -329,11 +332,13 @@ void Engine::DestroyNow(GameObject* o) {
   o->transform()->DetachFromParent();
   o->lifeline()->alive = false;
   anyDead_ = true;
+  NoteSceneChange();
 }
 
 void Engine::RemoveDeadObjects() {
   if (!anyDead_) return;
   anyDead_ = false;
+  NoteSceneChange();
   std::erase_if(updaters_, [](Component* c) { return c->destroyed_; });
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
   for (Scene* s : loadedScenes()) {
@@ -392,6 +397,7 @@ void Engine::PerformLoad(int buildIndex) {
     active_.reset();
   }
   active_ = std::make_unique<Scene>(buildIndex, name);
+  NoteSceneChange();
   building_ = active_.get();
   BeginBuild();
   (*builder)(*active_);
@@ -411,6 +417,7 @@ void Engine::Reset() {
   e.RemoveDeadObjects();
   e.active_.reset();
   e.persistent_ = std::make_unique<Scene>(Scene::kPersistentIndex, "DontDestroyOnLoad");
+  e.NoteSceneChange();
   e.building_ = nullptr;
   e.buildDepth_ = 0;
   e.wakeQueue_.clear();

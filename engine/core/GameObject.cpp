@@ -16,6 +16,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  Engine::Get().NoteSceneChange();
   raw->RefreshLive();
 }
 
@@ -32,6 +33,7 @@ void GameObject::RefreshHierarchy() {
   bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy());
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  Engine::Get().NoteSceneChange();
   // Index loops: a hook may add components or children while we walk.
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshLive();
   auto kids = transform_.children();
