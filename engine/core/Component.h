@@ -34,9 +34,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The three per-frame hooks as the base leaves them say so when called, and the engine
+  // calls them no more: most components have none, and a frame pays only for those there are.
+  virtual void FixedUpdate() { baseHooks_ |= kBaseFixedUpdate; }
+  virtual void Update() { baseHooks_ |= kBaseUpdate; }
+  virtual void LateUpdate() { baseHooks_ |= kBaseLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter2D(const Collision2D& collision) {}
@@ -67,6 +69,8 @@ class Component : public Object {
   bool startQueued_ = false;
   bool pendingDestroy_ = false;
   bool destroyed_ = false;
+  static constexpr unsigned char kBaseFixedUpdate = 1, kBaseUpdate = 2, kBaseLateUpdate = 4;
+  unsigned char baseHooks_ = 0;  // which of them ran as the base's
 };
 
 }  // namespace engine

@@ -216,7 +216,9 @@ void Engine::RunStarts() {
         continue;
       }
       c->startQueued_ = false;
+      fixedUpdaters_.push_back(c);
       updaters_.push_back(c);
+      lateUpdaters_.push_back(c);
       c->Start();
     }
   }
@@ -234,11 +236,7 @@ void Engine::RunFixedSteps() {
       break;
     }
     Time::deltaTime = step;
-    size_t n = updaters_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = updaters_[i];
-      if (c->live_ && !c->destroyed_) c->FixedUpdate();
-    }
+    CallEach(fixedUpdaters_, &Component::FixedUpdate, Component::kBaseFixedUpdate);
     for (auto& s : fixedSystems_) s(step);
     fixedAccumulator_ -= step;
     ++steps;
@@ -297,17 +295,21 @@ void Engine::RunRoutinesAndTimers() {
   }
 }
 
+void Engine::CallEach(std::vector<Component*>& list, void (Component::*hook)(), unsigned char baseBit) {
+  bool anyBase = false;
+  const size_t n = list.size();  // starts have a phase of their own: no hook adds to the list
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->live_ || c->destroyed_) continue;
+    (c->*hook)();
+    anyBase |= (c->baseHooks_ & baseBit) != 0;
+  }
+  if (anyBase) std::erase_if(list, [baseBit](Component* c) { return (c->baseHooks_ & baseBit) != 0; });
+}
+
 void Engine::RunUpdates() {
-  size_t n = updaters_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c->live_ && !c->destroyed_) c->Update();
-  }
-  n = updaters_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c->live_ && !c->destroyed_) c->LateUpdate();
-  }
+  CallEach(updaters_, &Component::Update, Component::kBaseUpdate);
+  CallEach(lateUpdaters_, &Component::LateUpdate, Component::kBaseLateUpdate);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -339,7 +341,8 @@ void Engine::RemoveDeadObjects() {
   if (!anyDead_) return;
   anyDead_ = false;
   NoteSceneChange();
-  std::erase_if(updaters_, [](Component* c) { return c->destroyed_; });
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+    std::erase_if(*list, [](Component* c) { return c->destroyed_; });
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
   for (Scene* s : loadedScenes()) {
     for (auto& o : s->objects_)
@@ -422,7 +425,9 @@ void Engine::Reset() {
   e.buildDepth_ = 0;
   e.wakeQueue_.clear();
   e.startQueue_.clear();
+  e.fixedUpdaters_.clear();
   e.updaters_.clear();
+  e.lateUpdaters_.clear();
   e.destroyQueue_.clear();
   e.componentDestroyQueue_.clear();
   e.delayedDestroys_.clear();

@@ -148,6 +148,7 @@ class Engine {
   void RunFixedSteps();
   void RunRoutinesAndTimers();
   void RunUpdates();
+  static void CallEach(std::vector<Component*>& list, void (Component::*hook)(), unsigned char baseBit);
   void EndOfFrame();
   void DestroyNow(GameObject* o);
   void DestroyComponentNow(Component* c);
@@ -189,7 +190,9 @@ class Engine {
   int buildDepth_ = 0;
   std::vector<Ref<Component>> wakeQueue_;
   std::vector<Ref<Component>> startQueue_;
-  std::vector<Component*> updaters_;  // started components, creation-ordered by start
+  // Started components in the order they started, one list per per-frame hook; each loses
+  // those whose hook turned out to be the base's.
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
