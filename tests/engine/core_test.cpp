@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Render.h"
 #include "support/HeadlessGame.h"
 
 using namespace engine;
@@ -173,6 +174,113 @@ TEST_F(CoreTest, SceneLoadKeepsOnlyPersistentObjectsAndSingletonDestroysLaterCop
   bool hasPlain = false;
   for (auto& o : SceneManager::GetActiveScene()->objects()) hasPlain |= o->name == "plain";
   EXPECT_FALSE(hasPlain);
+}
+
+namespace {
+struct Tag : Component {};
+struct OtherTag : Component {};
+}  // namespace
+
+// Lookups keep what they found between frames; every change they depend on must show at once,
+// in the same frame, and nothing destroyed may come back from them.
+TEST_F(CoreTest, LookupsSeeEachChangeAtOnce) {
+  auto names = [] {
+    std::string out;
+    for (Tag* t : FindAll<Tag>()) out += (out.empty() ? "" : " ") + t->gameObject()->name;
+    return out;
+  };
+  auto* parent = CreateGameObject("parent");
+  EXPECT_EQ(FindFirst<Tag>(), nullptr);  // the miss is kept too, until something changes
+  EXPECT_EQ(names(), "");
+  Tag* a = parent->AddComponent<Tag>();
+  EXPECT_EQ(FindFirst<Tag>(), a);
+  auto* child = CreateGameObject("child", parent->transform());
+  Tag* b = child->AddComponent<Tag>();
+  auto* loose = CreateGameObject("loose");
+  loose->AddComponent<Tag>();
+  EXPECT_EQ(names(), "parent child loose");
+  EXPECT_EQ(FindFirst<OtherTag>(), nullptr);  // another type keeps its own result
+
+  parent->SetActive(false);  // the child goes inactive in the hierarchy with it
+  EXPECT_EQ(names(), "loose");
+  EXPECT_EQ(FindFirst<Tag>()->gameObject(), loose);
+  parent->SetActive(true);
+  EXPECT_EQ(names(), "parent child loose");
+
+  DontDestroyOnLoad(parent);  // the persistent scene comes last
+  EXPECT_EQ(names(), "loose parent child");
+
+  Destroy(b);
+  Step();
+  EXPECT_EQ(names(), "loose parent");
+  Destroy(loose);
+  Step();
+  EXPECT_EQ(names(), "parent");
+  EXPECT_EQ(FindFirst<Tag>(), a);
+  for (Tag* t : FindAll<Tag>()) EXPECT_TRUE(t->alive());
+
+  SceneManager::Register(52, "empty", [](Scene&) { CreateGameObject("fresh")->AddComponent<Tag>(); });
+  SceneManager::LoadScene(52);
+  Step();
+  EXPECT_EQ(names(), "fresh parent");
+  Engine::Reset();
+  EXPECT_EQ(FindFirst<Tag>(), nullptr);
+  EXPECT_EQ(names(), "");
+}
+
+TEST_F(CoreTest, MainCameraIsTheFirstOneSwitchedOn) {
+  Camera* first = CreateGameObject("first")->AddComponent<Camera>();
+  Camera* second = CreateGameObject("second")->AddComponent<Camera>();
+  Step();
+  EXPECT_EQ(Camera::main(), first);
+  first->SetEnabled(false);  // no object came or went: the choice must still follow
+  EXPECT_EQ(Camera::main(), second);
+  first->SetEnabled(true);
+  EXPECT_EQ(Camera::main(), first);
+  Destroy(first->gameObject());
+  Step();
+  EXPECT_EQ(Camera::main(), second);
+}
+
+namespace {
+// Hooks where a component has them, through a base class of the game's own, or none.
+struct Updates : Component {
+  std::string id;
+  void Update() override { calls.push_back(id + ".Update"); }
+};
+struct UpdatesToo : Updates {};
+struct LateOnly : Component {
+  void LateUpdate() override { calls.push_back("late.LateUpdate"); }
+};
+struct FixedOnly : Component {
+  void FixedUpdate() override { calls.push_back("fixed.FixedUpdate"); }
+};
+}  // namespace
+
+TEST_F(CoreTest, EveryHookAComponentHasRunsEachFrameInStartOrder) {
+  auto* u = CreateGameObject("u")->AddComponent<Updates>();
+  u->id = "u";
+  CreateGameObject("late")->AddComponent<LateOnly>();
+  CreateGameObject("none")->AddComponent<Tag>();
+  CreateGameObject("fixed")->AddComponent<FixedOnly>();
+  auto* v = CreateGameObject("v")->AddComponent<UpdatesToo>();
+  v->id = "v";
+  v->SetEnabled(false);
+  const std::vector<std::string> frame = {"fixed.FixedUpdate", "u.Update", "late.LateUpdate"};
+  for (int i = 0; i < 3; ++i) {
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, frame) << "frame " << i;
+  }
+  v->SetEnabled(true);  // starts late, and updates after those started before it
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"fixed.FixedUpdate", "u.Update", "v.Update", "late.LateUpdate"}));
+  u->SetEnabled(false);
+  u->SetEnabled(true);
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"fixed.FixedUpdate", "u.Update", "v.Update", "late.LateUpdate"}));
 }
 
 TEST_F(CoreTest, AsyncLoadReportsProgressOverRealWork) {
