@@ -2,6 +2,7 @@
 // The base of every behaviour attached to a GameObject. The engine calls the hooks below
 // in the order of its frame (input, Start, fixed steps with contacts, routines, Update,
 // LateUpdate, animation, end-of-frame destruction, render).
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,8 @@ class Component : public Object {
   // Enabled, and its object active in the hierarchy.
   bool isActiveAndEnabled() const { return live_; }
   bool started() const { return started_; }
+  // The same number for every component of one class (the lookups by type use it).
+  uint32_t classIndex() const { return classIndex_; }
 
   // Start-ups run in ascending order of this value, then in creation order. Per type.
   virtual int executionOrder() const { return 0; }
@@ -71,6 +74,7 @@ class Component : public Object {
   bool destroyed_ = false;
   static constexpr unsigned char kBaseFixedUpdate = 1, kBaseUpdate = 2, kBaseLateUpdate = 4;
   unsigned char baseHooks_ = 0;  // which of them ran as the base's
+  uint32_t classIndex_ = 0;      // detail::ClassIndexOf its class, set when attached
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/core/GameObject.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 
@@ -10,10 +13,18 @@ GameObject::GameObject(std::string n, Scene* scene)
 
 GameObject::~GameObject() = default;
 
+namespace detail {
+uint32_t ClassIndexOf(const std::type_info& type) {
+  static std::unordered_map<std::type_index, uint32_t> indices;
+  return indices.try_emplace(std::type_index(type), static_cast<uint32_t>(indices.size())).first->second;
+}
+}  // namespace detail
+
 bool GameObject::IsDestroyed(const Component* c) { return c->destroyed_; }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
+  c->classIndex_ = detail::ClassIndexOf(typeid(*c));
   Component* raw = c.get();
   components_.push_back(std::move(c));
   Engine::Get().NoteSceneChange();
