@@ -283,6 +283,24 @@ TEST_F(CoreTest, EveryHookAComponentHasRunsEachFrameInStartOrder) {
   EXPECT_EQ(calls, (std::vector<std::string>{"fixed.FixedUpdate", "u.Update", "v.Update", "late.LateUpdate"}));
 }
 
+// A search by type remembers per class whether it is a T: a subclass is one, its base is not.
+TEST_F(CoreTest, SearchesByTypeFindSubclassesAndNothingElse) {
+  auto* base = CreateGameObject("base");
+  Updates* u = base->AddComponent<Updates>();
+  auto* derived = CreateGameObject("derived");
+  derived->AddComponent<Tag>();
+  UpdatesToo* v = derived->AddComponent<UpdatesToo>();
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the table
+    EXPECT_EQ(base->GetComponent<UpdatesToo>(), nullptr);
+    EXPECT_EQ(base->GetComponent<Updates>(), u);
+    EXPECT_EQ(derived->GetComponent<Updates>(), v);
+    EXPECT_EQ(derived->GetComponent<UpdatesToo>(), v);
+    EXPECT_EQ(derived->GetComponent<Component>(), derived->GetComponent<Tag>());
+    EXPECT_EQ(derived->GetComponent<LateOnly>(), nullptr);
+    EXPECT_EQ(FindAll<Updates>(), (std::vector<Updates*>{u, v}));
+  }
+}
+
 TEST_F(CoreTest, AsyncLoadReportsProgressOverRealWork) {
   int work = 0;
   for (int i = 0; i < 4; ++i) SceneManager::AddLoadTask("t", [&] { ++work; });
