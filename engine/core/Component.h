@@ -82,6 +82,7 @@ class Component : public Object {
 #include "engine/core/GameObject.h"
 
 namespace engine {
+inline Transform* Component::transform() const { return gameObject_->transform(); }
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();

@@ -47,7 +47,9 @@ class Transform {
   // Re-parents; keeps the world position, rotation and scale when worldPositionStays.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int index) const;  // nullptr when out of range
+  Transform* GetChild(int index) const {  // nullptr when out of range
+    return index >= 0 && index < childCount() ? children_[index] : nullptr;
+  }
   const std::vector<Transform*>& children() const { return children_; }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -65,6 +67,14 @@ class Transform {
   friend class GameObject;
   friend class Engine;
   void Touch() { localVersion_ = ++changeCounter_; }
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  // World position, rotation and scale in one walk up the parents: a point needs all three
+  // at every level, and asking each of them alone walks the rest of the way up again.
+  Pose WorldPose() const;
   void DetachFromParent();
 
   GameObject* gameObject_;  // owner
