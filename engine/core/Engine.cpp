@@ -236,7 +236,7 @@ void Engine::RunFixedSteps() {
       break;
     }
     Time::deltaTime = step;
-    CallEach(fixedUpdaters_, &Component::FixedUpdate, Component::kBaseFixedUpdate);
+    CallEach<&Component::FixedUpdate, Component::kBaseFixedUpdate>(fixedUpdaters_);
     for (auto& s : fixedSystems_) s(step);
     fixedAccumulator_ -= step;
     ++steps;
@@ -295,21 +295,22 @@ void Engine::RunRoutinesAndTimers() {
   }
 }
 
-void Engine::CallEach(std::vector<Component*>& list, void (Component::*hook)(), unsigned char baseBit) {
+template <void (Component::*Hook)(), unsigned char BaseBit>
+void Engine::CallEach(std::vector<Component*>& list) {
   bool anyBase = false;
   const size_t n = list.size();  // starts have a phase of their own: no hook adds to the list
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c->live_ || c->destroyed_) continue;
-    (c->*hook)();
-    anyBase |= (c->baseHooks_ & baseBit) != 0;
+    (c->*Hook)();
+    anyBase |= (c->baseHooks_ & BaseBit) != 0;
   }
-  if (anyBase) std::erase_if(list, [baseBit](Component* c) { return (c->baseHooks_ & baseBit) != 0; });
+  if (anyBase) std::erase_if(list, [](Component* c) { return (c->baseHooks_ & BaseBit) != 0; });
 }
 
 void Engine::RunUpdates() {
-  CallEach(updaters_, &Component::Update, Component::kBaseUpdate);
-  CallEach(lateUpdaters_, &Component::LateUpdate, Component::kBaseLateUpdate);
+  CallEach<&Component::Update, Component::kBaseUpdate>(updaters_);
+  CallEach<&Component::LateUpdate, Component::kBaseLateUpdate>(lateUpdaters_);
 }
 
 void Engine::DestroyComponentNow(Component* c) {

@@ -148,7 +148,8 @@ class Engine {
   void RunFixedSteps();
   void RunRoutinesAndTimers();
   void RunUpdates();
-  static void CallEach(std::vector<Component*>& list, void (Component::*hook)(), unsigned char baseBit);
+  template <void (Component::*Hook)(), unsigned char BaseBit>
+  static void CallEach(std::vector<Component*>& list);
   void EndOfFrame();
   void DestroyNow(GameObject* o);
   void DestroyComponentNow(Component* c);

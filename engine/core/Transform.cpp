@@ -110,12 +110,5 @@ Transform* Transform::Find(const std::string& childName) const {
   return nullptr;
 }
 
-uint64_t Transform::version() const {
-  // Every change stamps a fresh, larger number, so the largest stamp on the chain moves
-  // whenever this transform or any ancestor changes.
-  uint64_t v = 0;
-  for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->localVersion_);
-  return v;
-}
 
 }  // namespace engine

@@ -59,7 +59,13 @@ class Transform {
 
   // Bumped on every change to this transform or an ancestor; physics uses it to teleport
   // bodies and resize colliders only when something moved.
-  uint64_t version() const;
+  uint64_t version() const {
+    // Every change stamps a fresh, larger number, so the largest stamp on the chain moves
+    // whenever this transform or any ancestor changes.
+    uint64_t v = localVersion_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = v > t->localVersion_ ? v : t->localVersion_;
+    return v;
+  }
   // The stamp of the latest change to any transform: unchanged means nothing anywhere moved.
   static uint64_t changeCount() { return changeCounter_; }
 
