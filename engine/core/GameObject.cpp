@@ -23,9 +23,9 @@ uint32_t ClassIndexOf(const std::type_info& type) {
 bool GameObject::IsDestroyed(const Component* c) { return c->destroyed_; }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
-  c->gameObject_ = this;
-  c->classIndex_ = detail::ClassIndexOf(typeid(*c));
   Component* raw = c.get();
+  raw->gameObject_ = this;
+  raw->classIndex_ = detail::ClassIndexOf(typeid(*raw));
   components_.push_back(std::move(c));
   Engine::Get().NoteSceneChange();
   raw->RefreshLive();
