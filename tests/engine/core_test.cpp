@@ -272,6 +272,50 @@ TEST_F(CoreTest, BackgroundLoadWorkRunsOnWorkersWhileFramesGoOn) {
   EXPECT_EQ(order.back(), "later");
 }
 
+// Work that holds no load up (the music after home) waits for the load's own background
+// work rather than share the cores with it, then runs on the workers as before.
+TEST_F(CoreTest, WorkAfterTheLoadWaitsForTheLoadsOwnWork) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser build has no worker threads";
+#endif
+  struct Windowed {
+    Windowed() { engine::Application::SetHeadless(false); }
+    ~Windowed() { engine::Application::SetHeadless(true); }
+  } windowed;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false, slowDone = false, laterStartedEarly = false, laterDone = false;
+  SceneManager::AddLoadTask("slow", [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return release; });
+    slowDone = true;
+  }, 1.0f, true);
+  SceneManager::AddBackgroundTask("later", [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    laterStartedEarly = !slowDone;
+    laterDone = true;
+    changed.notify_all();
+  });
+  SceneManager::Register(55, "target", [](Scene&) {});
+  auto op = SceneManager::LoadSceneAsync(55);
+  for (int frame = 0; frame < 5; ++frame) Step();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time enough for an idle worker
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_FALSE(laterDone) << "started beside the load's own work";
+    release = true;
+  }
+  changed.notify_all();
+  for (int frame = 0; frame < 600 && !op->isDone; ++frame) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(op->isDone);
+  std::unique_lock<std::mutex> lock(mutex);
+  EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return laterDone; }));
+  EXPECT_FALSE(laterStartedEarly);
+}
+
 TEST_F(CoreTest, TransformHierarchyWorldValues) {
   auto* parent = CreateGameObject("p");
   auto* child = CreateGameObject("c", parent->transform());
