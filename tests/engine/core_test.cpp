@@ -209,6 +209,12 @@ TEST_F(CoreTest, LoadSliceRunsSeveralTasksInOneFrame) {
   EXPECT_EQ(frame, 2);  // the tasks' frame, then the load's
 }
 
+// For the length of a test, the engine runs as with a window: the loader has workers.
+struct WindowedRun {
+  WindowedRun() { engine::Application::SetHeadless(false); }
+  ~WindowedRun() { engine::Application::SetHeadless(true); }
+};
+
 // With a window, background load work runs on worker threads while frames go on: the load
 // waits for it, a main-thread task registered after it waits too, and work that holds no
 // load up may still run when the scene is shown.
@@ -216,10 +222,7 @@ TEST_F(CoreTest, BackgroundLoadWorkRunsOnWorkersWhileFramesGoOn) {
 #if defined(__EMSCRIPTEN__)
   GTEST_SKIP() << "the browser build has no worker threads";
 #endif
-  struct Windowed {
-    Windowed() { engine::Application::SetHeadless(false); }
-    ~Windowed() { engine::Application::SetHeadless(true); }
-  } windowed;
+  WindowedRun windowed;
   std::mutex mutex;
   std::condition_variable changed;
   bool release = false, laterRelease = false;
@@ -278,10 +281,7 @@ TEST_F(CoreTest, WorkAfterTheLoadWaitsForTheLoadsOwnWork) {
 #if defined(__EMSCRIPTEN__)
   GTEST_SKIP() << "the browser build has no worker threads";
 #endif
-  struct Windowed {
-    Windowed() { engine::Application::SetHeadless(false); }
-    ~Windowed() { engine::Application::SetHeadless(true); }
-  } windowed;
+  WindowedRun windowed;
   std::mutex mutex;
   std::condition_variable changed;
   bool release = false, slowDone = false, laterStartedEarly = false, laterDone = false;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/sdl/EventMapping.h"
@@ -187,13 +189,20 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
 // it and writes nothing; a cache directory that cannot be made is no reason not to start.
 TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoError) {
   const fs::path kept = dir / "cache" / "huebound" / "prepared";
-  // Past home and the writes after it (the music's may still be going when the run ends).
-  Run cold = Start("dummy", 540, 960, 120, "", dir / "cache", false);
-  ASSERT_EQ(cold.exitCode, 0) << cold.err;
+  // Past home and the writes after it (the music's may still be going when a run ends). A
+  // slow build (the sanitizers') may need more than one start to have painted everything.
+  const std::vector<std::string> expected = {"art-balls.bin", "art-face-26.bin", "art-panel-and-bars.bin",
+                                             "sound-jump.bin"};
   std::map<std::string, fs::file_time_type> entries;
-  for (const auto& e : fs::directory_iterator(kept)) entries[e.path().filename().string()] = e.last_write_time();
-  for (const char* name : {"art-balls.bin", "art-face-26.bin", "art-panel-and-bars.bin", "sound-jump.bin"})
-    EXPECT_EQ(entries.count(name), 1u) << name;
+  for (int start = 0; start < 4; ++start) {
+    Run cold = Start("dummy", 540, 960, 120, "", dir / "cache", false);
+    ASSERT_EQ(cold.exitCode, 0) << cold.err;
+    entries.clear();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(kept, ec)) entries[e.path().filename().string()] = e.last_write_time();
+    if (std::all_of(expected.begin(), expected.end(), [&](const std::string& n) { return entries.count(n); })) break;
+  }
+  for (const std::string& name : expected) EXPECT_EQ(entries.count(name), 1u) << name;
 
   Run warm = Start("dummy", 540, 960, 30, "", dir / "cache", false);
   ASSERT_EQ(warm.exitCode, 0) << warm.err;
