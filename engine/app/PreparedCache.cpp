@@ -16,6 +16,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <lz4.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -48,10 +49,12 @@ void NoteFailure(const std::string& why) {
   if (!said.exchange(true)) Debug::Log("prepared cache: not kept (" + why + "); each start prepares anew");
 }
 
-// Entry files: the header, then the contents. Numbers are the machine's own order: an entry
-// read on another kind of machine fails its checks and is made again.
+// Entry files: the header, then the contents as stored (LZ4-compressed, or as they are when
+// that does not pay: then the two sizes are equal), which the checksum covers. Numbers are
+// the machine's own order: an entry read on another kind of machine fails its checks and is
+// made again.
 constexpr char kMagic[8] = {'H', 'U', 'E', 'P', 'R', 'E', 'P', '1'};
-constexpr uint32_t kFormat = 1;  // the layout below; the build id covers what the contents mean
+constexpr uint32_t kFormat = 2;  // the layout below; the build id covers what the contents mean
 constexpr uint32_t kMaxText = 4096;  // longest build, name or settings text
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -106,16 +109,22 @@ void WriteEntry(const std::string& directory, const std::string& build, const st
   std::error_code ec;
   std::filesystem::create_directories(directory, ec);
   if (ec) return NoteFailure("cannot make " + directory + ": " + ec.message());
-  XXH3_state_t* hash = XXH3_createState();
-  if (!hash) return NoteFailure("out of memory");
-  XXH3_64bits_reset(hash);
   uint64_t size = 0;
-  for (const auto& piece : pieces) {
-    XXH3_64bits_update(hash, piece.data, piece.size);
-    size += piece.size;
-  }
-  const uint64_t checksum = XXH3_64bits_digest(hash);
-  XXH3_freeState(hash);
+  for (const auto& piece : pieces) size += piece.size;
+  if (size > PreparedCache::kMaxEntryBytes) return NoteFailure(name + " is too large to keep");
+  // Compressed when that saves a tenth: the pictures shrink to a fraction (much of them is
+  // clear), the music hardly, and a warm start on a cold disk reads what is stored.
+  std::vector<uint8_t> whole;
+  whole.reserve(size);
+  for (const auto& piece : pieces)
+    whole.insert(whole.end(), static_cast<const uint8_t*>(piece.data), static_cast<const uint8_t*>(piece.data) + piece.size);
+  std::vector<uint8_t> packed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(size))));
+  const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(whole.data()),
+                                              reinterpret_cast<char*>(packed.data()), static_cast<int>(size),
+                                              static_cast<int>(packed.size()));
+  const bool compressed = packedSize > 0 && static_cast<uint64_t>(packedSize) < size - size / 10;
+  if (compressed) packed.resize(static_cast<size_t>(packedSize));
+  const std::vector<uint8_t>& stored = compressed ? packed : whole;
 
   std::vector<uint8_t> header(kMagic, kMagic + sizeof kMagic);
   PutU32(header, kFormat);
@@ -123,14 +132,14 @@ void WriteEntry(const std::string& directory, const std::string& build, const st
   PutText(header, name);
   PutText(header, settings);
   PutU64(header, size);
-  PutU64(header, checksum);
+  PutU64(header, stored.size());
+  PutU64(header, XXH3_64bits(stored.data(), stored.size()));
 
   const std::string path = directory + "/" + FileName(name);
   std::string temporary = path + ".tmp-XXXXXX";
   Fd out{::mkostemp(temporary.data(), O_CLOEXEC)};
   if (out.fd < 0) return NoteFailure("cannot write in " + directory + ": " + std::strerror(errno));
-  bool written = WriteFully(out.fd, header.data(), header.size());
-  for (const auto& piece : pieces) written = written && WriteFully(out.fd, piece.data, piece.size);
+  const bool written = WriteFully(out.fd, header.data(), header.size()) && WriteFully(out.fd, stored.data(), stored.size());
   const int closed = ::close(std::exchange(out.fd, -1));
   if (!written || closed != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string why = std::strerror(errno);
@@ -243,25 +252,32 @@ std::optional<std::vector<uint8_t>> PreparedCache::Read(const std::string& name,
   if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
   // The header is read whole first: it is short, and bounded by the longest it may be.
-  std::vector<uint8_t> head(std::min<uint64_t>(fileSize, sizeof kMagic + 4 * sizeof(uint32_t) + 3 * kMaxText + 16));
+  std::vector<uint8_t> head(std::min<uint64_t>(fileSize, sizeof kMagic + 4 * sizeof(uint32_t) + 3 * kMaxText + 24));
   if (!ReadFully(in.fd, head.data(), head.size())) return std::nullopt;
   Header h{head.data(), head.data() + head.size()};
   char magic[sizeof kMagic];
   uint32_t format = 0;
   std::string itsBuild, itsName, itsSettings;
-  uint64_t size = 0, checksum = 0;
+  uint64_t size = 0, storedSize = 0, checksum = 0;
   if (!h.Take(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || !h.Take(&format, sizeof format) ||
       format != kFormat || !h.Text(itsBuild) || !h.Text(itsName) || !h.Text(itsSettings) || !h.Take(&size, sizeof size) ||
-      !h.Take(&checksum, sizeof checksum))
+      !h.Take(&storedSize, sizeof storedSize) || !h.Take(&checksum, sizeof checksum))
     return std::nullopt;
   if (itsBuild != build || itsName != name || itsSettings != settings) return std::nullopt;  // stale
   const uint64_t headerSize = static_cast<uint64_t>(h.at - head.data());
-  if (size > kMaxEntryBytes || fileSize != headerSize + size) return std::nullopt;  // truncated or grown
+  if (size > kMaxEntryBytes || storedSize > size || fileSize != headerSize + storedSize)
+    return std::nullopt;  // truncated or grown
+  std::vector<uint8_t> stored(storedSize);
+  const size_t already = head.size() - headerSize;  // stored bytes read with the header
+  std::memcpy(stored.data(), h.at, already);
+  if (!ReadFully(in.fd, stored.data() + already, stored.size() - already)) return std::nullopt;
+  if (XXH3_64bits(stored.data(), stored.size()) != checksum) return std::nullopt;  // damaged
+  if (storedSize == size) return stored;
   std::vector<uint8_t> contents(size);
-  const size_t already = head.size() - headerSize;  // contents read with the header
-  std::memcpy(contents.data(), h.at, already);
-  if (!ReadFully(in.fd, contents.data() + already, contents.size() - already)) return std::nullopt;
-  if (XXH3_64bits(contents.data(), contents.size()) != checksum) return std::nullopt;  // damaged
+  const int unpacked = LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()),
+                                           reinterpret_cast<char*>(contents.data()), static_cast<int>(storedSize),
+                                           static_cast<int>(size));
+  if (unpacked < 0 || static_cast<uint64_t>(unpacked) != size) return std::nullopt;
   return contents;
 }
 
