@@ -371,9 +371,11 @@ void Engine::EndOfFrame() {
       if (SceneManager::HasPendingLoadTasks()) {
         // With a window, background work goes to worker threads while the loader draws;
         // headless runs keep to the main thread, so they repeat exactly.
-        pendingAsync_->progress =
-            std::min(detail::RunLoadTasks(detail::LoadSliceSeconds(), !Application::isHeadless()), 0.99f);
-        return;
+        const bool workers = !Application::isHeadless();
+        pendingAsync_->progress = std::min(detail::RunLoadTasks(detail::LoadSliceSeconds(), workers), 0.99f);
+        // With a window the scene follows in this frame when that was the last of the work:
+        // a frame more of the loader would only put it off (headless runs keep their count).
+        if (!workers || SceneManager::HasPendingLoadTasks()) return;
       }
       pendingAsync_->progress = 1.0f;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -57,22 +58,38 @@ struct LoadQueue {
   int active = 0;  // workers still taking tasks
   std::exception_ptr failure;  // the first a background task threw, for the main thread
   bool stopping = false;  // the program is ending: workers take no new task
+  std::condition_variable finished;  // a task is done, or the workers are stopping
 
-  // Takes the first waiting background task, or returns false when none is left.
+  // Takes the first waiting background task, or returns false when none is left. Work
+  // that may go on after the load waits for the load's own to finish rather than share the
+  // cores with it: it would put off the scene the player waits for.
   bool TakeBackground(LoadTask** out) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (stopping) {
-      --active;
-      return false;
-    }
-    // Work that holds the load up first.
-    for (bool holds : {true, false})
-      for (LoadTask& t : tasks)
-        if (t.background && t.holdsLoad == holds && t.state == LoadTask::waiting) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      if (stopping) break;
+      bool loadRunning = false, laterWaiting = false;
+      for (LoadTask& t : tasks) {
+        if (!t.background) continue;
+        if (t.holdsLoad && t.state == LoadTask::waiting) {
           t.state = LoadTask::running;
           *out = &t;
           return true;
         }
+        loadRunning = loadRunning || (t.holdsLoad && t.state == LoadTask::running);
+        laterWaiting = laterWaiting || (!t.holdsLoad && t.state == LoadTask::waiting);
+      }
+      if (!laterWaiting) break;
+      if (loadRunning) {
+        finished.wait(lock);
+        continue;
+      }
+      for (LoadTask& t : tasks)
+        if (t.background && !t.holdsLoad && t.state == LoadTask::waiting) {
+          t.state = LoadTask::running;
+          *out = &t;
+          return true;
+        }
+    }
     --active;  // under the same lock that found nothing left, so no task is stranded
     return false;
   }
@@ -93,6 +110,7 @@ struct LoadQueue {
       std::lock_guard<std::mutex> lock(mutex);
       if (error && !failure) failure = error;
       t->state = LoadTask::done;
+      finished.notify_all();
     }
   }
   void Join() {
@@ -102,6 +120,8 @@ struct LoadQueue {
   // Starts workers for the waiting background tasks, up to one each and the machine's
   // cores (at most 8) in all (lock held).
   void EnsureWorkers(std::unique_lock<std::mutex>& lock) {
+    // A task may queue more (a cache write) while Stop joins the workers: none start then.
+    if (stopping) return;
     size_t background = 0;
     for (const LoadTask& t : tasks) background += t.background && t.state != LoadTask::done;
     const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -140,6 +160,7 @@ struct LoadQueue {
     {
       std::lock_guard<std::mutex> lock(mutex);
       stopping = true;
+      finished.notify_all();
     }
     Join();
     std::lock_guard<std::mutex> lock(mutex);
@@ -250,6 +271,7 @@ float detail::RunLoadTasks(double budgetSeconds, bool workers) {
     work();
     lock.lock();
     q.tasks[i].state = LoadTask::done;
+    q.finished.notify_all();
     double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (spent >= budgetSeconds) break;
   }

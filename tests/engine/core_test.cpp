@@ -335,6 +335,12 @@ TEST_F(CoreTest, LoadSliceRunsSeveralTasksInOneFrame) {
   EXPECT_EQ(frame, 2);  // the tasks' frame, then the load's
 }
 
+// For the length of a test, the engine runs as with a window: the loader has workers.
+struct WindowedRun {
+  WindowedRun() { engine::Application::SetHeadless(false); }
+  ~WindowedRun() { engine::Application::SetHeadless(true); }
+};
+
 // With a window, background load work runs on worker threads while frames go on: the load
 // waits for it, a main-thread task registered after it waits too, and work that holds no
 // load up may still run when the scene is shown.
@@ -342,10 +348,7 @@ TEST_F(CoreTest, BackgroundLoadWorkRunsOnWorkersWhileFramesGoOn) {
 #if defined(__EMSCRIPTEN__)
   GTEST_SKIP() << "the browser build has no worker threads";
 #endif
-  struct Windowed {
-    Windowed() { engine::Application::SetHeadless(false); }
-    ~Windowed() { engine::Application::SetHeadless(true); }
-  } windowed;
+  WindowedRun windowed;
   std::mutex mutex;
   std::condition_variable changed;
   bool release = false, laterRelease = false;
@@ -396,6 +399,47 @@ TEST_F(CoreTest, BackgroundLoadWorkRunsOnWorkersWhileFramesGoOn) {
   std::unique_lock<std::mutex> lock(mutex);
   EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return order.size() == 3; }));
   EXPECT_EQ(order.back(), "later");
+}
+
+// Work that holds no load up (the music after home) waits for the load's own background
+// work rather than share the cores with it, then runs on the workers as before.
+TEST_F(CoreTest, WorkAfterTheLoadWaitsForTheLoadsOwnWork) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser build has no worker threads";
+#endif
+  WindowedRun windowed;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false, slowDone = false, laterStartedEarly = false, laterDone = false;
+  SceneManager::AddLoadTask("slow", [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return release; });
+    slowDone = true;
+  }, 1.0f, true);
+  SceneManager::AddBackgroundTask("later", [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    laterStartedEarly = !slowDone;
+    laterDone = true;
+    changed.notify_all();
+  });
+  SceneManager::Register(55, "target", [](Scene&) {});
+  auto op = SceneManager::LoadSceneAsync(55);
+  for (int frame = 0; frame < 5; ++frame) Step();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time enough for an idle worker
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_FALSE(laterDone) << "started beside the load's own work";
+    release = true;
+  }
+  changed.notify_all();
+  for (int frame = 0; frame < 600 && !op->isDone; ++frame) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(op->isDone);
+  std::unique_lock<std::mutex> lock(mutex);
+  EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return laterDone; }));
+  EXPECT_FALSE(laterStartedEarly);
 }
 
 TEST_F(CoreTest, TransformHierarchyWorldValues) {
