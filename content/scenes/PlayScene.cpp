@@ -3,6 +3,7 @@
 // with its mode controller, the walls with frame and aim points, the colour buttons riding
 // on the camera, the outer frame, the kill zones and the backdrop.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -410,7 +411,11 @@ void ColourKeyLabel::LateUpdate() {
   // The camera carries the buttons, so this place changes only if a button is moved.
   const Vector2 at = camera->WorldToCanvas(Vector2(button->transform()->position()));
   const Vector2 centre{engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2};
-  transform()->SetLocalPosition({at.x - centre.x, at.y - centre.y - belowButton, 0});
+  // Written only when it moves: a write stamps a new version, which the physics sync and
+  // every kept world pose below would then have to look at again.
+  const engine::Vector3 place{at.x - centre.x, at.y - centre.y - belowButton, 0};
+  const engine::Vector3 now = transform()->localPosition();
+  if (std::memcmp(&now, &place, sizeof place) != 0) transform()->SetLocalPosition(place);  // bits: -0 is a move
 }
 
 namespace {

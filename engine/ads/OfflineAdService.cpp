@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,10 +137,12 @@ class OfflineAdService final : public AdService {
   void Tick() {
     clock_ += Time::unscaledDeltaTime;
     if (showing_) AdvanceShow();
-    for (const std::string& p : seen_) {
-      bool ready = IsReady(p);
-      if (ready && !announced_[p]) Queue([p](Listener& l) { l.OnAdsReady(p); });
-      announced_[p] = ready;
+    for (auto& entry : placements_) {
+      const std::string& p = entry.first;  // a named variable: a lambda may not capture a binding
+      Placement& placement = entry.second;
+      bool ready = !showing_ && Loaded(placement);
+      if (ready && !placement.announced) Queue([p](Listener& l) { l.OnAdsReady(p); });
+      placement.announced = ready;
     }
     Deliver();
   }
@@ -151,21 +153,27 @@ class OfflineAdService final : public AdService {
   }
 
  private:
-  bool Loaded(const std::string& placementId) const {
-    seen_.insert(placementId);
+  // What the service knows of a placement anyone asked about, kept under its name so the
+  // frame's tick walks them without looking each up again.
+  struct Placement {
+    std::optional<double> reloadAt;  // seconds on clock_ when the card after a show is loaded
+    bool announced = false;          // ready at the last tick, and said so
+  };
+
+  bool Loaded(const std::string& placementId) const { return Loaded(placements_[placementId]); }
+  bool Loaded(const Placement& p) const {
     if (!initialized_) return false;
     if (mode == OfflineMode::Unready || mode == OfflineMode::Offline) return false;
     if (Application::internetReachability() == NetworkReachability::NotReachable) return false;
-    return clock_ + 1e-6 >= ReadyAt(placementId);
+    return clock_ + 1e-6 >= ReadyAt(p);
   }
   float ReadyDelay() const { return mode == OfflineMode::Normal ? OfflineTimings::readyDelay : 0.0f; }
-  double ReadyAt(const std::string& p) const {
-    auto it = reloadAt_.find(p);
+  double ReadyAt(const Placement& p) const {
     double first = initializedAt_ + ReadyDelay();
-    return it == reloadAt_.end() ? first : std::max(first, it->second);
+    return p.reloadAt ? std::max(first, *p.reloadAt) : first;
   }
   // After a show the placement loads its next card, ready again after the usual delay.
-  void Reload(const std::string& p) { reloadAt_[p] = clock_ + ReadyDelay(); }
+  void Reload(const std::string& p) { placements_[p].reloadAt = clock_ + ReadyDelay(); }
 
   void AdvanceShow() {
     if (!card_) {  // removed from under us (the engine was reset): the show cannot go on
@@ -310,9 +318,7 @@ class OfflineAdService final : public AdService {
   bool initialized_ = false;
   double clock_ = 0;          // seconds of real time since this service was made
   double initializedAt_ = 0;
-  std::map<std::string, double> reloadAt_;
-  mutable std::set<std::string> seen_;  // placements anyone asked about; announced when ready
-  std::map<std::string, bool> announced_;
+  mutable std::map<std::string, Placement> placements_;  // announced in name order when ready
   bool showing_ = false;
   std::string showingPlacement_;
   uint64_t shownAtFrame_ = 0;

@@ -7,36 +7,36 @@
 
 namespace engine {
 
-// The same sums, in the same order, as the parent's TransformPoint, rotation() and
-// lossyScale(), so either way gives the same bits.
+// The same sums, in the same order, as the parent's TransformPoint, so a position read
+// either way has the same bits. Every change to this transform or an ancestor, and every new
+// parent, stamps a larger version, so a kept pose with the chain's current version is the
+// pose these sums would give now.
 Transform::Pose Transform::WorldPose() const {
   if (!parent_) return {localPosition_, localRotation_, localScale_};
+  const uint64_t v = version();
+  if (v == poseVersion_) return pose_;
   const Pose p = parent_->WorldPose();
-  return {p.position + p.rotation * Vector3::Scale(p.scale, localPosition_), p.rotation * localRotation_,
-          Vector3::Scale(p.scale, localScale_)};
+  pose_ = {p.position + p.rotation * Vector3::Scale(p.scale, localPosition_), p.rotation * localRotation_,
+           Vector3::Scale(p.scale, localScale_)};
+  poseVersion_ = v;
+  return pose_;
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vector3 Transform::position() const { return parent_ ? WorldPose().position : localPosition_; }
 
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   Touch();
 }
 
-Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return parent_ ? WorldPose().rotation : localRotation_; }
 
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = parent_ ? parent_->rotation().inverse() * q : q;
   Touch();
 }
 
-Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? WorldPose().scale : localScale_; }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
   const Pose w = WorldPose();
@@ -76,6 +76,7 @@ void Transform::DetachFromParent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  Touch();  // no parent is a new pose for this transform and anything still below it
 }
 
 int Transform::GetSiblingIndex() const {

@@ -79,7 +79,9 @@ class Transform {
     Vector3 scale;
   };
   // World position, rotation and scale in one walk up the parents: a point needs all three
-  // at every level, and asking each of them alone walks the rest of the way up again.
+  // at every level, and asking each of them alone walks the rest of the way up again. The
+  // result is kept until the version moves, so asking again in the same frame, or for a
+  // child of an object already asked about, reads versions instead of multiplying.
   Pose WorldPose() const;
   void DetachFromParent();
 
@@ -90,6 +92,8 @@ class Transform {
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   uint64_t localVersion_ = ++changeCounter_;
+  mutable Pose pose_{};            // the world pose as of poseVersion_
+  mutable uint64_t poseVersion_ = 0;  // 0: none kept (stamps start at 1)
   static inline uint64_t changeCounter_ = 0;
 };
 

@@ -1,8 +1,10 @@
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -458,6 +460,51 @@ TEST_F(CoreTest, TransformHierarchyWorldValues) {
   c2->transform()->SetSiblingIndex(0);
   EXPECT_EQ(parent->transform()->GetChild(0), c2->transform());
   EXPECT_EQ(parent->transform()->childCount(), 2);
+}
+
+// World values read once are kept; after each change up the chain, the leaf must read what
+// a chain built fresh in the new pose reads (nothing kept there), to the bit.
+TEST_F(CoreTest, WorldValuesFollowEveryChangeUpTheChain) {
+  auto* older = CreateGameObject("older");  // stamped before the chain: a parent with an older version
+  older->transform()->SetPosition({-3, 1, 0});
+  older->transform()->SetRotation(Quaternion::Euler(30));
+  auto* root = CreateGameObject("root");
+  auto* mid = CreateGameObject("mid", root->transform());
+  auto* leaf = CreateGameObject("leaf", mid->transform());
+  mid->transform()->SetLocalPosition({0.5f, 0.25f, 0});
+  leaf->transform()->SetLocalPosition({1, 2, 0});
+  leaf->transform()->SetLocalScale({0.5f, 2, 1});
+  auto fresh = [](Transform* like) {  // the same local values down a chain of new objects
+    std::vector<Transform*> chain;
+    for (Transform* t = like; t; t = t->parent()) chain.insert(chain.begin(), t);
+    Transform* parent = nullptr;
+    for (Transform* t : chain) {
+      auto* copy = CreateGameObject("copy", parent);
+      copy->transform()->SetLocalPosition(t->localPosition());
+      copy->transform()->SetLocalRotation(t->localRotation());
+      copy->transform()->SetLocalScale(t->localScale());
+      parent = copy->transform();
+    }
+    return parent;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"root moves", [&] { root->transform()->SetPosition({2, -1, 0}); }},
+      {"mid turns", [&] { mid->transform()->SetLocalRotation(Quaternion::Euler(45)); }},
+      {"root grows", [&] { root->transform()->SetLocalScale({3, 1.5f, 1}); }},
+      {"mid to an older parent", [&] { mid->transform()->SetParent(older->transform(), false); }},
+      {"leaf moves in world terms", [&] { leaf->transform()->SetPosition({7, 7, 0}); }},
+      {"older moves", [&] { older->transform()->Translate({0.125f, 0, 0}); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    (void)leaf->transform()->position();  // kept before the change
+    change();
+    Transform* copy = fresh(leaf->transform());
+    EXPECT_EQ(leaf->transform()->position(), copy->position());
+    EXPECT_EQ(leaf->transform()->rotation(), copy->rotation());
+    EXPECT_EQ(leaf->transform()->lossyScale(), copy->lossyScale());
+    EXPECT_EQ(leaf->transform()->InverseTransformPoint({1, 1, 0}), copy->InverseTransformPoint({1, 1, 0}));
+  }
 }
 
 TEST(RandomTest, RangeSemantics) {
