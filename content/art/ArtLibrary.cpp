@@ -136,7 +136,7 @@ void ArtLibrary::EnsureFace(int number) {
     return PaintFace(number);
   }();
   auto layer = [&](std::string name, const Canvas& painted, std::function<Canvas()> repaint) {
-    if (!onDemand) return engine::MakeSprite(std::move(name), painted.ToImage(), painted.pixelsPerUnit());
+    if (!onDemand) return PaintedNow(std::move(name), painted, std::move(repaint));
     return PaintLater(std::move(name), painted, std::move(repaint));
   };
   const std::string base = "face/" + std::to_string(number);

@@ -160,6 +160,14 @@ engine::SpritePtr PaintLater(std::string name, const Canvas& sized, std::functio
                                    std::move(painter));
 }
 
+engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::function<Canvas()> paint, bool dither) {
+  if (!engine::TexturesKeepPixels())
+    return engine::MakeSprite(std::move(name), painted.ToImage(dither), painted.pixelsPerUnit());
+  engine::SpritePtr sprite = PaintLater(std::move(name), painted, std::move(paint), dither);
+  sprite->painter->pixels = sprite->Checked(painted.ToImage(dither));
+  return sprite;
+}
+
 PixelRect OpaqueBox(const engine::Sprite& sprite, uint8_t minAlpha) {
   PixelRect box{sprite.image ? sprite.image->width : 0, sprite.image ? sprite.image->height : 0, -1, -1};
   const auto* painter = dynamic_cast<const CanvasPainter*>(sprite.painter.get());

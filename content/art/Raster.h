@@ -442,6 +442,11 @@ struct CanvasPainter : engine::Sprite::Painter {
 // paint() makes when they are first asked for.
 engine::SpritePtr PaintLater(std::string name, const Canvas& sized, std::function<Canvas()> paint, bool dither = false);
 
+// A sprite of `painted` (what paint() draws, painted now). Where textures keep their own
+// copy (engine::TexturesKeepPixels) it also keeps paint(), so its pixels may go once its
+// texture is made and be painted again should they be asked for.
+engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::function<Canvas()> paint, bool dither = false);
+
 // A sprite of what paint() (a Canvas-returning callable, copied into the sprite) draws.
 // On demand, the painting runs once under SizeOnly for the sprite's size and again, for
 // real, when the pixels are first asked for; either way the pixels are the same.
@@ -449,7 +454,7 @@ template <class Paint>
 engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false) {
   if (!PaintOnDemand()) {
     const Canvas canvas = paint();
-    return engine::MakeSprite(std::move(name), canvas.ToImage(dither), canvas.pixelsPerUnit());
+    return PaintedNow(std::move(name), canvas, std::move(paint), dither);
   }
   const Canvas sized = [&] {
     SizeOnly measuring;

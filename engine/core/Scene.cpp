@@ -48,6 +48,11 @@ struct LoadTask {
 struct LoadQueue;
 LoadQueue& Queue();
 
+// Workers at most. Each task holds its whole scratch while it runs (a song's mix in floats,
+// a picture's canvas), so the peak grows with every worker, while the work is done about
+// as soon by a few: the longest tasks, not the count of hands, set the time.
+constexpr unsigned kMaxWorkers = 3;
+
 // The load tasks, and the workers that run the background ones. A deque, so a task may
 // register more while others run.
 struct LoadQueue {
@@ -99,12 +104,12 @@ struct LoadQueue {
     for (std::thread& w : workers) w.join();
     workers.clear();
   }
-  // Starts workers for the waiting background tasks, up to one each and the machine's
-  // cores (at most 8) in all (lock held).
+  // Starts workers for the waiting background tasks, up to one each and kMaxWorkers (or
+  // the machine's cores, when fewer) in all (lock held).
   void EnsureWorkers(std::unique_lock<std::mutex>& lock) {
     size_t background = 0;
     for (const LoadTask& t : tasks) background += t.background && t.state != LoadTask::done;
-    const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers));
 #if defined(__EMSCRIPTEN__)
     return;  // the browser build has no threads: the main thread does it all
 #endif

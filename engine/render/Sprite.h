@@ -55,6 +55,14 @@ struct Sprite {
     }
     return Checked(paint());
   }
+  // Lets the kept pixels of a sprite that can paint them again go: a texture holds them
+  // now, and the next Pixels() paints them anew. Nothing for a sprite made with its pixels.
+  void ForgetPixels() const {
+    if (!painter) return;
+    std::shared_ptr<const Image> gone;  // freed outside the lock
+    std::lock_guard<std::mutex> lock(painter->mutex);
+    gone = std::move(painter->pixels);
+  }
   // Whether the pixels are kept (always, for a sprite made with them).
   bool painted() const {
     if (!painter) return true;
@@ -75,6 +83,14 @@ struct Sprite {
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
+
+// Whether the pictures shown go to textures that keep a copy of their own (a window's
+// renderer does; it sets this when it opens). Art painted up front then keeps, besides its
+// pixels, the way to paint them again, so the pixels can go once their texture is made.
+inline std::atomic<bool>& TexturesKeepPixels() {
+  static std::atomic<bool> keep{false};
+  return keep;
+}
 
 inline SpritePtr MakeSprite(std::string name, Image image, float pixelsPerUnit = 100.0f) {
   auto s = std::make_shared<Sprite>();

@@ -281,7 +281,12 @@ bool TextureCache::DrawCropped(SDL_Renderer* r, const BatchCmd& c) {
   if (!entry) return false;
   Entry& e = *entry;
   if (e.texels.empty()) {
-    const std::shared_ptr<const engine::Image> image = e.alive.lock();
+    std::shared_ptr<const engine::Image> image = e.alive.lock();
+    if (image && image->rgba.empty()) {  // its pixels went with the upload: painted again, once
+      const std::shared_ptr<engine::Sprite::Painter> painter = e.painter.lock();
+      if (!painter) return false;
+      image = std::make_shared<const engine::Image>(painter->paint());
+    }
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     Uint32 preferred = 0;
@@ -373,6 +378,10 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
     SDL_QueryTexture(e.texture, nullptr, nullptr, &tw, &th);
     e.bytes = static_cast<size_t>(tw) * th * 4;
     bytes_ += e.bytes;
+    // The texture has its own copy: ours would only wait for a finer upload, which paints
+    // them again.
+    e.painter = sprite.painter;
+    sprite.ForgetPixels();
   } else {
     Debug::LogError("cannot upload the sprite " + sprite.name + ": " + SDL_GetError());
   }

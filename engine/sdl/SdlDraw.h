@@ -100,6 +100,7 @@ class TextureCache {
     SDL_Texture* texture = nullptr;
     const engine::Image* image = nullptr;  // to notice a sprite whose picture was swapped
     std::weak_ptr<const engine::Image> alive;
+    std::weak_ptr<engine::Sprite::Painter> painter;  // the sprite's, whose pixels went with the upload
     int halvings = 0;
     size_t bytes = 0;
     bool opaque = false;

@@ -174,6 +174,7 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   if (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) imgStarted_ = true;
 
   drawer_ = std::make_unique<Drawer>(renderer_, software_);
+  TexturesKeepPixels() = true;
   // The opening loader warms the fonts as one of its tasks; without one they open on first use.
   Drawer* drawer = drawer_.get();
   Fonts::warmUp = [drawer] { drawer->texts().WarmUp(); };
@@ -210,6 +211,7 @@ void SdlPlatform::Shutdown() {
   list_.Clear();
   frame_.Clear();
   drawer_.reset();
+  TexturesKeepPixels() = false;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
