@@ -51,7 +51,7 @@ LoadQueue& Queue();
 // Workers at most. Each task holds its whole scratch while it runs (a song's mix in floats,
 // a picture's canvas), so the peak grows with every worker, while the work is done about
 // as soon by a few: the longest tasks, not the count of hands, set the time.
-constexpr unsigned kMaxWorkers = 3;
+constexpr unsigned kMaxWorkers = 2;
 
 // The load tasks, and the workers that run the background ones. A deque, so a task may
 // register more while others run.

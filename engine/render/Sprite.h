@@ -29,6 +29,14 @@ struct Sprite {
     std::function<Image()> paint;
     std::mutex mutex;
     std::shared_ptr<const Image> pixels;  // once painted and kept
+    // Kept in the pixels' stead where the window shows the picture smaller than it is
+    // painted: what its texture is made from (engine/render/Texels.h), the pixels bled into
+    // their clear texels and halved `halvings` times, and whether every pixel was opaque.
+    struct Texels {
+      std::shared_ptr<const Image> image;
+      int halvings = 0;
+      bool opaque = false;
+    } texels;
   };
   std::shared_ptr<Painter> painter;  // null when `image` came with its pixels
 
@@ -59,9 +67,18 @@ struct Sprite {
   // now, and the next Pixels() paints them anew. Nothing for a sprite made with its pixels.
   void ForgetPixels() const {
     if (!painter) return;
-    std::shared_ptr<const Image> gone;  // freed outside the lock
+    std::shared_ptr<const Image> gone, goneTexels;  // freed outside the lock
     std::lock_guard<std::mutex> lock(painter->mutex);
     gone = std::move(painter->pixels);
+    goneTexels = std::move(painter->texels.image);
+  }
+  // The texels kept for a texture halved at least `halvings` times; none (a null image)
+  // when there are none that coarse, and the texture is made from Pixels().
+  Painter::Texels TexelsFor(int halvings) const {
+    if (!painter) return {};
+    std::lock_guard<std::mutex> lock(painter->mutex);
+    if (!painter->texels.image || painter->texels.halvings > halvings) return {};
+    return painter->texels;
   }
   // Whether the pixels are kept (always, for a sprite made with them).
   bool painted() const {
@@ -90,6 +107,12 @@ using SpritePtr = std::shared_ptr<const Sprite>;
 inline std::atomic<bool>& TexturesKeepPixels() {
   static std::atomic<bool> keep{false};
   return keep;
+}
+// How often such a window's textures halve art painted for the design resolution
+// (engine::HalvingsAtScale): the art may keep its texels that much smaller.
+inline std::atomic<int>& TextureHalvings() {
+  static std::atomic<int> halvings{0};
+  return halvings;
 }
 
 inline SpritePtr MakeSprite(std::string name, Image image, float pixelsPerUnit = 100.0f) {

@@ -11,6 +11,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Texels.h"
+#include "engine/ui/UI.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/sdl/X11Window.h"
@@ -175,6 +177,9 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
 
   drawer_ = std::make_unique<Drawer>(renderer_, software_);
   TexturesKeepPixels() = true;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  TextureHalvings() = HalvingsAtScale(std::min(outW / Canvas::kWidth, outH / Canvas::kHeight), TextureCache::kMaxHalvings);
   // The opening loader warms the fonts as one of its tasks; without one they open on first use.
   Drawer* drawer = drawer_.get();
   Fonts::warmUp = [drawer] { drawer->texts().WarmUp(); };
@@ -212,6 +217,7 @@ void SdlPlatform::Shutdown() {
   frame_.Clear();
   drawer_.reset();
   TexturesKeepPixels() = false;
+  TextureHalvings() = 0;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
