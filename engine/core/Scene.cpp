@@ -63,9 +63,11 @@ struct LoadQueue {
   std::exception_ptr failure;  // the first a background task threw, for the main thread
   bool stopping = false;  // the program is ending: workers take no new task
 
-  // Takes the first waiting background task, or returns false when none is left.
-  bool TakeBackground(LoadTask** out) {
+  // Takes the first waiting background task, or returns false when none is left (lastOut:
+  // and this worker was the last still taking tasks).
+  bool TakeBackground(LoadTask** out, bool& lastOut) {
     std::lock_guard<std::mutex> lock(mutex);
+    lastOut = false;
     if (stopping) {
       --active;
       return false;
@@ -79,6 +81,7 @@ struct LoadQueue {
           return true;
         }
     --active;  // under the same lock that found nothing left, so no task is stranded
+    lastOut = active == 0;
     return false;
   }
   void Work() {
@@ -88,7 +91,8 @@ struct LoadQueue {
     constexpr int kWorkerNice = 10;
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
 #endif
-    for (LoadTask* t; TakeBackground(&t);) {
+    bool last = false;
+    for (LoadTask* t; TakeBackground(&t, last);) {
       std::exception_ptr error;
       try {
         t->work();
@@ -99,6 +103,11 @@ struct LoadQueue {
       if (error && !failure) failure = error;
       t->state = LoadTask::done;
     }
+#if defined(__GLIBC__)
+    // The last worker out hands the freed scratch of the work (canvases, song mixes) back
+    // to the system, which glibc would otherwise keep in the heap for the whole run.
+    if (last) malloc_trim(0);
+#endif
   }
   void Join() {
     for (std::thread& w : workers) w.join();

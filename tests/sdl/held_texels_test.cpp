@@ -12,6 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/render/Sprite.h"
 #include "engine/sdl/SdlDraw.h"
+#include "sdl/SoftwareTarget.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ using engine::sdl::TextureCache;
 
 // What one copy of the sprite into dst gives on a fresh 540x960 software target.
 std::vector<uint8_t> Draw(const engine::Sprite& sprite, SDL_FRect dst, bool* forgotten = nullptr) {
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_XRGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-  std::vector<uint8_t> pixels;
-  {
-    TextureCache cache(r, true);
+  return sdl_test::DrawOnSoftwareTarget([&](TextureCache& cache, Batch& batch) {
     bool opaque = false;
     BatchCmd c;
     c.dst = dst;
@@ -34,18 +31,8 @@ std::vector<uint8_t> Draw(const engine::Sprite& sprite, SDL_FRect dst, bool* for
     EXPECT_NE(c.texture, nullptr);
     if (forgotten) *forgotten = !sprite.painted() && !sprite.TexelsFor(TextureCache::kMaxHalvings).image;
     c.blend = !opaque;
-    Batch batch;
-    batch.cmds.push_back(BatchCmd{BatchCmd::Kind::Clear});
-    batch.cmds.back().color = {10, 20, 30, 255};
     batch.cmds.push_back(c);
-    engine::sdl::Submit(r, batch, &cache);
-    SDL_RenderFlush(r);
-    const uint8_t* p = static_cast<const uint8_t*>(target->pixels);
-    pixels.assign(p, p + static_cast<size_t>(target->pitch) * target->h);
-  }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(target);
-  return pixels;
+  });
 }
 
 // The sprites of a library painted up front, as for a window that halves design art
