@@ -16,6 +16,7 @@
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/InputScript.h"
+#include "engine/app/PreparedCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "state/Game.h"
@@ -260,6 +261,10 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     if (std::string why = platform->noDisplay(); !why.empty()) return Fail(why, 2);
     return Fail("cannot open the window", 1);
   }
+  // What the loader prepares is kept for the next start; headless runs prepare no pixels,
+  // and so neither read nor write the player's cache.
+  if (const std::string cache = engine::Application::cachePath(); !platform->headless() && !cache.empty())
+    engine::PreparedCache::Open(cache + "/prepared");
   PlayerSettings::Current().fullscreen = platform->windowState().fullscreen;
   PlayerSettings::applyFullscreen = [p = platform.get()](bool on) { p->SetFullscreen(on); };
   if (!platform->headless()) PlayerSettings::windowFullscreen = [p = platform.get()] { return p->windowState().fullscreen; };

@@ -56,8 +56,11 @@ struct Round {
   double frameSeconds = 0, box2dSeconds = 0;
 };
 
-Round Play(int scene) {
-  Load(scene);
+// The timed frames alone, in a function of their own so that an instruction count can be
+// taken over them and nothing else:
+//   valgrind --tool=callgrind --toggle-collect='*TimedFrames*' build/bench/level_frame 3
+// (instructions per frame: the total over 3 rounds of kRoundFrames).
+[[gnu::noinline]] Round TimedFrames() {
   engine::detail::TimeBox2DSteps(true);
   engine::detail::TakeBox2DStepSeconds();
   Round r;
@@ -69,6 +72,11 @@ Round Play(int scene) {
   r.box2dSeconds = engine::detail::TakeBox2DStepSeconds();
   engine::detail::TimeBox2DSteps(false);
   return r;
+}
+
+Round Play(int scene) {
+  Load(scene);
+  return TimedFrames();
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 // the same window, draws one text and presents it:
 //  - FirstPresent: to the first frame of the opening scene on the screen;
 //  - Home: to the first frame of the home screen, where the player can act (the loader's
-//    work included). Goal: at most 2x the bare program.
+//    work included), on a first start (cold: the cache of prepared art and sound empty)
+//    and on later ones (warm: it holds everything). Goal: at most 2x the bare program.
 //  - Headless: a `--headless` run to the first frame of the home screen and of a level,
 //    opened directly as tests and tools do. Goal: at most 30 ms.
 // Each side says on its stdout the moment the frame is presented (the game through
 // `--until-scene N`); the time runs from launch to that line, not to the process's exit.
 // The game and the bare program run in alternating launches; min and median are printed.
 // Run: build/bench/startup (starts its own Xvfb when there is no DISPLAY; HUEBOUND_EXE
-// overrides the game's path, by default ../huebound beside this program's folder).
+// overrides the game's path, by default ../huebound beside this program's folder). The game
+// keeps its cache in a directory of the bench's own, never the player's.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <spawn.h>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +73,7 @@ int BareChild() {
 std::string self;
 std::string game;
 std::string dataDir;
+std::string cacheHome;  // the game's XDG_CACHE_HOME
 
 // Seconds from launch to the child's first line on stdout; -1 when it fails or says nothing.
 double RunSeconds(const std::vector<std::string>& args) {
@@ -123,10 +127,11 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Alternating launches of the game (to the given scene) and the bare program.
-bool Compare(const char* label, int scene, int runs, double goal) {
+// Alternating launches of the game (to the given scene, after `before`) and the bare program.
+bool Compare(const char* label, int scene, int runs, double goal, const std::function<void()>& before = {}) {
   std::vector<double> game, bare, ratio;
   for (int i = 0; i < runs; ++i) {
+    if (before) before();
     double g = Game(scene), b = Bare();
     if (g < 0 || b < 0) {
       std::fprintf(stderr, "%s: a program failed to start\n", label);
@@ -182,12 +187,21 @@ int main(int argc, char** argv) {
     setenv("DISPLAY", xvfb->display().c_str(), 1);
   }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  dataDir = (fs::temp_directory_path() / ("huebound-startup-" + std::to_string(getpid()))).string();
-  Game(0);  // the first start writes the device id and warms the file cache: not timed
+  const fs::path scratch = fs::temp_directory_path() / ("huebound-startup-" + std::to_string(getpid()));
+  dataDir = (scratch / "data").string();
+  cacheHome = (scratch / "cache").string();
+  setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+  // The game's own cache only: the GL driver's shaders, kept there too, stay warm.
+  auto coldCache = [] { fs::remove_all(fs::path(cacheHome) / "huebound"); };
+  // The first start writes the device id and warms the file cache: not timed. It runs on
+  // past home until the music and the cache's writes are done, so later starts are warm.
+  RunSeconds({game, "--data-dir", dataDir, "--windowed", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+              "--frames", "240"});
   const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
   std::printf("%d launches a side, window %dx%d\n", runs, kWidth, kHeight);
   bool ok = HeadlessStart("home", 1, runs, 30) && HeadlessStart("level 1", 9, runs, 30) &&
-            Compare("first present", 0, runs, 0) && Compare("home", 1, runs, 2.0);
-  fs::remove_all(dataDir);
+            Compare("first present", 0, runs, 0) && Compare("home, warm", 1, runs, 2.0) &&
+            Compare("home, cold", 1, runs, 2.0, coldCache);
+  fs::remove_all(scratch);
   return ok ? 0 : 1;
 }

@@ -1,11 +1,14 @@
 #include "content/Assets.h"
 
 #include <memory>
+#include <utility>
 
+#include "content/art/ArtCache.h"
 #include "content/art/ArtLibrary.h"
 #include "content/sound/SoundLibrary.h"
 #include "state/PlayerSettings.h"
 #include "engine/app/Application.h"
+#include "engine/app/PreparedCache.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 #include "flow/eye.h"
@@ -128,8 +131,26 @@ void Fill(Assets& a) {
     a.coinSound = clip("coin", &sound::SoundLibrary::Coin);
     a.unlockSound = clip("unlock", &sound::SoundLibrary::Unlock);
     a.buttonSound = clip("button", &sound::SoundLibrary::Button);
-    a.menuMusic = clip("music-menu", &sound::SoundLibrary::MenuMusic);
   }
+}
+
+constexpr const char* kMenuMusic = "music-menu";
+
+// The menu music's making, asked for once per process: by the loader, or by the first
+// scene that wants the clip when no loader ran.
+void MakeMenuMusicSoon() {
+  static bool asked = false;
+  if (std::exchange(asked, true)) return;
+  engine::SceneManager::AddBackgroundTask(std::string("sound: ") + kMenuMusic,
+                                          [] { sound::SoundLibrary::Shared().MenuMusic(); });
+}
+
+// An art step through the prepared cache, if the program keeps one.
+void RunArtStep(const std::string& entry, const std::string& settings, const std::function<void()>& run) {
+  if (!engine::PreparedCache::isOpen()) return run();
+  art::CachedPaintings cached(entry, settings);
+  run();
+  cached.Save();
 }
 
 struct Cache {
@@ -165,17 +186,36 @@ void Assets::RegisterLoadTasks() {
   if (!engine::Application::isHeadless()) {
     // Sound weights sum to 1 like the art's; synthesis costs about as much as drawing.
     for (auto& step : sound::SoundLibrary::Shared().PreparationSteps()) {
-      // Play's music is not heard before home: it is made meanwhile, holding no load up.
-      if (step.name.starts_with("music-game"))
+      // Music holds no load up: the menu's starts as soon as it is made (first of the
+      // work that goes on after home shows), play's is not heard before home.
+      if (step.name == kMenuMusic)
+        MakeMenuMusicSoon();
+      else if (step.name.starts_with("music-"))
         engine::SceneManager::AddBackgroundTask("sound: " + step.name, step.run);
       else
         engine::SceneManager::AddLoadTask("sound: " + step.name, step.run, static_cast<float>(step.weight), true);
     }
   }
-  for (auto& step : art::Art().PreparationSteps())
-    engine::SceneManager::AddLoadTask("art: " + step.name, step.run, step.weight, true);
+  // Each art step paints through its own entry of the prepared cache (when the program
+  // keeps one), keyed by the marks setting it is painted under.
+  const std::string settings = MarksSetting() ? "marks" : "no marks";
+  for (auto& step : art::Art().PreparationSteps()) {
+    engine::SceneManager::AddLoadTask(
+        "art: " + step.name, [run = step.run, entry = "art-" + step.name, settings] { RunArtStep(entry, settings, run); },
+        step.weight, true);
+  }
   // On the main thread, after all of the above.
   engine::SceneManager::AddLoadTask("assets", [] { Assets::Get(); }, 0.01f);
+}
+
+engine::AudioClipPtr Assets::MenuMusicIfReady() {
+  if (engine::Application::isHeadless()) {
+    static const AudioClipPtr silent = Silent(kMenuMusic);
+    return silent;
+  }
+  if (AudioClipPtr clip = sound::SoundLibrary::Shared().Ready(kMenuMusic)) return clip;
+  MakeMenuMusicSoon();
+  return nullptr;
 }
 
 std::vector<engine::AudioClipPtr> Assets::InGameMusics() {

@@ -32,7 +32,9 @@ struct Assets {
   // Sounds.
   engine::AudioClipPtr jumpSound, hitSound, cannonSound, winSound, loseSound, coinSound, unlockSound,
       buttonSound;
-  engine::AudioClipPtr menuMusic;
+  // The menu music, made after home first shows: the clip once it is ready, null until then
+  // (never waits; asks for it to be made, should no loader have).
+  static engine::AudioClipPtr MenuMusicIfReady();
   // Play's music, asked for when a play scene is built: it is still being made while home
   // first shows (waiting for it then, should play start that soon).
   static std::vector<engine::AudioClipPtr> InGameMusics();

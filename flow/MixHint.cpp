@@ -61,14 +61,20 @@ void MixHint::LateUpdate() {
     if (card) card->SetActive(false);
   }
   if (!Game::started) return;
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return;
-  // Every wall, not only the level's list: the fall mode's generated rows count too.
-  for (Wall* w : engine::FindAll<Wall>()) {
+  // Every wall, not only the level's list: the fall mode's generated rows count too. They
+  // change only with the scenes, and most frames have no wall of an untaught mix to place.
+  const engine::Engine& e = engine::Engine::Get();
+  if (wallsSeen_ != e.sceneVersion()) {
+    walls_ = e.FindAll<Wall>();
+    wallsSeen_ = e.sceneVersion();
+  }
+  engine::Camera* camera = nullptr;
+  for (Wall* w : walls_) {
     const int code = w->code();
     if (PartsOf(code).first < 0 || std::count(taught_.begin(), taught_.end(), code)) continue;
+    if (!camera && !(camera = engine::Camera::main())) return;
     if (!InView(camera, w->transform())) continue;
-    Show(code);
+    Show(code);  // changes the scenes (the card), so walls_ is not read again this frame
     return;
   }
 }

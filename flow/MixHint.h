@@ -5,6 +5,7 @@
 // Each mixed colour is taught once per scene; the card stays while play is frozen (so it
 // can be read before the start) and leaves after showSeconds of play or when the run stops.
 // Needs a camera in the scene; the builder hands it the card and its parts.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "engine/core/Object.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UI.h"
+
+class Wall;
 
 class MixHint : public engine::Component {
  public:
@@ -39,4 +42,7 @@ class MixHint : public engine::Component {
   int shown_ = -1;
   float left_ = 0;
   std::vector<int> taught_;
+  // The walls as of the scenes' version wallsSeen_; weak: good while the version holds.
+  std::vector<Wall*> walls_;
+  uint64_t wallsSeen_ = 0;
 };

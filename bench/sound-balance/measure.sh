@@ -13,7 +13,8 @@ FRAMES=$((SECONDS_EACH * 60))
 
 run() {  # name, then the game's arguments
   local name=$1; shift
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/$name.raw" \
+  # A cache of the bench's own (the player's is left alone), warm after the first run.
+  XDG_CACHE_HOME="$OUT/cache" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/$name.raw" \
     xvfb-run -a -s "-screen 0 1200x1100x24" "$BUILD/huebound" --data-dir "$OUT/data-$name" \
     --windowed 540x960 --seed 7 --frames "$FRAMES" "$@" >/dev/null 2>&1 || true
 }

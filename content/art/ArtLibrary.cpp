@@ -134,14 +134,22 @@ void ArtLibrary::EnsureFace(int number) {
   CheckRange("face number", number, kFaceCount);
   if (faceBuilt_[number]) return;
   // One painting gives all the face's layers; on demand it runs size-only here, and each
-  // layer paints it again for its own pixels when they are asked for.
-  const bool onDemand = PaintOnDemand();
+  // layer paints it again for its own pixels when they are asked for. Through a cache it
+  // runs size-only too, and for real once, should the cache lack a layer.
+  const bool cached = CachingPaintings();
+  const bool onDemand = PaintOnDemand() && !cached;
   FacePaint paint = [&] {
     std::optional<SizeOnly> measuring;
-    if (onDemand) measuring.emplace();
+    if (onDemand || cached) measuring.emplace();
     return PaintFace(number);
   }();
-  auto layer = [&](std::string name, const Canvas& painted, std::function<Canvas()> repaint) {
+  std::optional<FacePaint> whole;
+  auto layer = [&](std::string name, const Canvas& painted, std::function<Canvas()> repaint, auto pick) {
+    if (cached)
+      return CachedPainting(std::move(name), painted, [&] {
+        if (!whole) whole = PaintFace(number);
+        return pick(*whole).ToImage();
+      });
     if (!onDemand) return PaintedNow(std::move(name), painted, std::move(repaint), false, Held::texels);
     return PaintLater(std::move(name), painted, std::move(repaint));
   };
@@ -149,9 +157,12 @@ void ArtLibrary::EnsureFace(int number) {
   FaceDesign& d = faces_[number];
   d.number = number;
   d.name = paint.name;
-  d.face = layer(base, paint.face, [number] { return PaintFace(number).face; });
-  d.eye = layer(base + "/eye", paint.eye, [number] { return PaintFace(number).eye; });
-  d.overlay = paint.overlay ? layer(base + "/overlay", *paint.overlay, [number] { return *PaintFace(number).overlay; })
+  d.face = layer(base, paint.face, [number] { return PaintFace(number).face; },
+                 [](const FacePaint& f) -> const Canvas& { return f.face; });
+  d.eye = layer(base + "/eye", paint.eye, [number] { return PaintFace(number).eye; },
+                [](const FacePaint& f) -> const Canvas& { return f.eye; });
+  d.overlay = paint.overlay ? layer(base + "/overlay", *paint.overlay, [number] { return *PaintFace(number).overlay; },
+                                    [](const FacePaint& f) -> const Canvas& { return *f.overlay; })
                             : nullptr;
   d.eyes = std::move(paint.eyes);
   faceBuilt_[number] = true;

@@ -457,8 +457,21 @@ engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::funct
 // A sprite of what paint() (a Canvas-returning callable, copied into the sprite) draws.
 // On demand, the painting runs once under SizeOnly for the sprite's size and again, for
 // real, when the pixels are first asked for; either way the pixels are the same.
+// Whether this thread's sprites go through a step's cache entry (CachedPaintings), and the
+// sprite `name` of `sized`'s size (the painting made under SizeOnly) from it: read back, or
+// made by paint() and kept.
+bool CachingPaintings();
+engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint);
+
 template <class Paint>
 engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false, Held held = Held::pixels) {
+  if (CachingPaintings()) {
+    const Canvas sized = [&] {
+      SizeOnly measuring;
+      return paint();
+    }();
+    return CachedPainting(std::move(name), sized, [&] { return paint().ToImage(dither); });
+  }
   if (!PaintOnDemand()) {
     const Canvas canvas = paint();
     return PaintedNow(std::move(name), canvas, std::move(paint), dither, held);

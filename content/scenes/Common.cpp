@@ -15,6 +15,7 @@
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "flow/MusicWhenReady.h"
 #include "state/Game.h"
 
 namespace content {
@@ -27,6 +28,9 @@ using engine::Vector2;
 // the upper part of the screen so the controls of the panel that asked for a video stay
 // in view while it shows.
 constexpr int kNoticeSortingOrder = 800;
+// The menu music rises from silence as it starts: its loop's first sample is not zero, and
+// it may start while home is already up (made after home shows).
+constexpr float kMenuMusicFadeInSeconds = 1.0f;
 constexpr Vector2 kNoticeCentre{0, 560};
 constexpr Vector2 kNoticeSize{860, 250};
 
@@ -190,15 +194,16 @@ GameObject* BuildNotice(engine::Transform* parent, const std::string& name, cons
 
 void AddPersistentObjects(const SceneOptions& options) {
   ApplyAdOptions(options);
-  const Assets& assets = Assets::Get();
 
   // The Game first: a copy deactivates itself as it wakes, before its music source would.
   GameObject* gameObject = engine::CreateGameObject("Game");
   gameObject->AddComponent<Game>();
   auto* menuMusic = gameObject->AddComponent<engine::AudioSource>();
-  menuMusic->clip = assets.menuMusic;
+  menuMusic->clip = Assets::MenuMusicIfReady();
   menuMusic->loop = true;
   menuMusic->playOnAwake = true;
+  menuMusic->fadeInSeconds = kMenuMusicFadeInSeconds;
+  if (!menuMusic->clip) gameObject->AddComponent<MusicWhenReady>()->ready = &Assets::MenuMusicIfReady;
 
   GameObject* adObject = engine::CreateGameObject("AdManager");
   auto* manager = adObject->AddComponent<AdManager>();

@@ -397,7 +397,16 @@ void ColourKeyLabel::LateUpdate() {
   const bool shown = button && button->gameObject()->activeInHierarchy();
   text->SetEnabled(shown);
   if (!shown) return;
-  if (std::string name = LabelFor(*button); text->text != name) text->text = name;
+  // The name is made again only when the key changes (a binding set on the settings screen).
+  const bool hasKey = !button->keys.empty();
+  const engine::KeyCode key = hasKey ? button->keys.front() : engine::KeyCode{};
+  if (!named_ || hasKey != namedHasKey_ || key != namedKey_) {
+    name_ = LabelFor(*button);
+    named_ = true;
+    namedHasKey_ = hasKey;
+    namedKey_ = key;
+  }
+  if (text->text != name_) text->text = name_;
   // The camera carries the buttons, so this place changes only if a button is moved.
   const Vector2 at = camera->WorldToCanvas(Vector2(button->transform()->position()));
   const Vector2 centre{engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2};

@@ -43,6 +43,12 @@ class ColourKeyLabel : public engine::Component {
   void LateUpdate() override;
   // The text for a button's keys: the first key's name, "" when it has none.
   static std::string LabelFor(const engine::Button& button);
+
+ private:
+  // LabelFor the button's key when last asked, and that key.
+  std::string name_;
+  bool named_ = false, namedHasKey_ = false;
+  engine::KeyCode namedKey_{};
 };
 
 // The colour-blind marks switched during a run (on the settings screen over the pause

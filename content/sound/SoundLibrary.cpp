@@ -1,9 +1,12 @@
 #include "content/sound/SoundLibrary.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "content/sound/Effects.h"
 #include "content/sound/Songs.h"
+#include "engine/app/PreparedCache.h"
 
 namespace content::sound {
 
@@ -23,6 +26,43 @@ enum Index : size_t { jump, hit, cannon, win, lose, coin, unlock, button, menuMu
 constexpr size_t kInGameMusicCount = 3;
 
 engine::AudioClipPtr RenderGameSong(size_t i) { return RenderLoop(InGameSongs()[i], kGameMusicPeak); }
+
+// A clip in the prepared cache: its rate, channels and sample count, then the samples.
+// The sounds depend on no setting, only on the build, which the cache checks.
+struct ClipHead {
+  int32_t sampleRate;
+  int32_t channels;
+  uint64_t samples;
+};
+constexpr int32_t kMaxChannels = 8, kMaxRate = 384000;
+
+std::string CacheEntry(const char* clip) { return std::string("sound-") + clip; }
+
+engine::AudioClipPtr ReadClip(const char* name) {
+  std::optional<std::vector<uint8_t>> bytes = engine::PreparedCache::Read(CacheEntry(name), "");
+  ClipHead head{};
+  if (!bytes || bytes->size() < sizeof head) return nullptr;
+  std::memcpy(&head, bytes->data(), sizeof head);
+  if (head.channels < 1 || head.channels > kMaxChannels || head.sampleRate < 1 || head.sampleRate > kMaxRate ||
+      head.samples % head.channels != 0 || (bytes->size() - sizeof head) / sizeof(int16_t) != head.samples ||
+      (bytes->size() - sizeof head) % sizeof(int16_t) != 0)
+    return nullptr;
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = name;
+  clip->sampleRate = head.sampleRate;
+  clip->channels = head.channels;
+  clip->samples.resize(head.samples);
+  std::memcpy(clip->samples.data(), bytes->data() + sizeof head, head.samples * sizeof(int16_t));
+  return clip;
+}
+
+void KeepClip(const char* name, const engine::AudioClipPtr& clip) {
+  if (!clip || !engine::PreparedCache::isOpen()) return;
+  auto head = std::make_shared<ClipHead>(ClipHead{clip->sampleRate, clip->channels, clip->samples.size()});
+  engine::PreparedCache::Write(CacheEntry(name), "",
+                               {{head, head.get(), sizeof *head},
+                                {clip, clip->samples.data(), clip->samples.size() * sizeof(int16_t)}});
+}
 
 }  // namespace
 
@@ -62,7 +102,9 @@ engine::AudioClipPtr SoundLibrary::Get(size_t index) {
   lock.unlock();
   engine::AudioClipPtr clip;
   try {
-    clip = entry.make();
+    // A warm start reads what an earlier one made; the synthesis is the same for the build.
+    clip = ReadClip(entry.name);
+    if (!clip) KeepClip(entry.name, clip = entry.make());
   } catch (...) {
     lock.lock();
     entry.making = false;
@@ -130,6 +172,14 @@ engine::AudioClipPtr SoundLibrary::Find(std::string_view name) {
   for (size_t i = 0; i < all.size(); ++i) {
     if (name == all[i].name) return Get(i);
   }
+  return nullptr;
+}
+
+engine::AudioClipPtr SoundLibrary::Ready(std::string_view name) {
+  std::vector<Entry>& all = Entries();
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Entry& e : all)
+    if (name == e.name) return e.clip;
   return nullptr;
 }
 

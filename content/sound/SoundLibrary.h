@@ -45,6 +45,8 @@ class SoundLibrary {
   engine::AudioClipPtr MenuMusic();  // loops seamlessly
   std::vector<engine::AudioClipPtr> InGameMusics();  // each loops seamlessly
 
+  // The clip of that name if it is made already, else nullptr: never makes or waits for one.
+  engine::AudioClipPtr Ready(std::string_view name);
   // Every clip by its name ("jump", ..., "music-menu", "music-game-1", ...); nullptr for an
   // unknown name.
   engine::AudioClipPtr Find(std::string_view name);

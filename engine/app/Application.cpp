@@ -215,6 +215,15 @@ std::string Application::configPath() {
   return Created(XdgBase("XDG_CONFIG_HOME", ".config") + "/huebound");
 }
 
+std::string Application::cachePath() {
+#if defined(__EMSCRIPTEN__)
+  return "";
+#else
+  const std::string base = XdgBase("XDG_CACHE_HOME", ".cache");
+  return base == "." ? "" : base + "/huebound";
+#endif
+}
+
 std::string Application::ConfigFile(const std::string& name) {
   namespace fs = std::filesystem;
   const std::string dir = configPath(), path = dir + "/" + name;

@@ -64,6 +64,10 @@ class Application {
   // directory chosen by --data-dir or a test holds the configuration too, so one directory
   // is a whole player.
   static std::string configPath();
+  // Per-user cache directory (what the program can make again, kept to start sooner):
+  // $XDG_CACHE_HOME/huebound, by default ~/.cache/huebound; not created here. "" where
+  // there is none (a browser page, a user without a home).
+  static std::string cachePath();
   // The path of a configuration file. A file of that name still in the data directory, where
   // earlier versions kept it, is moved here the first time it is asked for (a link is moved
   // as a link to the same target) unless one is here already; the move is logged once.

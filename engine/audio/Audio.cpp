@@ -76,6 +76,20 @@ void AudioSource::Play() {
   Audio::backend().Play(instanceId(), clip, effectiveVolume(), loop);
 }
 
+void AudioSource::PlayFadingIn(float seconds) {
+  if (!clip) return;
+  if (!(seconds > 0)) {
+    Play();
+    return;
+  }
+  playing_ = true;
+  paused_ = false;
+  playedSeconds_ = 0;
+  resumedAt_ = Time::unscaledTime;
+  Record(AudioEvent::Kind::Play, clip, effectiveVolume(), instanceId());
+  Audio::backend().PlayFadingIn(instanceId(), clip, effectiveVolume(), loop, seconds);
+}
+
 void AudioSource::Pause() {
   if (!playing_ || paused_) return;
   paused_ = true;
@@ -116,7 +130,7 @@ void AudioSource::PlayClipAtPoint(const AudioClipPtr& shot, Vector3, float volum
 }
 
 void AudioSource::OnEnable() {
-  if (playOnAwake) Play();
+  if (playOnAwake) PlayFadingIn(fadeInSeconds);
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -18,12 +18,18 @@ class AudioSource : public Component {
   void SetVolume(float v);
   bool loop = false;
   bool playOnAwake = false;  // play when the component becomes enabled
+  // Seconds that play rises from silence when it starts on its own (playOnAwake, a clip that
+  // comes late): music that starts while the player listens.
+  float fadeInSeconds = 0;
   // Playing and not paused; a clip that does not loop stops playing once its length has
   // passed in real time.
   bool isPlaying() const;
   bool isPaused() const { return paused_; }
 
   void Play();
+  // Play, rising from silence over that many seconds: for music that starts while the
+  // player listens (a loop's first sample is seldom zero, and a cold start there clicks).
+  void PlayFadingIn(float seconds);
   void Pause();
   void UnPause();
   void Stop();
@@ -73,6 +79,12 @@ class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual void Play(uint64_t source, const AudioClipPtr& clip, float volume, bool loop) = 0;
+  // Play with the sound rising from silence to `volume` over `seconds`; a backend that
+  // cannot fade plays at once.
+  virtual void PlayFadingIn(uint64_t source, const AudioClipPtr& clip, float volume, bool loop, float seconds) {
+    (void)seconds;
+    Play(source, clip, volume, loop);
+  }
   virtual void Pause(uint64_t source) = 0;
   virtual void UnPause(uint64_t source) = 0;
   virtual void Stop(uint64_t source) = 0;

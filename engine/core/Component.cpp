@@ -6,7 +6,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;

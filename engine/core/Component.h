@@ -2,6 +2,7 @@
 // The base of every behaviour attached to a GameObject. The engine calls the hooks below
 // in the order of its frame (input, Start, fixed steps with contacts, routines, Update,
 // LateUpdate, animation, end-of-frame destruction, render).
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,8 @@ class Component : public Object {
   // Enabled, and its object active in the hierarchy.
   bool isActiveAndEnabled() const { return live_; }
   bool started() const { return started_; }
+  // The same number for every component of one class (the lookups by type use it).
+  uint32_t classIndex() const { return classIndex_; }
 
   // Start-ups run in ascending order of this value, then in creation order. Per type.
   virtual int executionOrder() const { return 0; }
@@ -34,9 +37,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The three per-frame hooks as the base leaves them say so when called, and the engine
+  // calls them no more: most components have none, and a frame pays only for those there are.
+  virtual void FixedUpdate() { baseHooks_ |= kBaseFixedUpdate; }
+  virtual void Update() { baseHooks_ |= kBaseUpdate; }
+  virtual void LateUpdate() { baseHooks_ |= kBaseLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter2D(const Collision2D& collision) {}
@@ -67,6 +72,9 @@ class Component : public Object {
   bool startQueued_ = false;
   bool pendingDestroy_ = false;
   bool destroyed_ = false;
+  static constexpr unsigned char kBaseFixedUpdate = 1, kBaseUpdate = 2, kBaseLateUpdate = 4;
+  unsigned char baseHooks_ = 0;  // which of them ran as the base's
+  uint32_t classIndex_ = 0;      // detail::ClassIndexOf its class, set when attached
 };
 
 }  // namespace engine
@@ -74,6 +82,7 @@ class Component : public Object {
 #include "engine/core/GameObject.h"
 
 namespace engine {
+inline Transform* Component::transform() const { return gameObject_->transform(); }
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();

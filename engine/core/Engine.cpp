@@ -75,6 +75,7 @@ GameObject* Engine::NewObject(std::string name, Scene* scene) {
     scene = active_.get();
   }
   scene->objects_.push_back(std::make_unique<GameObject>(std::move(name), scene));
+  NoteSceneChange();
   return scene->objects_.back().get();
 }
 
@@ -112,6 +113,7 @@ void Engine::MoveToPersistent(GameObject* o) {
   Transform* root = o->transform()->root();
   Scene* from = root->gameObject()->scene();
   if (!from || from == persistent_.get()) return;
+  NoteSceneChange();
   auto& src = from->objects_;
   std::vector<std::unique_ptr<GameObject>> keep;
   for (auto& obj : src) {
@@ -214,7 +216,9 @@ void Engine::RunStarts() {
         continue;
       }
       c->startQueued_ = false;
+      fixedUpdaters_.push_back(c);
       updaters_.push_back(c);
+      lateUpdaters_.push_back(c);
       c->Start();
     }
   }
@@ -232,11 +236,7 @@ void Engine::RunFixedSteps() {
       break;
     }
     Time::deltaTime = step;
-    size_t n = updaters_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = updaters_[i];
-      if (c->live_ && !c->destroyed_) c->FixedUpdate();
-    }
+    CallEach<&Component::FixedUpdate, Component::kBaseFixedUpdate>(fixedUpdaters_);
     for (auto& s : fixedSystems_) s(step);
     fixedAccumulator_ -= step;
     ++steps;
@@ -295,17 +295,22 @@ void Engine::RunRoutinesAndTimers() {
   }
 }
 
+template <void (Component::*Hook)(), unsigned char BaseBit>
+void Engine::CallEach(std::vector<Component*>& list) {
+  bool anyBase = false;
+  const size_t n = list.size();  // starts have a phase of their own: no hook adds to the list
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->live_ || c->destroyed_) continue;
+    (c->*Hook)();
+    anyBase |= (c->baseHooks_ & BaseBit) != 0;
+  }
+  if (anyBase) std::erase_if(list, [](Component* c) { return (c->baseHooks_ & BaseBit) != 0; });
+}
+
 void Engine::RunUpdates() {
-  size_t n = updaters_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c->live_ && !c->destroyed_) c->Update();
-  }
-  n = updaters_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (c->live_ && !c->destroyed_) c->LateUpdate();
-  }
+  CallEach<&Component::Update, Component::kBaseUpdate>(updaters_);
+  CallEach<&Component::LateUpdate, Component::kBaseLateUpdate>(lateUpdaters_);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -318,6 +323,7 @@ void Engine::DestroyComponentNow(Component* c) {
   c->destroyed_ = true;
   c->lifeline()->alive = false;
   anyDead_ = true;
+  NoteSceneChange();
 }
 
 void Engine::DestroyNow(GameObject* o) {
@@ -329,12 +335,15 @@ void Engine::DestroyNow(GameObject* o) {
   o->transform()->DetachFromParent();
   o->lifeline()->alive = false;
   anyDead_ = true;
+  NoteSceneChange();
 }
 
 void Engine::RemoveDeadObjects() {
   if (!anyDead_) return;
   anyDead_ = false;
-  std::erase_if(updaters_, [](Component* c) { return c->destroyed_; });
+  NoteSceneChange();
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+    std::erase_if(*list, [](Component* c) { return c->destroyed_; });
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
   for (Scene* s : loadedScenes()) {
     for (auto& o : s->objects_)
@@ -362,9 +371,11 @@ void Engine::EndOfFrame() {
       if (SceneManager::HasPendingLoadTasks()) {
         // With a window, background work goes to worker threads while the loader draws;
         // headless runs keep to the main thread, so they repeat exactly.
-        pendingAsync_->progress =
-            std::min(detail::RunLoadTasks(detail::LoadSliceSeconds(), !Application::isHeadless()), 0.99f);
-        return;
+        const bool workers = !Application::isHeadless();
+        pendingAsync_->progress = std::min(detail::RunLoadTasks(detail::LoadSliceSeconds(), workers), 0.99f);
+        // With a window the scene follows in this frame when that was the last of the work:
+        // a frame more of the loader would only put it off (headless runs keep their count).
+        if (!workers || SceneManager::HasPendingLoadTasks()) return;
       }
       pendingAsync_->progress = 1.0f;
     }
@@ -392,6 +403,7 @@ void Engine::PerformLoad(int buildIndex) {
     active_.reset();
   }
   active_ = std::make_unique<Scene>(buildIndex, name);
+  NoteSceneChange();
   building_ = active_.get();
   BeginBuild();
   (*builder)(*active_);
@@ -411,11 +423,14 @@ void Engine::Reset() {
   e.RemoveDeadObjects();
   e.active_.reset();
   e.persistent_ = std::make_unique<Scene>(Scene::kPersistentIndex, "DontDestroyOnLoad");
+  e.NoteSceneChange();
   e.building_ = nullptr;
   e.buildDepth_ = 0;
   e.wakeQueue_.clear();
   e.startQueue_.clear();
+  e.fixedUpdaters_.clear();
   e.updaters_.clear();
+  e.lateUpdaters_.clear();
   e.destroyQueue_.clear();
   e.componentDestroyQueue_.clear();
   e.delayedDestroys_.clear();

@@ -9,6 +9,7 @@
 //   7 end-of-frame destruction, then a pending scene load
 // Rendering (8) is the platform's, after Frame returns. Game code uses the free functions
 // below rather than the class.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,23 +75,44 @@ class Engine {
   // Where new objects go: the scene being built, else the active scene.
   Scene* sceneForNewObjects() const;
 
+  // Both keep what they found, per type, until the scenes change (sceneVersion), so a
+  // component may look up every frame for the price of a copy.
   template <class T>
   std::vector<T*> FindAll() const {
-    std::vector<T*> out;
-    for (Scene* s : loadedScenes())
-      for (auto& o : s->objects())
-        if (o->activeInHierarchy())
-          for (T* t : o->GetComponents<T>()) out.push_back(t);
-    return out;
+    static Found<std::vector<T*>> found;  // one per type; the engine is one per process
+    if (found.version != sceneVersion_) {
+      found.value.clear();
+      for (Scene* s : loadedScenes())
+        for (auto& o : s->objects())
+          if (o->activeInHierarchy())
+            for (T* t : o->GetComponents<T>()) found.value.push_back(t);
+      found.version = sceneVersion_;
+    }
+    return found.value;
   }
   template <class T>
   T* FindFirst() const {
-    for (Scene* s : loadedScenes())
-      for (auto& o : s->objects())
-        if (o->activeInHierarchy())
-          if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
+    static Found<T*> found;
+    if (found.version != sceneVersion_) {
+      found.value = nullptr;
+      for (Scene* s : loadedScenes())
+        for (auto& o : s->objects())
+          if (o->activeInHierarchy())
+            if (T* t = o->GetComponent<T>()) {
+              found.value = t;
+              break;
+            }
+      found.version = sceneVersion_;
+    }
+    return found.value;
   }
+
+  // Changes with everything the lookups above depend on: an object made, moved to the
+  // persistent scene or destroyed, turned active or inactive in the hierarchy, a component
+  // added or destroyed, a scene loaded or reset. A pointer kept from a lookup is good while
+  // it is unchanged (nothing has been destroyed meanwhile).
+  uint64_t sceneVersion() const { return sceneVersion_; }
+  void NoteSceneChange() { ++sceneVersion_; }
 
   // A registered extra step the engine runs in a fixed place of the frame (used by the
   // engine's own modules: UI input, physics, animation). Reset systems run at the end of
@@ -126,6 +148,8 @@ class Engine {
   void RunFixedSteps();
   void RunRoutinesAndTimers();
   void RunUpdates();
+  template <void (Component::*Hook)(), unsigned char BaseBit>
+  static void CallEach(std::vector<Component*>& list);
   void EndOfFrame();
   void DestroyNow(GameObject* o);
   void DestroyComponentNow(Component* c);
@@ -155,13 +179,21 @@ class Engine {
     std::function<void(Scene&)> cb;
   };
 
+  template <class V>
+  struct Found {
+    uint64_t version = 0;  // sceneVersion_ starts above it: the first lookup searches
+    V value{};
+  };
+
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   Scene* building_ = nullptr;
   int buildDepth_ = 0;
   std::vector<Ref<Component>> wakeQueue_;
   std::vector<Ref<Component>> startQueue_;
-  std::vector<Component*> updaters_;  // started components, creation-ordered by start
+  // Started components in the order they started, one list per per-frame hook; each loses
+  // those whose hook turned out to be the base's.
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
@@ -174,6 +206,7 @@ class Engine {
   std::shared_ptr<AsyncOperation> pendingAsync_;
   bool quitRequested_ = false;
   bool anyDead_ = false;
+  uint64_t sceneVersion_ = 1;
 
   friend class SceneManager;
 };

@@ -2,7 +2,9 @@
 // A scene object: a name, an active flag, one Transform and the components it owns.
 // Objects are owned by their Scene and created through CreateGameObject or Instantiate.
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -12,6 +14,22 @@ namespace engine {
 
 class Component;
 class Scene;
+
+namespace detail {
+// A number for each class of component, given when the first of the class is attached.
+uint32_t ClassIndexOf(const std::type_info& type);
+// The component as a T, or nullptr: dynamic_cast answers once per class of component, and
+// a table by class afterwards, so a search by type costs a few loads a component (a cast
+// that fails compares type names all the way up the classes).
+template <class T, class C>  // C: Component, complete where this is used
+T* As(C* c) {
+  static std::vector<signed char> isT;  // per class: 0 not asked yet, 1 a T, -1 not
+  const uint32_t index = c->classIndex();
+  if (index >= isT.size()) isT.resize(index + 1, 0);
+  if (isT[index] == 0) isT[index] = dynamic_cast<T*>(c) ? 1 : -1;
+  return isT[index] > 0 ? dynamic_cast<T*>(c) : nullptr;
+}
+}  // namespace detail
 
 class GameObject : public Object {
  public:
@@ -42,14 +60,14 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyed(c.get())) return t;
+      if (auto* t = detail::As<T>(c.get()); t && !IsDestroyed(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDestroyed(c.get())) out.push_back(t);
+      if (auto* t = detail::As<T>(c.get()); t && !IsDestroyed(c.get())) out.push_back(t);
     return out;
   }
   // Depth first, this object first. Inactive objects are skipped unless includeInactive.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -62,24 +63,40 @@ struct LoadQueue {
   int active = 0;  // workers still taking tasks
   std::exception_ptr failure;  // the first a background task threw, for the main thread
   bool stopping = false;  // the program is ending: workers take no new task
+  std::condition_variable finished;  // a task is done, or the workers are stopping
 
   // Takes the first waiting background task, or returns false when none is left (lastOut:
-  // and this worker was the last still taking tasks).
+  // and this worker was the last still taking tasks). Work that may go on after the load
+  // waits for the load's own to finish rather than share the cores with it: it would put
+  // off the scene the player waits for.
   bool TakeBackground(LoadTask** out, bool& lastOut) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     lastOut = false;
-    if (stopping) {
-      --active;
-      return false;
-    }
-    // Work that holds the load up first.
-    for (bool holds : {true, false})
-      for (LoadTask& t : tasks)
-        if (t.background && t.holdsLoad == holds && t.state == LoadTask::waiting) {
+    for (;;) {
+      if (stopping) break;
+      bool loadRunning = false, laterWaiting = false;
+      for (LoadTask& t : tasks) {
+        if (!t.background) continue;
+        if (t.holdsLoad && t.state == LoadTask::waiting) {
           t.state = LoadTask::running;
           *out = &t;
           return true;
         }
+        loadRunning = loadRunning || (t.holdsLoad && t.state == LoadTask::running);
+        laterWaiting = laterWaiting || (!t.holdsLoad && t.state == LoadTask::waiting);
+      }
+      if (!laterWaiting) break;
+      if (loadRunning) {
+        finished.wait(lock);
+        continue;
+      }
+      for (LoadTask& t : tasks)
+        if (t.background && !t.holdsLoad && t.state == LoadTask::waiting) {
+          t.state = LoadTask::running;
+          *out = &t;
+          return true;
+        }
+    }
     --active;  // under the same lock that found nothing left, so no task is stranded
     lastOut = active == 0;
     return false;
@@ -102,6 +119,7 @@ struct LoadQueue {
       std::lock_guard<std::mutex> lock(mutex);
       if (error && !failure) failure = error;
       t->state = LoadTask::done;
+      finished.notify_all();
     }
 #if defined(__GLIBC__)
     // The last worker out hands the freed scratch of the work (canvases, song mixes) back
@@ -116,6 +134,8 @@ struct LoadQueue {
   // Starts workers for the waiting background tasks, up to one each and kMaxWorkers (or
   // the machine's cores, when fewer) in all (lock held).
   void EnsureWorkers(std::unique_lock<std::mutex>& lock) {
+    // A task may queue more (a cache write) while Stop joins the workers: none start then.
+    if (stopping) return;
     size_t background = 0;
     for (const LoadTask& t : tasks) background += t.background && t.state != LoadTask::done;
     const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers));
@@ -154,6 +174,7 @@ struct LoadQueue {
     {
       std::lock_guard<std::mutex> lock(mutex);
       stopping = true;
+      finished.notify_all();
     }
     Join();
     std::lock_guard<std::mutex> lock(mutex);
@@ -264,6 +285,7 @@ float detail::RunLoadTasks(double budgetSeconds, bool workers) {
     work();
     lock.lock();
     q.tasks[i].state = LoadTask::done;
+    q.finished.notify_all();
     double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (spent >= budgetSeconds) break;
   }

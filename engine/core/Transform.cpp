@@ -7,6 +7,15 @@
 
 namespace engine {
 
+// The same sums, in the same order, as the parent's TransformPoint, rotation() and
+// lossyScale(), so either way gives the same bits.
+Transform::Pose Transform::WorldPose() const {
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  const Pose p = parent_->WorldPose();
+  return {p.position + p.rotation * Vector3::Scale(p.scale, localPosition_), p.rotation * localRotation_,
+          Vector3::Scale(p.scale, localScale_)};
+}
+
 Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
@@ -30,13 +39,14 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  Vector3 p = position() + rotation() * Vector3::Scale(lossyScale(), local);
-  return p;
+  const Pose w = WorldPose();
+  return w.position + w.rotation * Vector3::Scale(w.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Vector3 d = rotation().inverse() * (world - position());
-  Vector3 s = lossyScale();
+  const Pose w = WorldPose();
+  Vector3 d = w.rotation.inverse() * (world - w.position);
+  Vector3 s = w.scale;
   auto safe = [](float v) { return v == 0.0f ? 1.0f : v; };
   return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
 }
@@ -66,11 +76,6 @@ void Transform::DetachFromParent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
-}
-
-Transform* Transform::GetChild(int index) const {
-  if (index < 0 || index >= childCount()) return nullptr;
-  return children_[index];
 }
 
 int Transform::GetSiblingIndex() const {
@@ -105,12 +110,5 @@ Transform* Transform::Find(const std::string& childName) const {
   return nullptr;
 }
 
-uint64_t Transform::version() const {
-  // Every change stamps a fresh, larger number, so the largest stamp on the chain moves
-  // whenever this transform or any ancestor changes.
-  uint64_t v = 0;
-  for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->localVersion_);
-  return v;
-}
 
 }  // namespace engine

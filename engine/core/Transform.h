@@ -47,7 +47,9 @@ class Transform {
   // Re-parents; keeps the world position, rotation and scale when worldPositionStays.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int index) const;  // nullptr when out of range
+  Transform* GetChild(int index) const {  // nullptr when out of range
+    return index >= 0 && index < childCount() ? children_[index] : nullptr;
+  }
   const std::vector<Transform*>& children() const { return children_; }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -57,7 +59,13 @@ class Transform {
 
   // Bumped on every change to this transform or an ancestor; physics uses it to teleport
   // bodies and resize colliders only when something moved.
-  uint64_t version() const;
+  uint64_t version() const {
+    // Every change stamps a fresh, larger number, so the largest stamp on the chain moves
+    // whenever this transform or any ancestor changes.
+    uint64_t v = localVersion_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = v > t->localVersion_ ? v : t->localVersion_;
+    return v;
+  }
   // The stamp of the latest change to any transform: unchanged means nothing anywhere moved.
   static uint64_t changeCount() { return changeCounter_; }
 
@@ -65,6 +73,14 @@ class Transform {
   friend class GameObject;
   friend class Engine;
   void Touch() { localVersion_ = ++changeCounter_; }
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  // World position, rotation and scale in one walk up the parents: a point needs all three
+  // at every level, and asking each of them alone walks the rest of the way up again.
+  Pose WorldPose() const;
   void DetachFromParent();
 
   GameObject* gameObject_;  // owner

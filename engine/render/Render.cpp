@@ -264,11 +264,16 @@ void ParticleSystem::Advance(float scaledDt, float unscaledDt) {
 // Camera
 
 Camera* Camera::main() {
-  for (Scene* s : Engine::Get().loadedScenes())
-    for (auto& o : s->objects())
-      if (o->activeInHierarchy())
-        for (auto& c : o->components())
-          if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled()) return cam;
+  // Which cameras there are changes only with the scenes; which of them is on, any time.
+  static uint64_t seen = 0;
+  static std::vector<Camera*> cameras;
+  const Engine& e = Engine::Get();
+  if (seen != e.sceneVersion()) {
+    cameras = e.FindAll<Camera>();
+    seen = e.sceneVersion();
+  }
+  for (Camera* cam : cameras)
+    if (cam->isActiveAndEnabled()) return cam;
   return nullptr;
 }
 

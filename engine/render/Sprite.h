@@ -123,6 +123,15 @@ inline SpritePtr MakeSprite(std::string name, Image image, float pixelsPerUnit =
   return s;
 }
 
+// A sprite showing a picture that others may hold too (a cache keeping it to write).
+inline SpritePtr MakeSprite(std::string name, std::shared_ptr<const Image> image, float pixelsPerUnit = 100.0f) {
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  s->image = std::move(image);
+  s->pixelsPerUnit = pixelsPerUnit;
+  return s;
+}
+
 // A sprite of width x height pixels whose pixels `painter` makes when first asked for.
 inline SpritePtr MakePaintedSprite(std::string name, int width, int height, float pixelsPerUnit,
                                    std::shared_ptr<Sprite::Painter> painter) {

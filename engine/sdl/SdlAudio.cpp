@@ -21,6 +21,7 @@ MixerBackend::MixerBackend() {
   Mix_GroupChannels(0, kSourceChannels - 1, kSourceGroup);
   Mix_GroupChannels(kSourceChannels, total - 1, kOneShotGroup);
   channelOwner_.assign(total, 0);
+  fades_.assign(total, Fade{});
 }
 
 MixerBackend::~MixerBackend() {
@@ -87,13 +88,51 @@ bool MixerBackend::Owns(const Playing& p) const {
 }
 
 void MixerBackend::Play(uint64_t source, const AudioClipPtr& clip, float volume, bool loop) {
+  Start(source, clip, volume, loop, 0);
+}
+
+void MixerBackend::RampEffect(int, void* stream, int bytes, void* data) {
+  Fade& fade = *static_cast<Fade*>(data);
+  if (fade.doneFrames >= fade.totalFrames) return;
+  auto* samples = static_cast<int16_t*>(stream);
+  const int frames = bytes / static_cast<int>(sizeof(int16_t)) / fade.channels;
+  for (int i = 0; i < frames && fade.doneFrames < fade.totalFrames; ++i, ++fade.doneFrames) {
+    // Smoothstep: the rise starts and ends with zero slope, so neither end is heard as an edge.
+    const float t = static_cast<float>(fade.doneFrames) / static_cast<float>(fade.totalFrames);
+    const float gain = t * t * (3.0f - 2.0f * t);
+    for (int c = 0; c < fade.channels; ++c) {
+      int16_t& s = samples[i * fade.channels + c];
+      s = static_cast<int16_t>(std::lround(s * gain));
+    }
+  }
+}
+
+void MixerBackend::PlayFadingIn(uint64_t source, const AudioClipPtr& clip, float volume, bool loop, float seconds) {
+  Start(source, clip, volume, loop, seconds);
+}
+
+void MixerBackend::Start(uint64_t source, const AudioClipPtr& clip, float volume, bool loop, float fadeSeconds) {
   Stop(source);
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
   int ch = FreeChannel(kSourceGroup);
   if (ch < 0) return;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  // The ramp goes on the idle channel before the sound does, so the very first buffer the
+  // mixer makes of it is already faded; the mixer drops a channel's effects when it halts.
+  // Samples in another format than the one asked for play at once.
+  bool fading = fadeSeconds > 0 && Mix_QuerySpec(&freq, &format, &channels) && format == AUDIO_S16SYS && channels > 0;
+  if (fading) {
+    Fade& fade = fades_[ch];
+    fade = Fade{std::max(1, static_cast<int>(std::lround(fadeSeconds * freq))), 0, channels};
+    fading = Mix_RegisterEffect(ch, RampEffect, nullptr, &fade) != 0;
+  }
   Mix_Volume(ch, MixVolume(volume));
-  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return;
+  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+    if (fading) Mix_UnregisterAllEffects(ch);  // or the next sound on this channel would rise too
+    return;
+  }
   // Music started while the listener is paused waits for the listener.
   if (listenerPaused_) Mix_Pause(ch);
   sources_[source] = Playing{ch, chunk, false};

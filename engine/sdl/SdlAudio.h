@@ -24,6 +24,7 @@ class MixerBackend : public AudioBackend {
   ~MixerBackend() override;
 
   void Play(uint64_t source, const AudioClipPtr& clip, float volume, bool loop) override;
+  void PlayFadingIn(uint64_t source, const AudioClipPtr& clip, float volume, bool loop, float seconds) override;
   void Pause(uint64_t source) override;
   void UnPause(uint64_t source) override;
   void Stop(uint64_t source) override;
@@ -39,12 +40,21 @@ class MixerBackend : public AudioBackend {
     Mix_Chunk* chunk = nullptr;
     Uint8* converted = nullptr;   // SDL_malloc'd samples when the clip needed converting
   };
+  // A rise from silence on one channel, applied to the clip's samples before the channel's
+  // volume (so a volume change during it still lands). The mixer's thread advances it.
+  struct Fade {
+    int totalFrames = 0;
+    int doneFrames = 0;
+    int channels = 2;
+  };
+  static void RampEffect(int channel, void* stream, int bytes, void* fade);
   struct Playing {
     int channel = -1;
     Mix_Chunk* chunk = nullptr;
     bool paused = false;
   };
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+  void Start(uint64_t source, const AudioClipPtr& clip, float volume, bool loop, float fadeSeconds);
   int FreeChannel(int group);
   // The channel still plays what this source started (a channel is reused once it ends).
   bool Owns(const Playing& p) const;
@@ -52,6 +62,7 @@ class MixerBackend : public AudioBackend {
   std::unordered_map<const AudioClip*, Chunk> chunks_;
   std::unordered_map<uint64_t, Playing> sources_;
   std::vector<uint64_t> channelOwner_;  // source id per channel, 0 for none
+  std::vector<Fade> fades_;  // per channel; the mixer reads one only while its effect is on
   bool listenerPaused_ = false;
 };
 

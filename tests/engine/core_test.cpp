@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Render.h"
 #include "support/HeadlessGame.h"
 
 using namespace engine;
@@ -175,6 +176,131 @@ TEST_F(CoreTest, SceneLoadKeepsOnlyPersistentObjectsAndSingletonDestroysLaterCop
   EXPECT_FALSE(hasPlain);
 }
 
+namespace {
+struct Tag : Component {};
+struct OtherTag : Component {};
+}  // namespace
+
+// Lookups keep what they found between frames; every change they depend on must show at once,
+// in the same frame, and nothing destroyed may come back from them.
+TEST_F(CoreTest, LookupsSeeEachChangeAtOnce) {
+  auto names = [] {
+    std::string out;
+    for (Tag* t : FindAll<Tag>()) out += (out.empty() ? "" : " ") + t->gameObject()->name;
+    return out;
+  };
+  auto* parent = CreateGameObject("parent");
+  EXPECT_EQ(FindFirst<Tag>(), nullptr);  // the miss is kept too, until something changes
+  EXPECT_EQ(names(), "");
+  Tag* a = parent->AddComponent<Tag>();
+  EXPECT_EQ(FindFirst<Tag>(), a);
+  auto* child = CreateGameObject("child", parent->transform());
+  Tag* b = child->AddComponent<Tag>();
+  auto* loose = CreateGameObject("loose");
+  loose->AddComponent<Tag>();
+  EXPECT_EQ(names(), "parent child loose");
+  EXPECT_EQ(FindFirst<OtherTag>(), nullptr);  // another type keeps its own result
+
+  parent->SetActive(false);  // the child goes inactive in the hierarchy with it
+  EXPECT_EQ(names(), "loose");
+  EXPECT_EQ(FindFirst<Tag>()->gameObject(), loose);
+  parent->SetActive(true);
+  EXPECT_EQ(names(), "parent child loose");
+
+  DontDestroyOnLoad(parent);  // the persistent scene comes last
+  EXPECT_EQ(names(), "loose parent child");
+
+  Destroy(b);
+  Step();
+  EXPECT_EQ(names(), "loose parent");
+  Destroy(loose);
+  Step();
+  EXPECT_EQ(names(), "parent");
+  EXPECT_EQ(FindFirst<Tag>(), a);
+  for (Tag* t : FindAll<Tag>()) EXPECT_TRUE(t->alive());
+
+  SceneManager::Register(52, "empty", [](Scene&) { CreateGameObject("fresh")->AddComponent<Tag>(); });
+  SceneManager::LoadScene(52);
+  Step();
+  EXPECT_EQ(names(), "fresh parent");
+  Engine::Reset();
+  EXPECT_EQ(FindFirst<Tag>(), nullptr);
+  EXPECT_EQ(names(), "");
+}
+
+TEST_F(CoreTest, MainCameraIsTheFirstOneSwitchedOn) {
+  Camera* first = CreateGameObject("first")->AddComponent<Camera>();
+  Camera* second = CreateGameObject("second")->AddComponent<Camera>();
+  Step();
+  EXPECT_EQ(Camera::main(), first);
+  first->SetEnabled(false);  // no object came or went: the choice must still follow
+  EXPECT_EQ(Camera::main(), second);
+  first->SetEnabled(true);
+  EXPECT_EQ(Camera::main(), first);
+  Destroy(first->gameObject());
+  Step();
+  EXPECT_EQ(Camera::main(), second);
+}
+
+namespace {
+// Hooks where a component has them, through a base class of the game's own, or none.
+struct Updates : Component {
+  std::string id;
+  void Update() override { calls.push_back(id + ".Update"); }
+};
+struct UpdatesToo : Updates {};
+struct LateOnly : Component {
+  void LateUpdate() override { calls.push_back("late.LateUpdate"); }
+};
+struct FixedOnly : Component {
+  void FixedUpdate() override { calls.push_back("fixed.FixedUpdate"); }
+};
+}  // namespace
+
+TEST_F(CoreTest, EveryHookAComponentHasRunsEachFrameInStartOrder) {
+  auto* u = CreateGameObject("u")->AddComponent<Updates>();
+  u->id = "u";
+  CreateGameObject("late")->AddComponent<LateOnly>();
+  CreateGameObject("none")->AddComponent<Tag>();
+  CreateGameObject("fixed")->AddComponent<FixedOnly>();
+  auto* v = CreateGameObject("v")->AddComponent<UpdatesToo>();
+  v->id = "v";
+  v->SetEnabled(false);
+  const std::vector<std::string> frame = {"fixed.FixedUpdate", "u.Update", "late.LateUpdate"};
+  for (int i = 0; i < 3; ++i) {
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, frame) << "frame " << i;
+  }
+  v->SetEnabled(true);  // starts late, and updates after those started before it
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"fixed.FixedUpdate", "u.Update", "v.Update", "late.LateUpdate"}));
+  u->SetEnabled(false);
+  u->SetEnabled(true);
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"fixed.FixedUpdate", "u.Update", "v.Update", "late.LateUpdate"}));
+}
+
+// A search by type remembers per class whether it is a T: a subclass is one, its base is not.
+TEST_F(CoreTest, SearchesByTypeFindSubclassesAndNothingElse) {
+  auto* base = CreateGameObject("base");
+  Updates* u = base->AddComponent<Updates>();
+  auto* derived = CreateGameObject("derived");
+  derived->AddComponent<Tag>();
+  UpdatesToo* v = derived->AddComponent<UpdatesToo>();
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the table
+    EXPECT_EQ(base->GetComponent<UpdatesToo>(), nullptr);
+    EXPECT_EQ(base->GetComponent<Updates>(), u);
+    EXPECT_EQ(derived->GetComponent<Updates>(), v);
+    EXPECT_EQ(derived->GetComponent<UpdatesToo>(), v);
+    EXPECT_EQ(derived->GetComponent<Component>(), derived->GetComponent<Tag>());
+    EXPECT_EQ(derived->GetComponent<LateOnly>(), nullptr);
+    EXPECT_EQ(FindAll<Updates>(), (std::vector<Updates*>{u, v}));
+  }
+}
+
 TEST_F(CoreTest, AsyncLoadReportsProgressOverRealWork) {
   int work = 0;
   for (int i = 0; i < 4; ++i) SceneManager::AddLoadTask("t", [&] { ++work; });
@@ -209,6 +335,12 @@ TEST_F(CoreTest, LoadSliceRunsSeveralTasksInOneFrame) {
   EXPECT_EQ(frame, 2);  // the tasks' frame, then the load's
 }
 
+// For the length of a test, the engine runs as with a window: the loader has workers.
+struct WindowedRun {
+  WindowedRun() { engine::Application::SetHeadless(false); }
+  ~WindowedRun() { engine::Application::SetHeadless(true); }
+};
+
 // With a window, background load work runs on worker threads while frames go on: the load
 // waits for it, a main-thread task registered after it waits too, and work that holds no
 // load up may still run when the scene is shown.
@@ -216,10 +348,7 @@ TEST_F(CoreTest, BackgroundLoadWorkRunsOnWorkersWhileFramesGoOn) {
 #if defined(__EMSCRIPTEN__)
   GTEST_SKIP() << "the browser build has no worker threads";
 #endif
-  struct Windowed {
-    Windowed() { engine::Application::SetHeadless(false); }
-    ~Windowed() { engine::Application::SetHeadless(true); }
-  } windowed;
+  WindowedRun windowed;
   std::mutex mutex;
   std::condition_variable changed;
   bool release = false, laterRelease = false;
@@ -270,6 +399,47 @@ TEST_F(CoreTest, BackgroundLoadWorkRunsOnWorkersWhileFramesGoOn) {
   std::unique_lock<std::mutex> lock(mutex);
   EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return order.size() == 3; }));
   EXPECT_EQ(order.back(), "later");
+}
+
+// Work that holds no load up (the music after home) waits for the load's own background
+// work rather than share the cores with it, then runs on the workers as before.
+TEST_F(CoreTest, WorkAfterTheLoadWaitsForTheLoadsOwnWork) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser build has no worker threads";
+#endif
+  WindowedRun windowed;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false, slowDone = false, laterStartedEarly = false, laterDone = false;
+  SceneManager::AddLoadTask("slow", [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return release; });
+    slowDone = true;
+  }, 1.0f, true);
+  SceneManager::AddBackgroundTask("later", [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    laterStartedEarly = !slowDone;
+    laterDone = true;
+    changed.notify_all();
+  });
+  SceneManager::Register(55, "target", [](Scene&) {});
+  auto op = SceneManager::LoadSceneAsync(55);
+  for (int frame = 0; frame < 5; ++frame) Step();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time enough for an idle worker
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_FALSE(laterDone) << "started beside the load's own work";
+    release = true;
+  }
+  changed.notify_all();
+  for (int frame = 0; frame < 600 && !op->isDone; ++frame) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(op->isDone);
+  std::unique_lock<std::mutex> lock(mutex);
+  EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return laterDone; }));
+  EXPECT_FALSE(laterStartedEarly);
 }
 
 TEST_F(CoreTest, TransformHierarchyWorldValues) {

@@ -199,6 +199,14 @@ TEST_F(ColorButtons, KeyLabelsStayWithTheirButtonsThroughShuffles) {
   Step();
   EXPECT_FALSE(labels[1]->GetComponent<engine::Text>()->enabled());
   EXPECT_TRUE(labels[0]->GetComponent<engine::Text>()->enabled());
+
+  // A key bound anew during the run (the settings over the pause menu) shows at once; a
+  // button left with no key shows none.
+  before[0].button->keys = {engine::KeyCode::Q};
+  before[2].button->keys.clear();
+  Step();
+  EXPECT_EQ(labels[0]->GetComponent<engine::Text>()->text, "Q");
+  EXPECT_EQ(labels[2]->GetComponent<engine::Text>()->text, "");
 }
 
 }  // namespace

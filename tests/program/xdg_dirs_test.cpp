@@ -74,4 +74,16 @@ TEST(XdgDirsTest, SavesAndSettingsGoToTheirBaseDirectoriesAndOldSettingsMoveOnce
   }
 }
 
+// Headless runs paint no pixels and make no music: they neither read nor write the cache of
+// prepared art and sound, so no test or tool run touches a player's cache.
+TEST(XdgDirsTest, HeadlessRunsLeaveTheCacheHomeAlone) {
+  char tmpl[] = "/tmp/huebound-xdg-XXXXXX";
+  const fs::path home = mkdtemp(tmpl);
+  std::string out;
+  ASSERT_EQ(RunIn(home, "XDG_CACHE_HOME=" + (home / "k").string(), "--scene 0 --until-scene 1", &out), 0) << out;
+  EXPECT_FALSE(fs::exists(home / "k")) << out;
+  EXPECT_FALSE(fs::exists(home / ".cache")) << out;
+  fs::remove_all(home);
+}
+
 }  // namespace

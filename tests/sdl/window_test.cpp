@@ -2,12 +2,16 @@
 // shows the backdrop, the six wall colours, the title and the loading bar where the layout
 // puts them, letterboxed in a window of another shape, with or without a sound device.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/sdl/EventMapping.h"
@@ -31,6 +35,19 @@ constexpr Rgb kWallColours[6] = {{255, 1, 48}, {255, 211, 0}, {38, 110, 246}, {2
 constexpr float kDotsY = 960 + 120, kDotPitch = 124;
 constexpr float kBarY = 960 - 560, kBarLeft = 540 - 320, kBarRight = 540 + 320;
 constexpr float kTitleY = 960 + 300;
+// The frame the opening is shot at: its bar has moved, and its loader is not done yet (the
+// game runs on one core for it, see Start).
+constexpr int kOpeningFrames = 5;
+
+// The first core this process may run on, for a game that should have just one.
+int FirstCore() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &set)) return c;
+  return 0;
+}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -54,11 +71,19 @@ class WindowTest : public ::testing::Test {
     std::string err;
     std::optional<engine::Image> shot;
   };
-  Run Start(const std::string& audioDriver, int w, int h, int frames, const std::string& renderDriver = "") {
+  // The run keeps what its loader prepares in `cache` (by default one of this test's own,
+  // never the player's).
+  Run Start(const std::string& audioDriver, int w, int h, int frames, const std::string& renderDriver = "",
+            fs::path cache = {}, bool oneCore = true) {
     fs::path png = dir / "shot.png", err = dir / "stderr.txt";
+    if (cache.empty()) cache = dir / "cache";
     std::ostringstream cmd;
     // SDL turns SIGTERM into a quit event, which a wedged game never reads: KILL follows.
-    cmd << "env DISPLAY=" << server->display() << " SDL_AUDIODRIVER=" << audioDriver;
+    // One core, as a slow phone has: on many, the loader's workers are done before the
+    // opening has shown a few frames.
+    if (oneCore) cmd << "taskset -c " << FirstCore() << " ";
+    cmd << "env DISPLAY=" << server->display() << " SDL_AUDIODRIVER=" << audioDriver
+        << " XDG_CACHE_HOME='" << cache.string() << "'";
     if (!renderDriver.empty()) cmd << " SDL_RENDER_DRIVER=" << renderDriver;
     cmd << " timeout -k 10 120 '"
         << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string() << "' --windowed " << w << "x" << h
@@ -121,7 +146,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, OpeningSceneShowsTitleColoursAndLoadingBar) {
-  Run run = Start("dummy", 540, 960, 5);
+  Run run = Start("dummy", 540, 960, kOpeningFrames);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_TRUE(run.shot);
   EXPECT_EQ(run.shot->width, 540);
@@ -131,7 +156,7 @@ TEST_F(WindowTest, OpeningSceneShowsTitleColoursAndLoadingBar) {
 }
 
 TEST_F(WindowTest, WideWindowLetterboxesTheCanvasBetweenBlackBars) {
-  Run run = Start("dummy", 800, 960, 5);
+  Run run = Start("dummy", 800, 960, kOpeningFrames);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_TRUE(run.shot);
   EXPECT_EQ(run.shot->width, 800);
@@ -144,7 +169,7 @@ TEST_F(WindowTest, WideWindowLetterboxesTheCanvasBetweenBlackBars) {
 TEST_F(WindowTest, SoftwareRendererShowsTheSameOpeningScene) {
   for (auto [w, h] : {std::pair{540, 960}, std::pair{800, 960}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    Run run = Start("dummy", w, h, 5, "software");
+    Run run = Start("dummy", w, h, kOpeningFrames, "software");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(run.shot);
     EXPECT_EQ(run.shot->width, w);
@@ -153,11 +178,49 @@ TEST_F(WindowTest, SoftwareRendererShowsTheSameOpeningScene) {
 }
 
 TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
-  Run run = Start("no-such-driver", 540, 960, 5);
+  Run run = Start("no-such-driver", 540, 960, kOpeningFrames);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("audio: no device, running silent: "), std::string::npos) << run.err;
   ASSERT_TRUE(run.shot);
   ExpectOpeningScene(*run.shot);
+}
+
+// What the loader prepares is kept in the cache directory for the next start, which reads
+// it and writes nothing; a cache directory that cannot be made is no reason not to start.
+TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoError) {
+  const fs::path kept = dir / "cache" / "huebound" / "prepared";
+  // Past home and the writes after it (the music's may still be going when a run ends). A
+  // slow build (the sanitizers') may need more than one start to have painted everything.
+  const std::vector<std::string> expected = {"art-balls.bin", "art-face-26.bin", "art-panel-and-bars.bin",
+                                             "sound-jump.bin"};
+  std::map<std::string, fs::file_time_type> entries;
+  for (int start = 0; start < 4; ++start) {
+    Run cold = Start("dummy", 540, 960, 120, "", dir / "cache", false);
+    ASSERT_EQ(cold.exitCode, 0) << cold.err;
+    entries.clear();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(kept, ec)) entries[e.path().filename().string()] = e.last_write_time();
+    if (std::all_of(expected.begin(), expected.end(), [&](const std::string& n) { return entries.count(n); })) break;
+  }
+  for (const std::string& name : expected) EXPECT_EQ(entries.count(name), 1u) << name;
+
+  Run warm = Start("dummy", 540, 960, 30, "", dir / "cache", false);
+  ASSERT_EQ(warm.exitCode, 0) << warm.err;
+  for (const auto& [name, written] : entries) {
+    SCOPED_TRACE(name);
+    std::error_code ec;
+    EXPECT_EQ(fs::last_write_time(kept / name, ec), written) << "written again: it was not read";
+  }
+
+  // The game's own directory in the cache home is a plain file (others' caches, such as the
+  // GL driver's, still work there).
+  fs::create_directories(dir / "other-cache");
+  std::ofstream(dir / "other-cache" / "huebound") << "not a directory\n";
+  Run unusable = Start("dummy", 540, 960, kOpeningFrames, "", dir / "other-cache");
+  ASSERT_EQ(unusable.exitCode, 0) << unusable.err;
+  EXPECT_EQ(unusable.err.find("prepared"), std::string::npos) << unusable.err;
+  ASSERT_TRUE(unusable.shot);
+  ExpectOpeningScene(*unusable.shot);
 }
 
 // Without a display SDL would fall back to a driver that draws nowhere and the game would
@@ -184,7 +247,8 @@ TEST(NoDisplay, WindowedRunWithoutADisplaySaysHowToRunHeadless) {
     std::ostringstream cmd;
     // The runtime directory keeps the Wayland client library from adding its own complaint.
     cmd << "env " << c.env << " XDG_RUNTIME_DIR='" << (dir / "runtime").string()
-        << "' SDL_AUDIODRIVER=dummy timeout -k 10 120 '" << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string()
+        << "' XDG_CACHE_HOME='" << (dir / "cache").string() << "' SDL_AUDIODRIVER=dummy timeout -k 10 120 '"
+        << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string()
         << "' --scene 99 --frames 5 >'" << out.string() << "' 2>&1";
     const int status = std::system(cmd.str().c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode);

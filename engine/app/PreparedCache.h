@@ -1,0 +1,49 @@
+#pragma once
+// Work that every start of this build repeats alike (pictures painted, sounds synthesised),
+// kept between runs in the user's cache directory so a later start reads it instead. An
+// entry is never trusted: one that is missing, truncated, damaged (its checksum), of another
+// format, build or settings reads as nothing, and its maker makes it again and keeps it anew.
+// Entries are written on the load queue's workers, whole (a temporary file renamed over the
+// old), and a cache that cannot be written is no error: one line in the log, at most.
+// Process-wide; closed until the program opens it (tests and headless runs leave it so).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class PreparedCache {
+ public:
+  // One run of an entry's bytes and what keeps them alive until they are written.
+  struct Piece {
+    std::shared_ptr<const void> owner;
+    const void* data = nullptr;
+    size_t size = 0;
+  };
+  static constexpr size_t kMaxEntryBytes = size_t(256) << 20;
+
+  // Keeps entries in `directory` (made when first written to) for the build named `build`;
+  // an empty directory or build keeps none. By default the running program's build.
+  static void Open(const std::string& directory, const std::string& build = ThisBuild());
+  static void Close();
+  static bool isOpen();
+  static std::string directory();
+
+  // What this build kept under `name` with the same `settings` (what the preparation
+  // depends on, "" for nothing), checked whole; nullopt otherwise.
+  static std::optional<std::vector<uint8_t>> Read(const std::string& name, const std::string& settings);
+  // Keeps `pieces`, in order, as `name`'s bytes for `settings`, off the calling thread when
+  // the engine has workers (else now). A cache that is closed keeps nothing.
+  static void Write(const std::string& name, const std::string& settings, std::vector<Piece> pieces);
+  // The file an entry lives in (for tests that damage one).
+  static std::string PathOf(const std::string& name);
+
+  // The running program's identity: its linker's build id, or failing that its size and
+  // time; "" when neither can be had (then nothing is kept).
+  static std::string ThisBuild();
+};
+
+}  // namespace engine

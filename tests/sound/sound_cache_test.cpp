@@ -1,0 +1,67 @@
+// The sounds through the prepared cache: a warm start reads the samples a cold one
+// synthesises, and an entry that is cut short or of another build is made again, not played.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/sound/SoundLibrary.h"
+#include "engine/app/PreparedCache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content::sound::SoundLibrary;
+using engine::PreparedCache;
+
+class SoundCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/huebound-sound-cache-XXXXXX";
+    root = mkdtemp(tmpl);
+    reference = SoundLibrary().Find("coin");  // made with no cache open
+  }
+  void TearDown() override {
+    PreparedCache::Close();
+    fs::remove_all(root);
+  }
+  static void ExpectSame(const engine::AudioClipPtr& a, const engine::AudioClipPtr& b) {
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->name, b->name);
+    EXPECT_EQ(a->sampleRate, b->sampleRate);
+    EXPECT_EQ(a->channels, b->channels);
+    EXPECT_TRUE(a->samples == b->samples) << "the samples differ";
+  }
+  fs::path root;
+  engine::AudioClipPtr reference;
+};
+
+TEST_F(SoundCacheTest, AWarmStartReadsTheSamplesAndASpoiltEntryIsMadeAgain) {
+  PreparedCache::Open((root / "cache").string(), "build A");
+  ExpectSame(SoundLibrary().Find("coin"), reference);  // cold: made and kept
+  ASSERT_TRUE(fs::exists(PreparedCache::PathOf("sound-coin")));
+  ExpectSame(SoundLibrary().Find("coin"), reference);  // warm
+
+  // A good entry with one sample changed proves the warm start reads it...
+  auto contents = PreparedCache::Read("sound-coin", "");
+  ASSERT_TRUE(contents);
+  (*contents)[contents->size() - 2] ^= 0x40;
+  auto planted = std::make_shared<std::vector<uint8_t>>(*contents);
+  PreparedCache::Write("sound-coin", "", {{planted, planted->data(), planted->size()}});
+  const auto read = SoundLibrary().Find("coin");
+  EXPECT_NE(read->samples.back(), reference->samples.back());
+  EXPECT_EQ(read->samples.size(), reference->samples.size());
+
+  // ...and another build, or the entry cut short, makes it again and keeps it anew.
+  PreparedCache::Open((root / "cache").string(), "build B");
+  ExpectSame(SoundLibrary().Find("coin"), reference);
+  fs::resize_file(PreparedCache::PathOf("sound-coin"), fs::file_size(PreparedCache::PathOf("sound-coin")) - 2);
+  ExpectSame(SoundLibrary().Find("coin"), reference);
+  EXPECT_TRUE(PreparedCache::Read("sound-coin", "")) << "kept anew";
+}
+
+}  // namespace
