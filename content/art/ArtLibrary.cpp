@@ -27,6 +27,12 @@ template <class Paint>
 SpritePtr Make(std::string name, Paint paint, bool dither = false) {
   return Painted(std::move(name), std::move(paint), dither);
 }
+// The same for art drawn at most at its design size and shown whole (no plate is cut from
+// it): a window smaller than the design keeps only the smaller texels its textures need.
+template <class Paint>
+SpritePtr MakeShown(std::string name, Paint paint) {
+  return Painted(std::move(name), std::move(paint), false, Held::texels);
+}
 
 std::string Marked(std::string name, bool marks) { return marks ? name + "+marks" : name; }
 
@@ -44,22 +50,22 @@ void ArtLibrary::Build(Group group) {
     case balls:
       for (int m = 0; m < 2; ++m)
         for (int code = 0; code < kCodeCount; ++code)
-          balls_[m][code] = Make(Marked(std::string("ball/") + kCodeNames[code], m), [=] { return PaintBall(code, m); });
+          balls_[m][code] = MakeShown(Marked(std::string("ball/") + kCodeNames[code], m), [=] { return PaintBall(code, m); });
       break;
     case walls:
       for (int m = 0; m < 2; ++m)
         for (int code = 0; code < kWallCodeCount; ++code)
-          walls_[m][code] = Make(Marked(std::string("wall/") + kCodeNames[code], m),
+          walls_[m][code] = MakeShown(Marked(std::string("wall/") + kCodeNames[code], m),
                                  [=] { return PaintWall(code, kWallWidth, kWallHeight, m); });
-      frame_ = Make("wall/frame", [=] { return PaintFrame(kWallWidth, kWallHeight); });
+      frame_ = MakeShown("wall/frame", [=] { return PaintFrame(kWallWidth, kWallHeight); });
       for (int code = 0; code < kCodeCount; ++code)
-        marks_[code] = Make(std::string("marks/") + kCodeNames[code], [=] { return PaintMarks(code, kWallHeight); });
+        marks_[code] = MakeShown(std::string("marks/") + kCodeNames[code], [=] { return PaintMarks(code, kWallHeight); });
       break;
     case buttons:
       for (int m = 0; m < 2; ++m)
         for (int code = 0; code < kCodeCount; ++code)
           buttons_[m][code] =
-              Make(Marked(std::string("colour-button/") + kCodeNames[code], m), [=] { return PaintColorButton(code, m); });
+              MakeShown(Marked(std::string("colour-button/") + kCodeNames[code], m), [=] { return PaintColorButton(code, m); });
       break;
     case effects:
       dot_ = Make("particle/dot", [=] { return PaintParticleDot(); });
@@ -95,7 +101,7 @@ void ArtLibrary::Build(Group group) {
                              "lock",     "check",     "levels",  "endless", "store"};
       static_assert(std::size(names) == static_cast<size_t>(Icon::count));
       for (int i = 0; i < static_cast<int>(Icon::count); ++i)
-        icons_[i] = Make(std::string("icon/") + names[i], [=] { return PaintIcon(static_cast<Icon>(i)); });
+        icons_[i] = MakeShown(std::string("icon/") + names[i], [=] { return PaintIcon(static_cast<Icon>(i)); });
       break;
     }
     case roundLooks:
@@ -144,7 +150,7 @@ void ArtLibrary::EnsureFace(int number) {
         if (!whole) whole = PaintFace(number);
         return pick(*whole).ToImage();
       });
-    if (!onDemand) return engine::MakeSprite(std::move(name), painted.ToImage(), painted.pixelsPerUnit());
+    if (!onDemand) return PaintedNow(std::move(name), painted, std::move(repaint), false, Held::texels);
     return PaintLater(std::move(name), painted, std::move(repaint));
   };
   const std::string base = "face/" + std::to_string(number);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/app/Application.h"
+#include "engine/render/Texels.h"
 
 namespace content::art {
 
@@ -158,6 +159,33 @@ engine::SpritePtr PaintLater(std::string name, const Canvas& sized, std::functio
   painter->canvas = std::move(paint);
   return engine::MakePaintedSprite(std::move(name), sized.width(), sized.height(), sized.pixelsPerUnit(),
                                    std::move(painter));
+}
+
+engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::function<Canvas()> paint, bool dither,
+                             Held held) {
+  if (!engine::TexturesKeepPixels())
+    return engine::MakeSprite(std::move(name), painted.ToImage(dither), painted.pixelsPerUnit());
+  engine::SpritePtr sprite = PaintLater(std::move(name), painted, std::move(paint), dither);
+  Image pixels = *sprite->Checked(painted.ToImage(dither));
+  const int halvings = engine::TextureHalvings();
+  // Only pictures of more texels than the cache looks at for a flat colour (a few dozen).
+  constexpr int kMinSide = 16;
+  if (held == Held::pixels || halvings <= 0 || pixels.width < kMinSide || pixels.height < kMinSide) {
+    sprite->painter->pixels = std::make_shared<const Image>(std::move(pixels));
+    return sprite;
+  }
+  // What the texture cache makes of the pixels on upload, done here: the same texels.
+  engine::Sprite::Painter::Texels& kept = sprite->painter->texels;
+  kept.opaque = engine::Opaque(pixels);
+  kept.halvings = halvings;
+  int w = pixels.width, h = pixels.height;
+  std::vector<uint8_t> px = std::move(pixels.rgba);
+  engine::BleedIntoClear(px, w, h);
+  for (int i = 0; i < halvings && w > 1 && h > 1; ++i) px = engine::Shrink(px, w, h);
+  auto texels = std::make_shared<Image>();
+  texels->width = w, texels->height = h, texels->rgba = std::move(px);
+  kept.image = std::move(texels);
+  return sprite;
 }
 
 PixelRect OpaqueBox(const engine::Sprite& sprite, uint8_t minAlpha) {

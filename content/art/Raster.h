@@ -442,6 +442,18 @@ struct CanvasPainter : engine::Sprite::Painter {
 // paint() makes when they are first asked for.
 engine::SpritePtr PaintLater(std::string name, const Canvas& sized, std::function<Canvas()> paint, bool dither = false);
 
+// What art painted up front for a window keeps until its texture is made: its pixels, or
+// only its texels, halved as that window's textures halve art painted for the design
+// resolution (engine::TextureHalvings). Texels suit art drawn at most at its design size;
+// not backdrops stretched over the view, nor the art that plates are cut from.
+enum class Held { pixels, texels };
+
+// A sprite of `painted` (what paint() draws, painted now). Where textures keep their own
+// copy (engine::TexturesKeepPixels) it also keeps paint(), so its pixels may go once its
+// texture is made and be painted again should they be asked for.
+engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::function<Canvas()> paint, bool dither = false,
+                             Held held = Held::pixels);
+
 // A sprite of what paint() (a Canvas-returning callable, copied into the sprite) draws.
 // On demand, the painting runs once under SizeOnly for the sprite's size and again, for
 // real, when the pixels are first asked for; either way the pixels are the same.
@@ -452,7 +464,7 @@ bool CachingPaintings();
 engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint);
 
 template <class Paint>
-engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false) {
+engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false, Held held = Held::pixels) {
   if (CachingPaintings()) {
     const Canvas sized = [&] {
       SizeOnly measuring;
@@ -462,7 +474,7 @@ engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false) {
   }
   if (!PaintOnDemand()) {
     const Canvas canvas = paint();
-    return engine::MakeSprite(std::move(name), canvas.ToImage(dither), canvas.pixelsPerUnit());
+    return PaintedNow(std::move(name), canvas, std::move(paint), dither, held);
   }
   const Canvas sized = [&] {
     SizeOnly measuring;

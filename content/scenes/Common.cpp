@@ -105,6 +105,15 @@ const engine::SpritePtr& CutOf(const engine::SpritePtr& art) {
   const int height = box.empty() ? art->image->height : box.y1 - box.y0 + 1;
   cut = Derived(art, art->name + "/cut", width, height, art->pixelsPerUnit,
                 [box](const engine::Image& src) { return Cut(src, box); });
+  if (cut->painter) {
+    // Plates are sliced from the cut, which keeps its pixels: the art's own are not needed
+    // again (and are painted anew should they be).
+    cut->painter->paint = [art, paint = std::move(cut->painter->paint)] {
+      engine::Image pixels = paint();
+      art->ForgetPixels();
+      return pixels;
+    };
+  }
   return cut;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -226,24 +227,41 @@ int LoopFrames(const Song& song) {
 }
 
 engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
+  // One song at a time, whichever threads ask: each holds its whole mix and sends in floats
+  // (some 20 MB for half a minute) until it is done, and the songs are made in the
+  // background, where waiting costs the player nothing.
+  static std::mutex oneAtATime;
+  std::lock_guard<std::mutex> lock(oneAtATime);
   const int frames = LoopFrames(song);
   const double framesPerTick = static_cast<double>(frames) / (song.bars * kTicksPerBar);
   StereoBuffer mix(frames);
   std::vector<float> roomSend(frames, 0.0f);
   std::vector<float> echoSend(frames, 0.0f);
 
-  // Most notes repeat (drums every bar, chords every few), so each distinct one renders once.
+  // Most notes repeat (drums every bar, chords every few), so each distinct one renders once,
+  // and is let go after its last use: a song's parts come one after another, so only the
+  // part being mixed holds its notes.
   using Key = std::tuple<Instrument, int, int, int>;
+  auto gateOf = [&](const Note& note) {
+    return std::max(1, static_cast<int>(std::lround(note.length * framesPerTick * note.voice.gate)));
+  };
+  auto keyOf = [&](const Note& note) {
+    Key key{note.voice.instrument, note.midi, gateOf(note), note.variant};
+    if (IsDrum(note.voice.instrument)) key = {note.voice.instrument, 0, 0, note.variant};
+    if (!HasVariants(note.voice.instrument)) std::get<3>(key) = 0;
+    return key;
+  };
+  std::map<Key, size_t> lastUse;
+  for (size_t i = 0; i < song.notes.size(); ++i) lastUse[keyOf(song.notes[i])] = i;
   std::map<Key, std::vector<float>> rendered;
-  for (const Note& note : song.notes) {
+  for (size_t index = 0; index < song.notes.size(); ++index) {
+    const Note& note = song.notes[index];
     if (note.tick < 0 || note.tick >= song.bars * kTicksPerBar) {
       throw std::invalid_argument(song.name + ": a note at sixteenth " + std::to_string(note.tick) +
                                   " lies outside its " + std::to_string(song.bars) + " bars");
     }
-    int gateFrames = std::max(1, static_cast<int>(std::lround(note.length * framesPerTick * note.voice.gate)));
-    Key key{note.voice.instrument, note.midi, gateFrames, note.variant};
-    if (IsDrum(note.voice.instrument)) key = {note.voice.instrument, 0, 0, note.variant};
-    if (!HasVariants(note.voice.instrument)) std::get<3>(key) = 0;
+    const Key key = keyOf(note);
+    const int gateFrames = gateOf(note);
     auto it = rendered.find(key);
     if (it == rendered.end()) {
       it = rendered.emplace(key, RenderNote(note.voice.instrument, note.midi, gateFrames, std::get<3>(key))).first;
@@ -276,6 +294,7 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
       done += run;
       pos = 0;
     }
+    if (lastUse[key] == index) rendered.erase(it);
   }
 
   // The sends are periodic, so after a warm-up over the loop's own end the effects produce

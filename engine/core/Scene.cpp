@@ -49,6 +49,11 @@ struct LoadTask {
 struct LoadQueue;
 LoadQueue& Queue();
 
+// Workers at most. Each task holds its whole scratch while it runs (a song's mix in floats,
+// a picture's canvas), so the peak grows with every worker, while the work is done about
+// as soon by a few: the longest tasks, not the count of hands, set the time.
+constexpr unsigned kMaxWorkers = 2;
+
 // The load tasks, and the workers that run the background ones. A deque, so a task may
 // register more while others run.
 struct LoadQueue {
@@ -60,11 +65,13 @@ struct LoadQueue {
   bool stopping = false;  // the program is ending: workers take no new task
   std::condition_variable finished;  // a task is done, or the workers are stopping
 
-  // Takes the first waiting background task, or returns false when none is left. Work
-  // that may go on after the load waits for the load's own to finish rather than share the
-  // cores with it: it would put off the scene the player waits for.
-  bool TakeBackground(LoadTask** out) {
+  // Takes the first waiting background task, or returns false when none is left (lastOut:
+  // and this worker was the last still taking tasks). Work that may go on after the load
+  // waits for the load's own to finish rather than share the cores with it: it would put
+  // off the scene the player waits for.
+  bool TakeBackground(LoadTask** out, bool& lastOut) {
     std::unique_lock<std::mutex> lock(mutex);
+    lastOut = false;
     for (;;) {
       if (stopping) break;
       bool loadRunning = false, laterWaiting = false;
@@ -91,6 +98,7 @@ struct LoadQueue {
         }
     }
     --active;  // under the same lock that found nothing left, so no task is stranded
+    lastOut = active == 0;
     return false;
   }
   void Work() {
@@ -100,7 +108,8 @@ struct LoadQueue {
     constexpr int kWorkerNice = 10;
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
 #endif
-    for (LoadTask* t; TakeBackground(&t);) {
+    bool last = false;
+    for (LoadTask* t; TakeBackground(&t, last);) {
       std::exception_ptr error;
       try {
         t->work();
@@ -112,19 +121,24 @@ struct LoadQueue {
       t->state = LoadTask::done;
       finished.notify_all();
     }
+#if defined(__GLIBC__)
+    // The last worker out hands the freed scratch of the work (canvases, song mixes) back
+    // to the system, which glibc would otherwise keep in the heap for the whole run.
+    if (last) malloc_trim(0);
+#endif
   }
   void Join() {
     for (std::thread& w : workers) w.join();
     workers.clear();
   }
-  // Starts workers for the waiting background tasks, up to one each and the machine's
-  // cores (at most 8) in all (lock held).
+  // Starts workers for the waiting background tasks, up to one each and kMaxWorkers (or
+  // the machine's cores, when fewer) in all (lock held).
   void EnsureWorkers(std::unique_lock<std::mutex>& lock) {
     // A task may queue more (a cache write) while Stop joins the workers: none start then.
     if (stopping) return;
     size_t background = 0;
     for (const LoadTask& t : tasks) background += t.background && t.state != LoadTask::done;
-    const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers));
 #if defined(__EMSCRIPTEN__)
     return;  // the browser build has no threads: the main thread does it all
 #endif

@@ -29,6 +29,14 @@ struct Sprite {
     std::function<Image()> paint;
     std::mutex mutex;
     std::shared_ptr<const Image> pixels;  // once painted and kept
+    // Kept in the pixels' stead where the window shows the picture smaller than it is
+    // painted: what its texture is made from (engine/render/Texels.h), the pixels bled into
+    // their clear texels and halved `halvings` times, and whether every pixel was opaque.
+    struct Texels {
+      std::shared_ptr<const Image> image;
+      int halvings = 0;
+      bool opaque = false;
+    } texels;
   };
   std::shared_ptr<Painter> painter;  // null when `image` came with its pixels
 
@@ -55,6 +63,23 @@ struct Sprite {
     }
     return Checked(paint());
   }
+  // Lets the kept pixels of a sprite that can paint them again go: a texture holds them
+  // now, and the next Pixels() paints them anew. Nothing for a sprite made with its pixels.
+  void ForgetPixels() const {
+    if (!painter) return;
+    std::shared_ptr<const Image> gone, goneTexels;  // freed outside the lock
+    std::lock_guard<std::mutex> lock(painter->mutex);
+    gone = std::move(painter->pixels);
+    goneTexels = std::move(painter->texels.image);
+  }
+  // The texels kept for a texture halved at least `halvings` times; none (a null image)
+  // when there are none that coarse, and the texture is made from Pixels().
+  Painter::Texels TexelsFor(int halvings) const {
+    if (!painter) return {};
+    std::lock_guard<std::mutex> lock(painter->mutex);
+    if (!painter->texels.image || painter->texels.halvings > halvings) return {};
+    return painter->texels;
+  }
   // Whether the pixels are kept (always, for a sprite made with them).
   bool painted() const {
     if (!painter) return true;
@@ -75,6 +100,20 @@ struct Sprite {
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
+
+// Whether the pictures shown go to textures that keep a copy of their own (a window's
+// renderer does; it sets this when it opens). Art painted up front then keeps, besides its
+// pixels, the way to paint them again, so the pixels can go once their texture is made.
+inline std::atomic<bool>& TexturesKeepPixels() {
+  static std::atomic<bool> keep{false};
+  return keep;
+}
+// How often such a window's textures halve art painted for the design resolution
+// (engine::HalvingsAtScale): the art may keep its texels that much smaller.
+inline std::atomic<int>& TextureHalvings() {
+  static std::atomic<int> halvings{0};
+  return halvings;
+}
 
 inline SpritePtr MakeSprite(std::string name, Image image, float pixelsPerUnit = 100.0f) {
   auto s = std::make_shared<Sprite>();

@@ -8,6 +8,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Math.h"
+#include "engine/render/Texels.h"
 
 namespace engine::sdl {
 
@@ -23,7 +24,6 @@ std::string FontPath(const std::string& file) {
 }
 
 constexpr uint8_t kAlignLeft = 0, kAlignRight = 2;  // DrawCommand::align
-constexpr int kBleedPasses = 2;             // texels of colour spread into clear borders
 constexpr int kDotSize = 32;                // texels of the default particle
 constexpr float kMinTextPixels = 4.0f;      // smaller labels are not drawn at all
 constexpr int kMaxTextPixels = 512;         // larger ones are rendered at this and scaled up
@@ -41,67 +41,6 @@ static_assert(offsetof(DrawVertex, position) == offsetof(SDL_Vertex, position));
 static_assert(offsetof(DrawVertex, color) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(DrawVertex, uv) == offsetof(SDL_Vertex, tex_coord));
 static_assert(std::is_trivially_copyable_v<DrawVertex> && std::is_trivially_copyable_v<SDL_Vertex>);
-
-// Copies the colour of opaque texels into their clear neighbours (alpha stays 0), so linear
-// filtering at a sprite's edge blends towards the sprite's own colour instead of black.
-void BleedIntoClear(std::vector<uint8_t>& px, int w, int h) {
-  std::vector<uint8_t> known(static_cast<size_t>(w) * h);
-  bool anyClear = false;
-  for (size_t i = 0; i < known.size(); ++i) {
-    known[i] = px[i * 4 + 3] > 0;
-    anyClear |= !known[i];
-  }
-  if (!anyClear) return;
-  std::vector<uint8_t> next = known;
-  for (int pass = 0; pass < kBleedPasses; ++pass) {
-    bool changed = false;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        size_t i = static_cast<size_t>(y) * w + x;
-        if (known[i]) continue;
-        int r = 0, g = 0, b = 0, n = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            size_t j = static_cast<size_t>(ny) * w + nx;
-            if (!known[j]) continue;
-            r += px[j * 4];
-            g += px[j * 4 + 1];
-            b += px[j * 4 + 2];
-            ++n;
-          }
-        if (n == 0) continue;
-        px[i * 4] = static_cast<uint8_t>(r / n);
-        px[i * 4 + 1] = static_cast<uint8_t>(g / n);
-        px[i * 4 + 2] = static_cast<uint8_t>(b / n);
-        next[i] = 1;
-        changed = true;
-      }
-    if (!changed) break;
-    known = next;
-  }
-}
-
-// Halves a picture (2x2 box filter) until it fits a renderer's texture limit.
-std::vector<uint8_t> Shrink(const std::vector<uint8_t>& px, int& w, int& h) {
-  int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-  std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
-  for (int y = 0; y < nh; ++y)
-    for (int x = 0; x < nw; ++x)
-      for (int c = 0; c < 4; ++c) {
-        int sum = 0;
-        for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx) {
-            int sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
-            sum += px[(static_cast<size_t>(sy) * w + sx) * 4 + c];
-          }
-        out[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
-      }
-  w = nw;
-  h = nh;
-  return out;
-}
 
 // The one colour of a picture whose texels are all alike; only small pictures are looked at,
 // since a flat panel is painted small and stretched.
@@ -189,17 +128,17 @@ TextureCache::TextureCache(SDL_Renderer* renderer, bool software) : renderer_(re
 }
 
 bool TextureCache::Prepare(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque,
-                           Uint32 windowFormat, std::vector<uint8_t>& px, int& w, int& h, Uint32& format) {
+                           Uint32 windowFormat, std::vector<uint8_t>& px, int& w, int& h, Uint32& format, bool bled) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return false;
   w = image.width, h = image.height;
   px.assign(image.rgba.begin(), image.rgba.begin() + static_cast<size_t>(w) * h * 4);
-  if (opaque) {
+  if (opaque && !bled) {
     *opaque = true;
     for (size_t i = 3; i < px.size() && *opaque; i += 4) *opaque = px[i] == 255;
   }
-  BleedIntoClear(px, w, h);
+  if (!bled) BleedIntoClear(px, w, h);
   for (int i = 0; i < halvings && w > 1 && h > 1; ++i) px = Shrink(px, w, h);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
@@ -227,11 +166,11 @@ bool Convert(const std::vector<uint8_t>& px, int w, int h, Uint32 format, std::v
 }  // namespace
 
 SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque,
-                                  Uint32 windowFormat) {
+                                  Uint32 windowFormat, bool bled) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   Uint32 format = 0;
-  if (!Prepare(renderer, image, halvings, opaque, windowFormat, px, w, h, format)) return nullptr;
+  if (!Prepare(renderer, image, halvings, opaque, windowFormat, px, w, h, format, bled)) return nullptr;
   SDL_Texture* tex = nullptr;
   if (format != SDL_PIXELFORMAT_RGBA32) {
     std::vector<uint8_t> native;
@@ -281,7 +220,12 @@ bool TextureCache::DrawCropped(SDL_Renderer* r, const BatchCmd& c) {
   if (!entry) return false;
   Entry& e = *entry;
   if (e.texels.empty()) {
-    const std::shared_ptr<const engine::Image> image = e.alive.lock();
+    std::shared_ptr<const engine::Image> image = e.alive.lock();
+    if (image && image->rgba.empty()) {  // its pixels went with the upload: painted again, once
+      const std::shared_ptr<engine::Sprite::Painter> painter = e.painter.lock();
+      if (!painter) return false;
+      image = std::make_shared<const engine::Image>(painter->paint());
+    }
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     Uint32 preferred = 0;
@@ -363,9 +307,15 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
   e.image = sprite.image.get();
   e.alive = sprite.image;
   e.halvings = want;
-  const std::shared_ptr<const engine::Image> pixels = sprite.Pixels();
-  e.texture = Upload(renderer_, *pixels, want, &e.opaque, windowFormat_);
-  e.uniform = UniformColour(*pixels);
+  if (const engine::Sprite::Painter::Texels kept = sprite.TexelsFor(want); kept.image) {
+    // Kept already bled and halved, from a picture of more than UniformColour looks at.
+    e.opaque = kept.opaque;
+    e.texture = Upload(renderer_, *kept.image, want - kept.halvings, &e.opaque, windowFormat_, true);
+  } else {
+    const std::shared_ptr<const engine::Image> pixels = sprite.Pixels();
+    e.texture = Upload(renderer_, *pixels, want, &e.opaque, windowFormat_);
+    e.uniform = UniformColour(*pixels);
+  }
   if (opaque) *opaque = e.opaque;
   if (e.texture && e.opaque && software_) SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
   if (e.texture) {
@@ -373,6 +323,10 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
     SDL_QueryTexture(e.texture, nullptr, nullptr, &tw, &th);
     e.bytes = static_cast<size_t>(tw) * th * 4;
     bytes_ += e.bytes;
+    // The texture has its own copy: ours would only wait for a finer upload, which paints
+    // them again.
+    e.painter = sprite.painter;
+    sprite.ForgetPixels();
   } else {
     Debug::LogError("cannot upload the sprite " + sprite.name + ": " + SDL_GetError());
   }

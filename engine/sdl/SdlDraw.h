@@ -92,14 +92,17 @@ class TextureCache {
   static int Halvings(int w, int h, float pixelsWide, float pixelsHigh);
   // windowFormat: the software renderer's window format, which the texture is kept in (or,
   // for a picture with see-through texels, its nearest format with alpha); 0: RGBA32.
+  // bled: image is texels already bled into clear ones (engine/render/Texels.h), and
+  // *opaque says whether the picture they came from was opaque.
   static SDL_Texture* Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings = 0,
-                             bool* opaque = nullptr, Uint32 windowFormat = 0);
+                             bool* opaque = nullptr, Uint32 windowFormat = 0, bool bled = false);
 
  private:
   struct Entry {
     SDL_Texture* texture = nullptr;
     const engine::Image* image = nullptr;  // to notice a sprite whose picture was swapped
     std::weak_ptr<const engine::Image> alive;
+    std::weak_ptr<engine::Sprite::Painter> painter;  // the sprite's, whose pixels went with the upload
     int halvings = 0;
     size_t bytes = 0;
     bool opaque = false;
@@ -113,7 +116,7 @@ class TextureCache {
   // The texels Upload gives the texture (w x h in format, 4 bytes each); false when it
   // would fall back to RGBA32 or could not convert.
   static bool Prepare(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque, Uint32 windowFormat,
-                      std::vector<uint8_t>& out, int& w, int& h, Uint32& format);
+                      std::vector<uint8_t>& out, int& w, int& h, Uint32& format, bool bled = false);
   void Drop(Entry& e);
   SDL_Renderer* renderer_;  // weak: the platform owns it
   bool software_;

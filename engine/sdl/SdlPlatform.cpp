@@ -11,6 +11,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Texels.h"
+#include "engine/ui/UI.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/sdl/X11Window.h"
@@ -174,6 +176,10 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   if (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) imgStarted_ = true;
 
   drawer_ = std::make_unique<Drawer>(renderer_, software_);
+  TexturesKeepPixels() = true;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  TextureHalvings() = HalvingsAtScale(std::min(outW / Canvas::kWidth, outH / Canvas::kHeight), TextureCache::kMaxHalvings);
   // The opening loader warms the fonts as one of its tasks; without one they open on first use.
   Drawer* drawer = drawer_.get();
   Fonts::warmUp = [drawer] { drawer->texts().WarmUp(); };
@@ -210,6 +216,8 @@ void SdlPlatform::Shutdown() {
   list_.Clear();
   frame_.Clear();
   drawer_.reset();
+  TexturesKeepPixels() = false;
+  TextureHalvings() = 0;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);

@@ -9,44 +9,32 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/sdl/SdlDraw.h"
+#include "sdl/SoftwareTarget.h"
 
 namespace {
 
 using engine::sdl::Batch;
 using engine::sdl::BatchCmd;
-using engine::sdl::Submit;
 using engine::sdl::TextureCache;
 
 // What one copy gives on a fresh 540x960 software target, drawn by SDL alone or through
 // the cache.
 std::vector<uint8_t> Draw(const engine::SpritePtr& sprite, const BatchCmd& shape, bool cropped) {
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_XRGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-  std::vector<uint8_t> pixels;
-  {
-    TextureCache cache(r, true);
-    bool opaque = false;
-    BatchCmd c = shape;
-    c.texture = cache.Get(*sprite, c.dst.w, c.dst.h, &opaque);
-    EXPECT_NE(c.texture, nullptr);
-    c.blend = !opaque;
-    Batch batch;
-    batch.cmds.push_back(BatchCmd{BatchCmd::Kind::Clear});
-    batch.cmds.back().color = {10, 20, 30, 255};
-    if (shape.kind == BatchCmd::Kind::Clip) {  // the shape's clip first, then the copy
-      batch.cmds.push_back(shape);
-      c.kind = BatchCmd::Kind::Copy;
-      c.dst = {-1305.4f, -4560.7f, 3150.6f, 10080.2f};
-    }
-    batch.cmds.push_back(c);
-    Submit(r, batch, cropped ? &cache : nullptr);
-    SDL_RenderFlush(r);
-    const uint8_t* p = static_cast<const uint8_t*>(target->pixels);
-    pixels.assign(p, p + static_cast<size_t>(target->pitch) * target->h);
-  }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(target);
-  return pixels;
+  return sdl_test::DrawOnSoftwareTarget(
+      [&](TextureCache& cache, Batch& batch) {
+        bool opaque = false;
+        BatchCmd c = shape;
+        c.texture = cache.Get(*sprite, c.dst.w, c.dst.h, &opaque);
+        EXPECT_NE(c.texture, nullptr);
+        c.blend = !opaque;
+        if (shape.kind == BatchCmd::Kind::Clip) {  // the shape's clip first, then the copy
+          batch.cmds.push_back(shape);
+          c.kind = BatchCmd::Kind::Copy;
+          c.dst = {-1305.4f, -4560.7f, 3150.6f, 10080.2f};
+        }
+        batch.cmds.push_back(c);
+      },
+      cropped);
 }
 
 TEST(StretchedCopyTest, PastTheEdgesItShowsWhatSdlsOwnStretchShows) {
