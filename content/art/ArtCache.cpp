@@ -12,7 +12,8 @@ namespace {
 thread_local CachedPaintings* current = nullptr;
 
 // An entry's contents: per picture its name, width and height in pixels, pixels per unit,
-// then its RGBA bytes. Read back only through a cache that checked the whole.
+// then its RGBA bytes LZ4-packed, after their length. Read back only through a cache that
+// checked the whole.
 struct Reader {
   const uint8_t* at;
   const uint8_t* end;
@@ -32,58 +33,87 @@ constexpr int kMaxSide = 8192;  // a side beyond this is no picture of ours: the
 CachedPaintings::CachedPaintings(std::string entry, std::string settings)
     : entry_(std::move(entry)), settings_(std::move(settings)), outer_(current) {
   if (auto bytes = engine::PreparedCache::Read(entry_, settings_)) {
-    Reader r{bytes->data(), bytes->data() + bytes->size()};
+    bytes_ = std::move(*bytes);
+    Reader r{bytes_.data(), bytes_.data() + bytes_.size()};
     uint32_t count = 0;
     bool whole = r.Take(count);
     for (uint32_t i = 0; whole && i < count; ++i) {
       uint32_t nameLength = 0;
       int32_t w = 0, h = 0;
+      uint32_t packedSize = 0;
       float ppu = 0;
       whole = r.Take(nameLength) && static_cast<size_t>(r.end - r.at) >= nameLength;
       if (!whole) break;
       std::string name(reinterpret_cast<const char*>(r.at), nameLength);
       r.at += nameLength;
-      whole = r.Take(w) && r.Take(h) && r.Take(ppu) && w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide &&
-              static_cast<size_t>(r.end - r.at) >= static_cast<size_t>(w) * h * 4;
+      whole = r.Take(w) && r.Take(h) && r.Take(ppu) && r.Take(packedSize) && w > 0 && h > 0 && w <= kMaxSide &&
+              h <= kMaxSide && static_cast<size_t>(r.end - r.at) >= packedSize;
       if (!whole) break;
-      auto image = std::make_shared<Image>();
-      image->width = w;
-      image->height = h;
-      image->rgba.assign(r.at, r.at + static_cast<size_t>(w) * h * 4);
-      r.at += image->rgba.size();
-      stored_.push_back({std::move(name), ppu, std::move(image)});
+      stored_.push_back({std::move(name), w, h, ppu, static_cast<size_t>(r.at - bytes_.data()), packedSize});
+      r.at += packedSize;
     }
-    if (!whole || r.at != r.end) stored_.clear();  // not what this build writes: made anew
+    if (!whole || r.at != r.end) {  // not what this build writes: made anew
+      stored_.clear();
+      bytes_ = {};
+    }
   }
   current = this;
 }
 
 CachedPaintings::~CachedPaintings() { current = outer_; }
 
-engine::SpritePtr CachedPaintings::Next(std::string name, const Canvas& sized, const std::function<Image()>& paint) {
-  const size_t index = kept_.size();
+std::shared_ptr<const Image> CachedPaintings::Take(size_t index) const {
+  const Stored& s = stored_[index];
+  auto image = std::make_shared<Image>();
+  image->width = s.width;
+  image->height = s.height;
+  image->rgba.resize(static_cast<size_t>(s.width) * s.height * 4);
+  if (!engine::PreparedCache::Unpack(bytes_.data() + s.offset, s.packedSize, image->rgba.data(), image->rgba.size()))
+    return nullptr;
+  return image;
+}
+
+void CachedPaintings::KeepTakenSoFar() {
+  for (size_t i = kept_.size(); i < count_ && i < stored_.size(); ++i) {
+    const Stored& s = stored_[i];
+    const uint8_t* at = bytes_.data() + s.offset;
+    kept_.push_back({s.name, s.width, s.height, s.pixelsPerUnit,
+                     std::make_shared<const std::vector<uint8_t>>(at, at + s.packedSize)});
+  }
+}
+
+engine::SpritePtr CachedPaintings::Next(std::string name, const Canvas& sized, const std::function<Image()>& paint,
+                                        std::function<Canvas()> repaint, bool dither, Held held) {
+  const size_t index = count_;
   std::shared_ptr<const Image> image;
   if (!differs_ && index < stored_.size()) {
-    const Kept& s = stored_[index];
-    if (s.name == name && s.image->width == sized.width() && s.image->height == sized.height() &&
+    const Stored& s = stored_[index];
+    if (s.name == name && s.width == sized.width() && s.height == sized.height() &&
         s.pixelsPerUnit == sized.pixelsPerUnit())
-      image = std::move(stored_[index].image);
+      image = Take(index);  // none when its bytes do not unpack: painted, and the entry made anew
   }
   if (image) {
     ++taken_;
   } else {
     // From here on the entry no longer follows this build's paintings: the rest is painted.
+    if (!differs_) KeepTakenSoFar();
     differs_ = true;
     image = std::make_shared<const Image>(paint());
     ++painted_;
   }
-  kept_.push_back({name, sized.pixelsPerUnit(), image});
-  return engine::MakeSprite(std::move(name), std::move(image), sized.pixelsPerUnit());
+  ++count_;
+  if (differs_)
+    kept_.push_back({name, image->width, image->height, sized.pixelsPerUnit(),
+                     std::make_shared<const std::vector<uint8_t>>(
+                         engine::PreparedCache::Pack(image->rgba.data(), image->rgba.size()))});
+  return HeldPainting(std::move(name), sized, std::move(image), std::move(repaint), dither, held);
 }
 
 void CachedPaintings::Save() {
-  if (kept_.empty() || (!differs_ && kept_.size() == stored_.size())) return;
+  if (count_ == 0 || (!differs_ && count_ == stored_.size())) return;
+  KeepTakenSoFar();  // the step painted fewer pictures than the entry holds
   stored_.clear();
+  bytes_ = {};
   auto heads = std::make_shared<std::vector<std::vector<uint8_t>>>();
   heads->reserve(kept_.size() + 1);
   auto put = [](std::vector<uint8_t>& out, const auto& value) {
@@ -97,24 +127,26 @@ void CachedPaintings::Save() {
     std::vector<uint8_t>& head = heads->emplace_back();
     put(head, static_cast<uint32_t>(k.name.size()));
     head.insert(head.end(), k.name.begin(), k.name.end());
-    put(head, static_cast<int32_t>(k.image->width));
-    put(head, static_cast<int32_t>(k.image->height));
+    put(head, static_cast<int32_t>(k.width));
+    put(head, static_cast<int32_t>(k.height));
     put(head, k.pixelsPerUnit);
+    put(head, static_cast<uint32_t>(k.packed->size()));
   }
   // The heads are all made before any is pointed at: the vector holding them no longer moves.
   pieces.push_back({heads, heads->front().data(), heads->front().size()});
   for (size_t i = 0; i < kept_.size(); ++i) {
     const std::vector<uint8_t>& head = (*heads)[i + 1];
     pieces.push_back({heads, head.data(), head.size()});
-    pieces.push_back({kept_[i].image, kept_[i].image->rgba.data(), kept_[i].image->rgba.size()});
+    pieces.push_back({kept_[i].packed, kept_[i].packed->data(), kept_[i].packed->size()});
   }
   engine::PreparedCache::Write(entry_, settings_, std::move(pieces));
 }
 
 bool CachingPaintings() { return current != nullptr; }
 
-engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint) {
-  return current->Next(std::move(name), sized, paint);
+engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint,
+                                 std::function<Canvas()> repaint, bool dither, Held held) {
+  return current->Next(std::move(name), sized, paint, std::move(repaint), dither, held);
 }
 
 }  // namespace content::art

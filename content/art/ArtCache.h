@@ -27,18 +27,36 @@ class CachedPaintings {
   int painted() const { return painted_; }
 
  private:
-  friend engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint);
+  friend engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint,
+                                          std::function<Canvas()> repaint, bool dither, Held held);
+  // A picture to write: its RGBA bytes packed as soon as it is made, so a first start does
+  // not hold the step's whole pictures until they are written.
   struct Kept {
     std::string name;
+    int width, height;
     float pixelsPerUnit;
-    std::shared_ptr<const Image> image;
+    std::shared_ptr<const std::vector<uint8_t>> packed;
   };
-  engine::SpritePtr Next(std::string name, const Canvas& sized, const std::function<Image()>& paint);
+  // A picture of the entry: where its packed RGBA bytes lie in the entry's bytes.
+  struct Stored {
+    std::string name;
+    int width, height;
+    float pixelsPerUnit;
+    size_t offset, packedSize;
+  };
+  engine::SpritePtr Next(std::string name, const Canvas& sized, const std::function<Image()>& paint,
+                         std::function<Canvas()> repaint, bool dither, Held held);
+  std::shared_ptr<const Image> Take(size_t index) const;
+  // From the first picture that differs on, the step's pictures are kept to be written; the
+  // ones taken before it are taken again from the entry's bytes for that.
+  void KeepTakenSoFar();
 
   std::string entry_, settings_;
-  std::vector<Kept> stored_;  // what the entry holds, in painting order
-  std::vector<Kept> kept_;    // what this step made, in painting order
-  bool differs_ = false;      // a picture was not in the entry as it is now
+  std::vector<uint8_t> bytes_;  // the entry as read; each picture is unpacked as it is asked for
+  std::vector<Stored> stored_;  // what the entry holds, in painting order
+  std::vector<Kept> kept_;      // what this step made, in painting order, once it differs
+  size_t count_ = 0;            // pictures asked for so far
+  bool differs_ = false;        // a picture was not in the entry as it is now
   int taken_ = 0, painted_ = 0;
   CachedPaintings* outer_;
 };

@@ -146,10 +146,13 @@ void ArtLibrary::EnsureFace(int number) {
   std::optional<FacePaint> whole;
   auto layer = [&](std::string name, const Canvas& painted, std::function<Canvas()> repaint, auto pick) {
     if (cached)
-      return CachedPainting(std::move(name), painted, [&] {
-        if (!whole) whole = PaintFace(number);
-        return pick(*whole).ToImage();
-      });
+      return CachedPainting(
+          std::move(name), painted,
+          [&] {
+            if (!whole) whole = PaintFace(number);
+            return pick(*whole).ToImage();
+          },
+          std::move(repaint), false, Held::texels);
     if (!onDemand) return PaintedNow(std::move(name), painted, std::move(repaint), false, Held::texels);
     return PaintLater(std::move(name), painted, std::move(repaint));
   };

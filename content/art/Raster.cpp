@@ -165,21 +165,29 @@ engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::funct
                              Held held) {
   if (!engine::TexturesKeepPixels())
     return engine::MakeSprite(std::move(name), painted.ToImage(dither), painted.pixelsPerUnit());
-  engine::SpritePtr sprite = PaintLater(std::move(name), painted, std::move(paint), dither);
-  Image pixels = *sprite->Checked(painted.ToImage(dither));
+  return HeldPainting(std::move(name), painted, std::make_shared<const Image>(painted.ToImage(dither)),
+                      std::move(paint), dither, held);
+}
+
+engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::shared_ptr<const Image> pixels,
+                               std::function<Canvas()> paint, bool dither, Held held) {
+  if (!engine::TexturesKeepPixels()) return engine::MakeSprite(std::move(name), std::move(pixels), sized.pixelsPerUnit());
+  engine::SpritePtr sprite = PaintLater(std::move(name), sized, std::move(paint), dither);
+  pixels = sprite->Checked(std::move(pixels));
   const int halvings = engine::TextureHalvings();
   // Only pictures of more texels than the cache looks at for a flat colour (a few dozen).
   constexpr int kMinSide = 16;
-  if (held == Held::pixels || halvings <= 0 || pixels.width < kMinSide || pixels.height < kMinSide) {
-    sprite->painter->pixels = std::make_shared<const Image>(std::move(pixels));
+  if (held == Held::pixels || halvings <= 0 || pixels->width < kMinSide || pixels->height < kMinSide) {
+    sprite->painter->pixels = std::move(pixels);
     return sprite;
   }
   // What the texture cache makes of the pixels on upload, done here: the same texels.
   engine::Sprite::Painter::Texels& kept = sprite->painter->texels;
-  kept.opaque = engine::Opaque(pixels);
+  kept.opaque = engine::Opaque(*pixels);
   kept.halvings = halvings;
-  int w = pixels.width, h = pixels.height;
-  std::vector<uint8_t> px = std::move(pixels.rgba);
+  int w = pixels->width, h = pixels->height;
+  std::vector<uint8_t> px = pixels->rgba;
+  pixels.reset();  // the whole picture goes now, unless a cache still has it to write
   engine::BleedIntoClear(px, w, h);
   for (int i = 0; i < halvings && w > 1 && h > 1; ++i) px = engine::Shrink(px, w, h);
   auto texels = std::make_shared<Image>();

@@ -460,8 +460,15 @@ engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::funct
 // Whether this thread's sprites go through a step's cache entry (CachedPaintings), and the
 // sprite `name` of `sized`'s size (the painting made under SizeOnly) from it: read back, or
 // made by paint() and kept.
+// Either way the sprite is held as PaintedNow's are: `repaint` paints it again once its
+// pixels have gone to a texture.
 bool CachingPaintings();
-engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint);
+engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint,
+                                 std::function<Canvas()> repaint, bool dither = false, Held held = Held::pixels);
+// A sprite of `sized`'s size showing `pixels` (painted by paint(), now or in an earlier run),
+// held as PaintedNow holds what it paints.
+engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::shared_ptr<const Image> pixels,
+                               std::function<Canvas()> paint, bool dither, Held held);
 
 template <class Paint>
 engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false, Held held = Held::pixels) {
@@ -470,7 +477,7 @@ engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false, He
       SizeOnly measuring;
       return paint();
     }();
-    return CachedPainting(std::move(name), sized, [&] { return paint().ToImage(dither); });
+    return CachedPainting(std::move(name), sized, [&] { return paint().ToImage(dither); }, paint, dither, held);
   }
   if (!PaintOnDemand()) {
     const Canvas canvas = paint();

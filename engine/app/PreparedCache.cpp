@@ -234,6 +234,8 @@ std::string PreparedCache::PathOf(const std::string& name) { return directory() 
 std::optional<std::vector<uint8_t>> PreparedCache::Read(const std::string&, const std::string&) { return std::nullopt; }
 void PreparedCache::Write(const std::string&, const std::string&, std::vector<Piece>) {}
 std::string PreparedCache::ThisBuild() { return ""; }
+std::vector<uint8_t> PreparedCache::Pack(const void*, size_t) { return {}; }
+bool PreparedCache::Unpack(const void*, size_t, void*, size_t) { return false; }
 
 #else
 
@@ -279,6 +281,23 @@ std::optional<std::vector<uint8_t>> PreparedCache::Read(const std::string& name,
                                            static_cast<int>(size));
   if (unpacked < 0 || static_cast<uint64_t>(unpacked) != size) return std::nullopt;
   return contents;
+}
+
+std::vector<uint8_t> PreparedCache::Pack(const void* data, size_t size) {
+  if (size > kMaxEntryBytes) return {};
+  std::vector<uint8_t> packed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(size))));
+  const int packedSize = LZ4_compress_default(static_cast<const char*>(data), reinterpret_cast<char*>(packed.data()),
+                                              static_cast<int>(size), static_cast<int>(packed.size()));
+  packed.resize(packedSize > 0 ? static_cast<size_t>(packedSize) : 0);
+  packed.shrink_to_fit();
+  return packed;
+}
+
+bool PreparedCache::Unpack(const void* packed, size_t packedSize, void* out, size_t size) {
+  if (packedSize > kMaxEntryBytes || size > kMaxEntryBytes) return false;
+  const int unpacked = LZ4_decompress_safe(static_cast<const char*>(packed), static_cast<char*>(out),
+                                           static_cast<int>(packedSize), static_cast<int>(size));
+  return unpacked >= 0 && static_cast<size_t>(unpacked) == size;
 }
 
 void PreparedCache::Write(const std::string& name, const std::string& settings, std::vector<Piece> pieces) {

@@ -38,6 +38,11 @@ class PreparedCache {
   // Keeps `pieces`, in order, as `name`'s bytes for `settings`, off the calling thread when
   // the engine has workers (else now). A cache that is closed keeps nothing.
   static void Write(const std::string& name, const std::string& settings, std::vector<Piece> pieces);
+  // LZ4, for makers that pack their pieces one by one as they make them (pictures painted in
+  // turn), so the unpacked whole is never held. Unpack refuses bytes that do not unpack to
+  // exactly `size` bytes.
+  static std::vector<uint8_t> Pack(const void* data, size_t size);
+  static bool Unpack(const void* packed, size_t packedSize, void* out, size_t size);
   // The file an entry lives in (for tests that damage one).
   static std::string PathOf(const std::string& name);
 

@@ -88,9 +88,12 @@ struct Sprite {
   }
 
   std::shared_ptr<const Image> Checked(Image pixels) const {
-    if (!image || pixels.width != image->width || pixels.height != image->height)
+    return Checked(std::make_shared<const Image>(std::move(pixels)));
+  }
+  std::shared_ptr<const Image> Checked(std::shared_ptr<const Image> pixels) const {
+    if (!image || !pixels || pixels->width != image->width || pixels->height != image->height)
       throw std::logic_error("the sprite " + name + " painted to another size than it promised");
-    return std::make_shared<const Image>(std::move(pixels));
+    return pixels;
   }
 
   static uint64_t NextId() {
