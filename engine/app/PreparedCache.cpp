@@ -118,12 +118,8 @@ void WriteEntry(const std::string& directory, const std::string& build, const st
   whole.reserve(size);
   for (const auto& piece : pieces)
     whole.insert(whole.end(), static_cast<const uint8_t*>(piece.data), static_cast<const uint8_t*>(piece.data) + piece.size);
-  std::vector<uint8_t> packed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(size))));
-  const int packedSize = LZ4_compress_default(reinterpret_cast<const char*>(whole.data()),
-                                              reinterpret_cast<char*>(packed.data()), static_cast<int>(size),
-                                              static_cast<int>(packed.size()));
-  const bool compressed = packedSize > 0 && static_cast<uint64_t>(packedSize) < size - size / 10;
-  if (compressed) packed.resize(static_cast<size_t>(packedSize));
+  const std::vector<uint8_t> packed = PreparedCache::Pack(whole.data(), whole.size());
+  const bool compressed = !packed.empty() && packed.size() < size - size / 10;
   const std::vector<uint8_t>& stored = compressed ? packed : whole;
 
   std::vector<uint8_t> header(kMagic, kMagic + sizeof kMagic);
@@ -276,10 +272,7 @@ std::optional<std::vector<uint8_t>> PreparedCache::Read(const std::string& name,
   if (XXH3_64bits(stored.data(), stored.size()) != checksum) return std::nullopt;  // damaged
   if (storedSize == size) return stored;
   std::vector<uint8_t> contents(size);
-  const int unpacked = LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data()),
-                                           reinterpret_cast<char*>(contents.data()), static_cast<int>(storedSize),
-                                           static_cast<int>(size));
-  if (unpacked < 0 || static_cast<uint64_t>(unpacked) != size) return std::nullopt;
+  if (!Unpack(stored.data(), stored.size(), contents.data(), contents.size())) return std::nullopt;
   return contents;
 }
 
