@@ -1,5 +1,6 @@
 #include "content/Assets.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -78,7 +79,27 @@ AudioClipPtr Silent(const std::string& name) {
   return c;
 }
 
+void FillWithoutArt(AssetsWithoutArt& a) {
+  for (int f = 0; f < art::kFaceCount; ++f) a.faceTemplates.push_back(FaceTemplate(f));
+  a.wallExplosion = Explosion("Wall explosion", 48, 6.0f, 0.8f);
+  a.ballExplosion = Explosion("Ball explosion", 64, 7.0f, 1.0f);
+  bool silent = engine::Application::isHeadless();
+  sound::SoundLibrary& s = sound::SoundLibrary::Shared();
+  auto clip = [&](const char* name, AudioClipPtr (sound::SoundLibrary::*get)()) {
+    return silent ? Silent(name) : (s.*get)();
+  };
+  a.jumpSound = clip("jump", &sound::SoundLibrary::Jump);
+  a.hitSound = clip("hit", &sound::SoundLibrary::Hit);
+  a.cannonSound = clip("cannon", &sound::SoundLibrary::Cannon);
+  a.winSound = clip("win", &sound::SoundLibrary::Win);
+  a.loseSound = clip("lose", &sound::SoundLibrary::Lose);
+  a.coinSound = clip("coin", &sound::SoundLibrary::Coin);
+  a.unlockSound = clip("unlock", &sound::SoundLibrary::Unlock);
+  a.buttonSound = clip("button", &sound::SoundLibrary::Button);
+}
+
 void Fill(Assets& a) {
+  static_cast<AssetsWithoutArt&>(a) = AssetsWithoutArt::Get();
   art::ArtLibrary& art = art::Art();
   bool marks = MarksSetting();
   a.ballSprites.clear();
@@ -112,26 +133,6 @@ void Fill(Assets& a) {
   a.faceSelected = art.FaceButton(art::FaceLook::selected);
   a.panel = art.Panel();
   a.buttonWide = art.PillButton(art::Tone::green);
-  if (a.faceTemplates.empty())
-    for (int f = 0; f < art::kFaceCount; ++f) a.faceTemplates.push_back(FaceTemplate(f));
-  if (!a.wallExplosion) a.wallExplosion = Explosion("Wall explosion", 48, 6.0f, 0.8f);
-  if (!a.ballExplosion) a.ballExplosion = Explosion("Ball explosion", 64, 7.0f, 1.0f);
-
-  if (!a.jumpSound) {
-    bool silent = engine::Application::isHeadless();
-    sound::SoundLibrary& s = sound::SoundLibrary::Shared();
-    auto clip = [&](const char* name, AudioClipPtr (sound::SoundLibrary::*get)()) {
-      return silent ? Silent(name) : (s.*get)();
-    };
-    a.jumpSound = clip("jump", &sound::SoundLibrary::Jump);
-    a.hitSound = clip("hit", &sound::SoundLibrary::Hit);
-    a.cannonSound = clip("cannon", &sound::SoundLibrary::Cannon);
-    a.winSound = clip("win", &sound::SoundLibrary::Win);
-    a.loseSound = clip("lose", &sound::SoundLibrary::Lose);
-    a.coinSound = clip("coin", &sound::SoundLibrary::Coin);
-    a.unlockSound = clip("unlock", &sound::SoundLibrary::Unlock);
-    a.buttonSound = clip("button", &sound::SoundLibrary::Button);
-  }
 }
 
 constexpr const char* kMenuMusic = "music-menu";
@@ -145,12 +146,21 @@ void MakeMenuMusicSoon() {
                                           [] { sound::SoundLibrary::Shared().MenuMusic(); });
 }
 
-// An art step through the prepared cache, if the program keeps one.
-void RunArtStep(const std::string& entry, const std::string& settings, const std::function<void()>& run) {
-  if (!engine::PreparedCache::isOpen()) return run();
-  art::CachedPaintings cached(entry, settings);
-  run();
+// An art step through the prepared cache, if the program keeps one: its entry is keyed by
+// the marks setting it is painted under.
+void RunArtStep(const std::string& step, const std::function<void()>& draw) {
+  if (!engine::PreparedCache::isOpen()) return draw();
+  art::CachedPaintings cached("art-" + step, MarksSetting() ? "marks" : "no marks");
+  draw();
   cached.Save();
+}
+
+// The art steps whose sprites home shows (its backdrop, the ball, its plates, icons and
+// the settings card it opens), which home waits for; the face on its ball is painted as
+// home is built. The rest is painted after home appears.
+bool HomeShows(const std::string& step) {
+  static const char* const kSteps[] = {"balls", "backdrops", "icons", "round buttons", "pill buttons", "panel and bars"};
+  return std::find(std::begin(kSteps), std::end(kSteps), step) != std::end(kSteps);
 }
 
 struct Cache {
@@ -164,6 +174,15 @@ Cache& TheCache() {
 }
 
 }  // namespace
+
+const AssetsWithoutArt& AssetsWithoutArt::Get() {
+  static const AssetsWithoutArt assets = [] {
+    AssetsWithoutArt a;
+    FillWithoutArt(a);
+    return a;
+  }();
+  return assets;
+}
 
 const Assets& Assets::Get() {
   Cache& c = TheCache();
@@ -179,10 +198,21 @@ void Assets::RegisterLoadTasks() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // Each art step paints only its own sprites and each sound step makes only its own clip,
-  // and nothing else touches them while the opening loads: they run on worker threads. The
-  // sounds go first: the four music loops are the longest steps, and started at once they
-  // end about when the art, shared among the other workers, does.
+  art::Art().SetStepRunner(RunArtStep);
+  // Each art step paints only its own sprites and each sound step makes only its own clip;
+  // whoever else asks for one waits for it: they run on worker threads. Home waits only for
+  // its own art where the loader has workers to paint the rest after it; without them
+  // (headless runs, a browser page) every step stays on the loader's bar.
+  const bool later = engine::SceneManager::HasWorkers();
+  std::vector<art::ArtLibrary::Step> homeArt;
+  std::vector<art::ArtLibrary::Step> afterHome;
+  for (auto& step : art::Art().PreparationSteps())
+    (later && !HomeShows(step.name) ? afterHome : homeArt).push_back(std::move(step));
+  // Longest first, so the workers end together rather than one waiting on the last long step.
+  if (later)
+    std::stable_sort(homeArt.begin(), homeArt.end(), [](const auto& a, const auto& b) { return a.weight > b.weight; });
+  for (auto& step : homeArt) engine::SceneManager::AddLoadTask("art: " + step.name, step.run, step.weight, true);
+  std::vector<sound::PreparationStep> musics;
   if (!engine::Application::isHeadless()) {
     // Sound weights sum to 1 like the art's; synthesis costs about as much as drawing.
     for (auto& step : sound::SoundLibrary::Shared().PreparationSteps()) {
@@ -191,21 +221,16 @@ void Assets::RegisterLoadTasks() {
       if (step.name == kMenuMusic)
         MakeMenuMusicSoon();
       else if (step.name.starts_with("music-"))
-        engine::SceneManager::AddBackgroundTask("sound: " + step.name, step.run);
+        musics.push_back(std::move(step));
       else
         engine::SceneManager::AddLoadTask("sound: " + step.name, step.run, static_cast<float>(step.weight), true);
     }
   }
-  // Each art step paints through its own entry of the prepared cache (when the program
-  // keeps one), keyed by the marks setting it is painted under.
-  const std::string settings = MarksSetting() ? "marks" : "no marks";
-  for (auto& step : art::Art().PreparationSteps()) {
-    engine::SceneManager::AddLoadTask(
-        "art: " + step.name, [run = step.run, entry = "art-" + step.name, settings] { RunArtStep(entry, settings, run); },
-        step.weight, true);
-  }
+  // The next scenes' art comes before play's music, which is not heard as soon.
+  for (auto& step : afterHome) engine::SceneManager::AddBackgroundTask("art: " + step.name, step.run);
+  for (auto& step : musics) engine::SceneManager::AddBackgroundTask("sound: " + step.name, step.run);
   // On the main thread, after all of the above.
-  engine::SceneManager::AddLoadTask("assets", [] { Assets::Get(); }, 0.01f);
+  engine::SceneManager::AddLoadTask("assets", [] { AssetsWithoutArt::Get(); }, 0.01f);
 }
 
 engine::AudioClipPtr Assets::MenuMusicIfReady() {

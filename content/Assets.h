@@ -11,7 +11,23 @@
 
 namespace content {
 
-struct Assets {
+// What paints nothing to hand out: the templates (which look their art up only as they are
+// instantiated) and the clips. A scene that shows little of the art (home) takes these
+// without waiting for the rest of it to be painted.
+struct AssetsWithoutArt {
+  // Templates.
+  std::vector<engine::PrefabPtr> faceTemplates;  // 27, by face number; eyes are children
+  engine::PrefabPtr wallExplosion;  // a one-shot burst that removes its own object
+  engine::PrefabPtr ballExplosion;
+  // Sounds.
+  engine::AudioClipPtr jumpSound, hitSound, cannonSound, winSound, loseSound, coinSound, unlockSound,
+      buttonSound;
+
+  // Cheap after the first call; the clips are made (or waited for) on the first.
+  static const AssetsWithoutArt& Get();
+};
+
+struct Assets : AssetsWithoutArt {
   // Sprites by colour code (0..6 for balls and buttons, 0..5 for walls).
   std::vector<engine::SpritePtr> ballSprites;
   std::vector<engine::SpritePtr> wallSprites;
@@ -25,13 +41,6 @@ struct Assets {
   engine::SpritePtr facePlayable, faceLocked, faceSelected;
   engine::SpritePtr panel, buttonWide;  // a rounded panel and a wide button plate (9-slice-free)
   engine::SpritePtr starGold;  // an earned star, gold (star is the white one, for tinting)
-  // Templates.
-  std::vector<engine::PrefabPtr> faceTemplates;  // 27, by face number; eyes are children
-  engine::PrefabPtr wallExplosion;  // a one-shot burst that removes its own object
-  engine::PrefabPtr ballExplosion;
-  // Sounds.
-  engine::AudioClipPtr jumpSound, hitSound, cannonSound, winSound, loseSound, coinSound, unlockSound,
-      buttonSound;
   // The menu music, made after home first shows: the clip once it is ready, null until then
   // (never waits; asks for it to be made, should no loader have).
   static engine::AudioClipPtr MenuMusicIfReady();
@@ -39,9 +48,13 @@ struct Assets {
   // first shows (waiting for it then, should play start that soon).
   static std::vector<engine::AudioClipPtr> InGameMusics();
 
-  // Prepares everything at once (tests, headless runs); cheap after the first call.
+  // Prepares everything at once (tests, headless runs), or waits for what the loader's
+  // workers are still painting; cheap after the first call.
   static const Assets& Get();
-  // Registers the preparation as load tasks (art, sounds, fonts) for the opening loader.
+  // Registers the preparation for the opening loader: as load tasks what home shows and
+  // plays (the bar moves over them), and where a loader has workers, the rest of the art
+  // as work that goes on after home appears. A scene that asks for art not painted yet
+  // paints it then, or waits for the worker painting it.
   static void RegisterLoadTasks();
   // The colour-blind marks on balls, walls and buttons (a desktop setting, on by default).
   static bool colourMarks();

@@ -36,6 +36,8 @@ SpritePtr MakeShown(std::string name, Paint paint) {
 
 std::string Marked(std::string name, bool marks) { return marks ? name + "+marks" : name; }
 
+std::string FaceStep(int number) { return "face " + std::to_string(number); }
+
 }  // namespace
 
 ArtLibrary::ArtLibrary() = default;
@@ -123,16 +125,49 @@ void ArtLibrary::Build(Group group) {
       break;
     case groupCount: break;
   }
-  built_[group] = true;
+}
+
+// The steps' names, by group: a step's cache entry is named after it.
+constexpr const char* kGroupSteps[] = {"balls", "walls", "colour buttons", "effects", "backdrops", "level buttons",
+                                       "face buttons", "stars", "icons", "round buttons", "pill buttons",
+                                       "panel and bars"};
+
+void ArtLibrary::SetStepRunner(StepRunner runner) { runner_ = std::move(runner); }
+
+void ArtLibrary::Once(Made& state, const std::string& step, const std::function<void()>& build) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    made_.wait(lock, [&] { return state != Made::making; });
+    if (state == Made::yes) return;
+    state = Made::making;
+  }
+  try {
+    if (runner_)
+      runner_(step, build);
+    else
+      build();
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state = Made::no;
+    made_.notify_all();
+    throw;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  state = Made::yes;
+  made_.notify_all();
 }
 
 void ArtLibrary::Ensure(Group group) {
-  if (!built_[group]) Build(group);
+  static_assert(std::size(kGroupSteps) == groupCount);
+  Once(built_[group], kGroupSteps[group], [this, group] { Build(group); });
 }
 
 void ArtLibrary::EnsureFace(int number) {
   CheckRange("face number", number, kFaceCount);
-  if (faceBuilt_[number]) return;
+  Once(faceBuilt_[number], FaceStep(number), [this, number] { BuildFace(number); });
+}
+
+void ArtLibrary::BuildFace(int number) {
   // One painting gives all the face's layers; on demand it runs size-only here, and each
   // layer paints it again for its own pixels when they are asked for. Through a cache it
   // runs size-only too, and for real once, should the cache lack a layer.
@@ -168,30 +203,26 @@ void ArtLibrary::EnsureFace(int number) {
                                     [](const FacePaint& f) -> const Canvas& { return *f.overlay; })
                             : nullptr;
   d.eyes = std::move(paint.eyes);
-  faceBuilt_[number] = true;
 }
 
 std::vector<ArtLibrary::Step> ArtLibrary::PreparationSteps() {
   // Weights start as each step's measured milliseconds on one core (bench/art_prepare) and
   // are scaled to sum to 1, like the sound library's, so a loader can mix both.
   std::vector<Step> steps;
-  auto group = [&](std::string name, float weight, Group g) {
-    steps.push_back({std::move(name), weight, [this, g] { Ensure(g); }});
-  };
-  group("balls", 17, balls);
-  group("walls", 7.5f, walls);
-  group("colour buttons", 42, buttons);
-  for (int n = 0; n < kFaceCount; ++n)
-    steps.push_back({"face " + std::to_string(n), 3, [this, n] { EnsureFace(n); }});
-  group("effects", 0.3f, effects);
-  group("backdrops", 29, backdrops);
-  group("level buttons", 37, levelLooks);
-  group("face buttons", 50, faceLooks);
-  group("stars", 5.5f, stars);
-  group("icons", 29, icons);
-  group("round buttons", 18, roundLooks);
-  group("pill buttons", 40, pillLooks);
-  group("panel and bars", 34, panels);
+  auto group = [&](float weight, Group g) { steps.push_back({kGroupSteps[g], weight, [this, g] { Ensure(g); }}); };
+  group(17, balls);
+  group(7.5f, walls);
+  group(42, buttons);
+  for (int n = 0; n < kFaceCount; ++n) steps.push_back({FaceStep(n), 3, [this, n] { EnsureFace(n); }});
+  group(0.3f, effects);
+  group(29, backdrops);
+  group(37, levelLooks);
+  group(50, faceLooks);
+  group(5.5f, stars);
+  group(29, icons);
+  group(18, roundLooks);
+  group(40, pillLooks);
+  group(34, panels);
   float total = 0;
   for (const Step& s : steps) total += s.weight;
   for (Step& s : steps) s.weight /= total;
@@ -256,11 +287,9 @@ void ArtLibrary::PrepareAll(const std::function<void(float)>& progress, int thre
 }
 
 bool ArtLibrary::prepared() const {
-  for (bool b : built_)
-    if (!b) return false;
-  for (bool b : faceBuilt_)
-    if (!b) return false;
-  return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto made = [](Made m) { return m == Made::yes; };
+  return std::all_of(built_.begin(), built_.end(), made) && std::all_of(faceBuilt_.begin(), faceBuilt_.end(), made);
 }
 
 SpritePtr ArtLibrary::Ball(int code, bool marks) {

@@ -1,11 +1,15 @@
 #pragma once
 // Every sprite the game shows, drawn by code once and then shared. The opening loader runs
 // PreparationSteps() one by one for honest progress; tests and headless runs call
-// PrepareAll(). An accessor whose sprites are not drawn yet draws them on the spot, so a
-// scene loaded directly still finds its art. Main thread only: nothing here locks.
+// PrepareAll(). An accessor whose sprites are not drawn yet draws them on the spot, or
+// waits for the thread already drawing them, so a scene loaded directly (or before the
+// loader's later work is done) still finds its art whole. The steps may run on any thread;
+// the other accessors (the sized walls and frames) are the main thread's alone.
 #include <array>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -50,6 +54,11 @@ class ArtLibrary {
   // writes only its own sprites); 0 picks the machine's core count, at most 8.
   void PrepareAll(const std::function<void(float)>& progress = {}, int threads = 0);
   bool prepared() const;
+  // How a step's drawing runs, wherever it is asked for (a loader's worker or an accessor):
+  // `draw` inside whatever the runner sets up around it (the prepared cache's entry for
+  // that step, say). Set it before any step runs; by default a step just draws.
+  using StepRunner = std::function<void(const std::string& step, const std::function<void()>& draw)>;
+  void SetStepRunner(StepRunner runner);
 
   // Play field. code is a colour code (0..6; walls 0..5); marks adds the colour-blind marks.
   SpritePtr Ball(int code, bool marks = true);
@@ -91,12 +100,20 @@ class ArtLibrary {
     balls, walls, buttons, effects, backdrops, levelLooks, faceLooks, stars, icons, roundLooks, pillLooks, panels,
     groupCount
   };
+  enum class Made { no, making, yes };
   void Ensure(Group group);
   void EnsureFace(int number);
+  // Runs build once through the step runner, on the first thread to ask; a thread that asks
+  // while another builds waits for it.
+  void Once(Made& state, const std::string& step, const std::function<void()>& build);
   void Build(Group group);
+  void BuildFace(int number);
 
-  std::array<bool, groupCount> built_{};
-  std::array<bool, kFaceCount> faceBuilt_{};
+  StepRunner runner_;
+  mutable std::mutex mutex_;  // guards the states below, not the sprites they stand for
+  std::condition_variable made_;
+  std::array<Made, groupCount> built_{};
+  std::array<Made, kFaceCount> faceBuilt_{};
 
   std::array<std::array<SpritePtr, kCodeCount>, 2> balls_, buttons_;  // [marks][code]
   std::array<std::array<SpritePtr, kWallCodeCount>, 2> walls_;

@@ -28,6 +28,7 @@ using engine::Vector2;
 // the upper part of the screen so the controls of the panel that asked for a video stay
 // in view while it shows.
 constexpr int kNoticeSortingOrder = 800;
+constexpr int kCreativeBallCode = 2;  // the house ad shows the blue ball
 // The menu music rises from silence as it starts: its loop's first sample is not zero, and
 // it may start while home is already up (made after home shows).
 constexpr float kMenuMusicFadeInSeconds = 1.0f;
@@ -172,8 +173,7 @@ void ApplyAdOptions(const SceneOptions& options) {
   creative.title = "Huebound";
   creative.tagline = "Match the colour. Keep the ball alive.";
   creative.rewardedPlacement = AdManager::rewarded_ID;
-  const Assets& assets = Assets::Get();
-  if (assets.ballSprites.size() > 2) creative.picture = assets.ballSprites[2];
+  creative.picture = art::Art().Ball(kCreativeBallCode, Assets::colourMarks());
   engine::ads::Advertisement::SetHouseCreative(creative);
 }
 
@@ -301,7 +301,7 @@ engine::Button* MakeIconButton(engine::Transform* parent, const std::string& nam
 void AddClick(engine::Button* button) {
   // At the moment the finger lands, not when it lifts: the sound confirms the press.
   button->onPress.push_back([] {
-    if (const engine::AudioClipPtr& click = Assets::Get().buttonSound)
+    if (const engine::AudioClipPtr& click = AssetsWithoutArt::Get().buttonSound)
       engine::AudioSource::PlayClipAtPoint(click, engine::Vector3{});
   });
 }

@@ -69,6 +69,7 @@ constexpr float kBackdropOverscan = 1.05f;
 constexpr int kBackdropOrder = -100, kPatternOrder = -90;
 constexpr Color kPatternTint{1, 1, 1, 0.5f};
 constexpr float kHomeBallY = 1.75f, kHomeBallScale = 1.3f;  // metres, over the buttons
+constexpr int kHomeBallCode = 2;  // blue
 
 // The level grid: four columns of three rows, one page of 12 (the switches page by 12).
 constexpr int kGridColumns = 4;
@@ -182,7 +183,7 @@ void MenuCamera() {
 }
 
 UiManager* MenuUiManager() {
-  const Assets& assets = Assets::Get();
+  const AssetsWithoutArt& assets = AssetsWithoutArt::Get();
   GameObject* go = engine::CreateGameObject("UiManager");
   go->AddComponent<engine::AudioSource>()->loop = true;
   auto* ui = go->AddComponent<UiManager>();
@@ -210,11 +211,11 @@ engine::Button* MenuBackButton(engine::Transform* canvas, Ref<UiManager> ui) {
 
 // The sound switch: its icon (child 0) carries the Mute; M presses it on a keyboard.
 void MenuSoundToggle(engine::Transform* canvas) {
-  const Assets& assets = Assets::Get();
-  engine::Button* button = MakeIconButton(canvas, "Sound", assets.soundOn, kCornerRight, kCornerDiameter, nullptr,
-                                          ui::kSetting);
+  art::ArtLibrary& art = art::Art();
+  const engine::SpritePtr on = art.IconSprite(art::Icon::soundOn), off = art.IconSprite(art::Icon::soundOff);
+  engine::Button* button = MakeIconButton(canvas, "Sound", on, kCornerRight, kCornerDiameter, nullptr, ui::kSetting);
   auto* mute = button->transform()->GetChild(0)->gameObject()->AddComponent<Mute>();
-  mute->muteSprite = {assets.soundOn, assets.soundOff};
+  mute->muteSprite = {on, off};
   Ref<Mute> ref(mute);
   button->onClick.push_back([ref] {
     if (ref) ref->ToggleMuteSound();
@@ -367,13 +368,14 @@ GameObject* QuitConfirm(Ref<UiManager> ui) {
 
 engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   Title(canvas, "Huebound", "Match the colour of every wall");
-  // The player's ball with the equipped face; its eyes keep still in the menus.
-  const Assets& assets = Assets::Get();
+  // The player's ball with the equipped face; its eyes keep still in the menus. Home takes
+  // only the art it shows, so it need not wait for the rest to be painted.
+  const AssetsWithoutArt& assets = AssetsWithoutArt::Get();
   GameObject* ball = engine::CreateGameObject("Ball");
   ball->transform()->SetPosition({0, kHomeBallY, 0});
   ball->transform()->SetLocalScale({kHomeBallScale, kHomeBallScale, 1});
   auto* sr = ball->AddComponent<engine::SpriteRenderer>();
-  sr->sprite = assets.ballSprites.empty() ? nullptr : assets.ballSprites[2];
+  sr->sprite = art::Art().Ball(kHomeBallCode, Assets::colourMarks());
   sr->sortingOrder = 5;
   const int face = std::clamp(Game::currentFace(), 0, static_cast<int>(assets.faceTemplates.size()) - 1);
   if (!assets.faceTemplates.empty()) engine::Instantiate(assets.faceTemplates[face], ball->transform());

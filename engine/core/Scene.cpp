@@ -53,6 +53,9 @@ LoadQueue& Queue();
 // a picture's canvas), so the peak grows with every worker, while the work is done about
 // as soon by a few: the longest tasks, not the count of hands, set the time.
 constexpr unsigned kMaxWorkers = 2;
+// While the load's own work waits (the art and the clips of the scene the player waits
+// for, none of them a song), a few more: their scratch is a picture's or a short clip's.
+constexpr unsigned kMaxLoadWorkers = 4;
 
 // The load tasks, and the workers that run the background ones. A deque, so a task may
 // register more while others run.
@@ -85,7 +88,8 @@ struct LoadQueue {
         loadRunning = loadRunning || (t.holdsLoad && t.state == LoadTask::running);
         laterWaiting = laterWaiting || (!t.holdsLoad && t.state == LoadTask::waiting);
       }
-      if (!laterWaiting) break;
+      // The load's extra hands leave with its work: what goes on after it keeps to a few.
+      if (!laterWaiting || active > static_cast<int>(kMaxWorkers)) break;
       if (loadRunning) {
         finished.wait(lock);
         continue;
@@ -131,14 +135,20 @@ struct LoadQueue {
     for (std::thread& w : workers) w.join();
     workers.clear();
   }
-  // Starts workers for the waiting background tasks, up to one each and kMaxWorkers (or
-  // the machine's cores, when fewer) in all (lock held).
+  // Starts workers for the waiting background tasks, up to one each and kMaxWorkers (while
+  // the load's own work waits, kMaxLoadWorkers), or the machine's cores when fewer, in all
+  // (lock held).
   void EnsureWorkers(std::unique_lock<std::mutex>& lock) {
     // A task may queue more (a cache write) while Stop joins the workers: none start then.
     if (stopping) return;
     size_t background = 0;
-    for (const LoadTask& t : tasks) background += t.background && t.state != LoadTask::done;
-    const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers));
+    bool loadWaiting = false;
+    for (const LoadTask& t : tasks) {
+      background += t.background && t.state != LoadTask::done;
+      loadWaiting = loadWaiting || (t.background && t.holdsLoad && t.state == LoadTask::waiting);
+    }
+    const unsigned most = loadWaiting ? kMaxLoadWorkers : kMaxWorkers;
+    const size_t want = std::min<size_t>(background, std::clamp(std::thread::hardware_concurrency(), 1u, most));
 #if defined(__EMSCRIPTEN__)
     return;  // the browser build has no threads: the main thread does it all
 #endif
@@ -247,6 +257,14 @@ void SceneManager::AddBackgroundTask(std::string name, std::function<void()> wor
   task.holdsLoad = false;
   q.tasks.push_back(std::move(task));
   q.EnsureWorkers(lock);
+}
+
+bool SceneManager::HasWorkers() {
+#if defined(__EMSCRIPTEN__)
+  return false;
+#else
+  return !Application::isHeadless();
+#endif
 }
 
 void SceneManager::SetLoadSliceSeconds(double seconds) { loadSliceSeconds = seconds > 0 ? seconds : 0; }

@@ -64,6 +64,9 @@ class SceneManager {
   // Work that may go on after the load: on a worker thread, holding no load up and adding
   // nothing to a bar (headless, at once). The same care as a background load task.
   static void AddBackgroundTask(std::string name, std::function<void()> work);
+  // Whether such work runs on worker threads while the frames go on: with a window, on a
+  // platform with threads. Headless runs and a browser page do it all on the main thread.
+  static bool HasWorkers();
   // Before the program ends: the workers finish what they run, take nothing else and are
   // joined, so no task outlives the statics it uses.
   static void StopBackgroundWork();
