@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
 
 #include "content/art/ArtLibrary.h"
 #include "content/art/Marks.h"
@@ -264,6 +273,63 @@ TEST(ArtLibrary, AnAccessorDrawsWhatItNeedsOnTheSpot) {
   EXPECT_EQ(ball, library.Ball(3));
   EXPECT_FALSE(library.prepared());  // the rest is still to do
   EXPECT_TRUE(library.Face(11).eye);
+}
+
+// The loader paints steps on workers while a scene may ask for the same art: a step runs
+// once, through the step runner, on whichever thread asks first; a thread asking meanwhile
+// waits for it and gets its sprites whole; a step that failed is painted again when asked.
+TEST(ArtLibrary, AStepRunsOnceAndWhoeverAsksWhileItRunsWaitsForIt) {
+  art::ArtLibrary library;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false, release = false, failNext = true;
+  std::map<std::string, int> runs;
+  library.SetStepRunner([&](const std::string& step, const std::function<void()>& draw) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ++runs[step];
+      if (step == "stars" && std::exchange(failNext, false)) throw std::runtime_error("no room");
+      if (step == "balls") {
+        started = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+      }
+    }
+    draw();
+  });
+  auto steps = library.PreparationSteps();
+  auto step = [&](const std::string& name) {
+    return std::find_if(steps.begin(), steps.end(), [&](const auto& s) { return s.name == name; })->run;
+  };
+  std::thread worker(step("balls"));
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return started; });
+  }
+  auto asked = std::async(std::launch::async, [&] { return library.Ball(4); });
+  EXPECT_EQ(asked.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+      << "handed out a ball before its step was painted";
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  worker.join();
+  const engine::SpritePtr ball = asked.get();
+  ASSERT_TRUE(ball);
+  EXPECT_EQ(ball, library.Ball(4));
+  art::ArtLibrary fresh;
+  EXPECT_EQ(ball->Pixels()->rgba, fresh.Ball(4)->Pixels()->rgba);
+
+  // Asked for before its worker got to it: painted by the asker, and the worker's turn is
+  // then nothing.
+  const engine::SpritePtr icon = library.IconSprite(art::Icon::coin);
+  step("icons")();
+  EXPECT_EQ(library.IconSprite(art::Icon::coin), icon);
+
+  EXPECT_THROW(library.Star(), std::runtime_error);
+  EXPECT_TRUE(library.Star()) << "a failed step is painted when next asked for";
+  EXPECT_EQ(runs, (std::map<std::string, int>{{"balls", 1}, {"icons", 1}, {"stars", 2}}));
 }
 
 TEST(ArtRaster, CoverageAddsUpToTheShapesArea) {
