@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/app/Application.h"
 
@@ -9,11 +10,14 @@ namespace engine {
 // Waits end when this close to zero, so sixty steps of 1/60 s make a full second despite
 // single-precision rounding.
 constexpr float kTimeEpsilon = 1e-5f;
+// How long a loader frame may wait for the workers' last load work: about one frame at 60 Hz.
+constexpr long kLoaderWaitMicroseconds = 16000;
 
 namespace detail {
 const SceneManager::Builder* FindBuilder(int index, std::string* name);
 float RunLoadTasks(double budgetSeconds, bool workers);
 double LoadSliceSeconds();
+bool AwaitLoadWorkers(std::chrono::steady_clock::time_point deadline);
 // Each engine module hooks its systems into the frame here (defined in Modules.cpp).
 void RegisterEngineModules(Engine& engine);
 }  // namespace detail
@@ -372,7 +376,15 @@ void Engine::EndOfFrame() {
         // With a window, background work goes to worker threads while the loader draws;
         // headless runs keep to the main thread, so they repeat exactly.
         const bool workers = !Application::isHeadless();
-        pendingAsync_->progress = std::min(detail::RunLoadTasks(detail::LoadSliceSeconds(), workers), 0.99f);
+        float done = detail::RunLoadTasks(detail::LoadSliceSeconds(), workers);
+        // What is left runs on the workers: rather than draw the bar once more and only
+        // then see it done, wait for it up to about a frame, so the scene can follow in
+        // this one (a start waited half a frame for nothing, on average, and then the
+        // scene's own present).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kLoaderWaitMicroseconds);
+        while (workers && SceneManager::HasPendingLoadTasks() && detail::AwaitLoadWorkers(deadline))
+          done = detail::RunLoadTasks(detail::LoadSliceSeconds(), workers);
+        pendingAsync_->progress = std::min(done, 0.99f);
         // With a window the scene follows in this frame when that was the last of the work:
         // a frame more of the loader would only put it off (headless runs keep their count).
         if (!workers || SceneManager::HasPendingLoadTasks()) return;

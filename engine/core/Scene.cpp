@@ -212,6 +212,33 @@ const SceneManager::Builder* FindBuilder(int index, std::string* name) {
 // registered weight that is done.
 float RunLoadTasks(double budgetSeconds, bool workers);
 double LoadSliceSeconds() { return loadSliceSeconds; }
+
+// At the load's end, where all its work left to start is the main thread's: waits until
+// the main thread has load work to run again (a task a worker ran is done, or one of its
+// own may run): true. False at the deadline, when no load work is left, or while workers
+// still have load work to start (the frames go on meanwhile).
+bool AwaitLoadWorkers(std::chrono::steady_clock::time_point deadline) {
+  LoadQueue& q = Queue();
+  std::unique_lock<std::mutex> lock(q.mutex);
+  for (const LoadTask& t : q.tasks)
+    if (t.holdsLoad && t.background && t.state == LoadTask::waiting && q.active > 0) return false;
+  auto left = [&] {
+    size_t n = 0;
+    for (const LoadTask& t : q.tasks) n += t.holdsLoad && t.state != LoadTask::done;
+    return n;
+  };
+  auto mainMayRun = [&] {
+    for (const LoadTask& t : q.tasks) {
+      if (!t.holdsLoad || t.state == LoadTask::done) continue;
+      if (t.state == LoadTask::waiting && (!t.background || q.active == 0)) return true;
+      if (t.background) return false;  // the main thread's own wait for it
+    }
+    return false;
+  };
+  const size_t before = left();
+  if (before == 0) return false;
+  return q.finished.wait_until(lock, deadline, [&] { return left() < before || mainMayRun(); });
+}
 }  // namespace detail
 
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -442,6 +443,33 @@ TEST_F(CoreTest, WorkAfterTheLoadWaitsForTheLoadsOwnWork) {
   std::unique_lock<std::mutex> lock(mutex);
   EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return laterDone; }));
   EXPECT_FALSE(laterStartedEarly);
+}
+
+// At the load's end, with only a worker's task left, the loader's frame waits for it rather
+// than draw the bar once more: the scene follows in the frame in which that work ends.
+TEST_F(CoreTest, TheSceneFollowsInTheFrameItsLastWorkerTaskEnds) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "the browser build has no worker threads";
+#endif
+  WindowedRun windowed;
+  std::atomic<bool> started{false};
+  bool ran = false;
+  SceneManager::AddLoadTask("last", [&] {
+    started = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }, 1.0f, true);
+  SceneManager::AddLoadTask("after", [&] { ran = true; }, 1.0f);
+  SceneManager::Register(56, "target", [](Scene&) {});
+  auto op = SceneManager::LoadSceneAsync(56);
+  int framesAfterItStarted = 0;
+  for (int frame = 0; frame < 100000 && !op->isDone; ++frame) {
+    framesAfterItStarted += started;
+    Step();
+  }
+  ASSERT_TRUE(op->isDone);
+  EXPECT_TRUE(ran);
+  EXPECT_LE(framesAfterItStarted, 1) << "frames drawn while the worker's last task ran";
+  EXPECT_EQ(SceneManager::activeBuildIndex(), 56);
 }
 
 TEST_F(CoreTest, TransformHierarchyWorldValues) {
