@@ -51,6 +51,17 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
 }
 
+void Transform::Watch(int delta) {
+  watches_ += delta;
+  watchedBelow_ += delta;
+  AddWatchedAbove(delta);
+}
+
+void Transform::AddWatchedAbove(int n) {
+  if (n == 0) return;
+  for (Transform* t = parent_; t; t = t->parent_) t->watchedBelow_ += n;
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_ || newParent == this) return;
   if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
@@ -60,6 +71,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   DetachFromParent();
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  AddWatchedAbove(watchedBelow_);
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -75,6 +87,7 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  AddWatchedAbove(-watchedBelow_);
   parent_ = nullptr;
   Touch();  // no parent is a new pose for this transform and anything still below it
 }

@@ -69,10 +69,25 @@ class Transform {
   // The stamp of the latest change to any transform: unchanged means nothing anywhere moved.
   static uint64_t changeCount() { return changeCounter_; }
 
+  // Watches, for whatever must follow this transform's pose (physics, for its bodies and
+  // colliders): each one added is taken away again with Watch(-1) on the same transform.
+  // A change to a watched transform, or to an ancestor of one, is counted apart, so a
+  // watcher can tell that nothing it follows has moved while eyes, labels and the camera
+  // move every frame.
+  void Watch(int delta);
+  static uint64_t watchedChangeCount() { return watchedChanges_; }
+  // Something below this transform is watched (it carries a watched child along).
+  bool carriesWatched() const { return watchedBelow_ > watches_; }
+
  private:
   friend class GameObject;
   friend class Engine;
-  void Touch() { localVersion_ = ++changeCounter_; }
+  void Touch() {
+    localVersion_ = ++changeCounter_;
+    if (watchedBelow_ != 0) ++watchedChanges_;
+  }
+  // Adds n to the watched counts of this transform's parent and every ancestor above it.
+  void AddWatchedAbove(int n);
   struct Pose {
     Vector3 position;
     Quaternion rotation;
@@ -94,7 +109,10 @@ class Transform {
   uint64_t localVersion_ = ++changeCounter_;
   mutable Pose pose_{};            // the world pose as of poseVersion_
   mutable uint64_t poseVersion_ = 0;  // 0: none kept (stamps start at 1)
+  int watches_ = 0;       // Watch()es on this transform
+  int watchedBelow_ = 0;  // watches on this transform and every descendant
   static inline uint64_t changeCounter_ = 0;
+  static inline uint64_t watchedChanges_ = 0;
 };
 
 }  // namespace engine
