@@ -70,8 +70,11 @@ float Wall::GetVerDistanceToBall() { return aimPoint()->position().y - BallPosit
 void WallFrame::Update() {
   // Every wall's every frame: a type search of the object's components each time would be
   // most of a play frame's work.
-  if (!wall_) wall_ = GetComponent<Wall>();
   Wall* wall = wall_.get();
+  if (!wall) {
+    wall_ = GetComponent<Wall>();
+    wall = wall_.get();
+  }
   engine::Transform* frame = transform()->GetChild(kFrameChild);
   if (!wall || !frame) return;
   if (frame->gameObject()->activeSelf() != wall->hasFrame) frame->gameObject()->SetActive(wall->hasFrame);

@@ -118,7 +118,7 @@ Transform* Transform::root() {
   return t;
 }
 
-Transform* Transform::Find(const std::string& childName) const {
+Transform* Transform::Find(std::string_view childName) const {
   for (Transform* c : children_)
     if (c->gameObject()->name == childName) return c;
   return nullptr;

@@ -3,6 +3,7 @@
 // hierarchy. Every GameObject owns exactly one; children are listed in sibling order.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -55,7 +56,7 @@ class Transform {
   void SetSiblingIndex(int index);
   bool IsChildOf(const Transform* ancestor) const;
   Transform* root();
-  Transform* Find(const std::string& childName) const;
+  Transform* Find(std::string_view childName) const;
 
   // Bumped on every change to this transform or an ancestor; physics uses it to teleport
   // bodies and resize colliders only when something moved.

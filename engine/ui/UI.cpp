@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
@@ -128,12 +129,12 @@ float Evaluate(const AnimTrack& track, float time) {
   return k.back().second;
 }
 
-GameObject* Resolve(GameObject* root, const std::string& path) {
+GameObject* Resolve(GameObject* root, std::string_view path) {
   Transform* t = root->transform();
   size_t start = 0;
   while (t && start < path.size()) {
     size_t slash = path.find('/', start);
-    std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string_view name = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (!name.empty()) t = t->Find(name);
     if (slash == std::string::npos) break;
     start = slash + 1;
