@@ -11,32 +11,23 @@ namespace engine {
 // either way has the same bits. Every change to this transform or an ancestor, and every new
 // parent, stamps a larger version, so a kept pose with the chain's current version is the
 // pose these sums would give now.
-Transform::Pose Transform::WorldPose() const {
-  if (!parent_) return {localPosition_, localRotation_, localScale_};
-  const uint64_t v = version();
-  if (v == poseVersion_) return pose_;
+const Transform::Pose& Transform::NewChildPose() const {
   const Pose p = parent_->WorldPose();
   pose_ = {p.position + p.rotation * Vector3::Scale(p.scale, localPosition_), p.rotation * localRotation_,
            Vector3::Scale(p.scale, localScale_)};
-  poseVersion_ = v;
+  poseVersion_ = version();
   return pose_;
 }
-
-Vector3 Transform::position() const { return parent_ ? WorldPose().position : localPosition_; }
 
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   Touch();
 }
 
-Quaternion Transform::rotation() const { return parent_ ? WorldPose().rotation : localRotation_; }
-
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = parent_ ? parent_->rotation().inverse() * q : q;
   Touch();
 }
-
-Vector3 Transform::lossyScale() const { return parent_ ? WorldPose().scale : localScale_; }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
   const Pose w = WorldPose();

@@ -29,12 +29,12 @@ class Transform {
   void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
 
   // World values.
-  Vector3 position() const;
+  Vector3 position() const { return parent_ ? ChildPose().position : localPosition_; }
   void SetPosition(Vector3 p);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return parent_ ? ChildPose().rotation : localRotation_; }
   void SetRotation(Quaternion q);
   // World scale, ignoring any skew a rotated parent would add.
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return parent_ ? ChildPose().scale : localScale_; }
   float eulerZ() const { return rotation().zAngle(); }
 
   Vector3 TransformPoint(Vector3 local) const;
@@ -98,7 +98,10 @@ class Transform {
   // at every level, and asking each of them alone walks the rest of the way up again. The
   // result is kept until the version moves, so asking again in the same frame, or for a
   // child of an object already asked about, reads versions instead of multiplying.
-  Pose WorldPose() const;
+  Pose WorldPose() const { return parent_ ? ChildPose() : Pose{localPosition_, localRotation_, localScale_}; }
+  // The same for a transform with a parent, read in place where it is still current.
+  const Pose& ChildPose() const { return version() == poseVersion_ ? pose_ : NewChildPose(); }
+  const Pose& NewChildPose() const;
   void DetachFromParent();
 
   GameObject* gameObject_;  // owner

@@ -63,11 +63,22 @@ void Slider::SetValue(float v) {
   bool changed = v != value_;
   value_ = v;
   if (GameObject* fill = fillRect.get())
-    if (auto* img = fill->GetComponent<engine::UIImage>()) img->fillAmount = normalizedValue();
+    if (auto* img = FillImage(fill)) img->fillAmount = normalizedValue();
   if (!changed) return;
   auto copy = onValueChanged;
   for (auto& fn : copy)
     if (fn) fn(value_);
+}
+
+// A progress bar is set every frame; its fill keeps its first UIImage until that one is
+// destroyed (a later one goes after it) or another object becomes the fill.
+UIImage* Slider::FillImage(GameObject* fill) {
+  UIImage* img = fillImage_.get();
+  if (!img || img->gameObject() != fill) {
+    fillImage_ = fill->GetComponent<UIImage>();
+    img = fillImage_.get();
+  }
+  return img;
 }
 
 float Slider::normalizedValue() const {
