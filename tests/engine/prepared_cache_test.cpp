@@ -135,6 +135,25 @@ TEST_F(PreparedCacheTest, ACacheThatCannotBeWrittenIsNoErrorAndSaysSoOnce) {
   EXPECT_FALSE(PreparedCache::Read("c", ""));
 }
 
+TEST_F(PreparedCacheTest, AWriteFollowsNothingPlantedAtATemporarysName) {
+  // Links to the player's file at the names this process would once have written through
+  // (the application's writer's ".tmp-PID") and would write through first now.
+  WriteFile(root / "precious", {1});
+  const fs::path dir = root / "cache";
+  fs::create_directories(dir);
+  PreparedCache::Open(dir.string(), "build A");
+  const std::string entry = PreparedCache::PathOf("pictures"), saved = (dir / "saved").string();
+  const std::string pid = std::to_string(getpid());
+  for (const std::string& target : {entry, saved})
+    for (const std::string& name : {target + ".tmp-" + pid, target + ".tmp-" + pid + "-0"})
+      fs::create_symlink(root / "precious", name);
+  PreparedCache::Write("pictures", "", PiecesOf({{4, 5}, {6}}));
+  EXPECT_EQ(PreparedCache::Read("pictures", ""), (std::vector<uint8_t>{4, 5, 6}));
+  EXPECT_TRUE(engine::Application::WriteAllBytes(saved, {8, 9}));  // as a save is written: flushed
+  EXPECT_EQ(ReadFile(saved), (std::vector<uint8_t>{8, 9}));
+  EXPECT_EQ(ReadFile(root / "precious"), std::vector<uint8_t>{1});
+}
+
 TEST_F(PreparedCacheTest, OpeningRemovesOnlyTheTemporariesThatCrashedWritesLeft) {
   const fs::path dir = root / "cache";
   fs::create_directories(dir);
