@@ -68,13 +68,21 @@ void MixHint::LateUpdate() {
     walls_ = e.FindAll<Wall>();
     wallsSeen_ = e.sceneVersion();
   }
+  if (untaughtWalls_ != wallsSeen_ || untaughtCodes_ != Wall::codeChanges() || untaughtTaught_ != taught_.size()) {
+    untaught_.clear();
+    for (Wall* w : walls_) {
+      const int code = w->code();
+      if (PartsOf(code).first >= 0 && !std::count(taught_.begin(), taught_.end(), code)) untaught_.push_back(w);
+    }
+    untaughtWalls_ = wallsSeen_;
+    untaughtCodes_ = Wall::codeChanges();
+    untaughtTaught_ = taught_.size();
+  }
   engine::Camera* camera = nullptr;
-  for (Wall* w : walls_) {
-    const int code = w->code();
-    if (PartsOf(code).first < 0 || std::count(taught_.begin(), taught_.end(), code)) continue;
+  for (Wall* w : untaught_) {
     if (!camera && !(camera = engine::Camera::main())) return;
     if (!InView(camera, w->transform())) continue;
-    Show(code);  // changes the scenes (the card), so walls_ is not read again this frame
+    Show(w->code());  // changes the scenes (the card), so walls_ is not read again this frame
     return;
   }
 }

@@ -45,4 +45,9 @@ class MixHint : public engine::Component {
   // The walls as of the scenes' version wallsSeen_; weak: good while the version holds.
   std::vector<Wall*> walls_;
   uint64_t wallsSeen_ = 0;
+  // Those of walls_ that show a mix not taught yet, in their order, as of wallsSeen_,
+  // Wall::codeChanges() and the number taught: most frames have none to place.
+  std::vector<Wall*> untaught_;
+  uint64_t untaughtWalls_ = 0, untaughtCodes_ = 0;
+  size_t untaughtTaught_ = 0;
 };

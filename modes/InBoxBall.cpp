@@ -1,6 +1,7 @@
 #include "modes/InBoxBall.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -194,15 +195,9 @@ void InBoxBall::TargetFarthestWall() {
   if (!level || level->walls.empty()) return;
   auto& walls = level->walls;
 
-  // Farthest first, by an exchange sort that leaves missing and inactive entries in place.
+  // Farthest first.
   const int count = static_cast<int>(walls.size());
-  for (int i = 0; i < count; ++i) {
-    if (!Usable(walls, i)) continue;
-    for (int j = i + 1; j < count; ++j) {
-      if (!Usable(walls, j)) continue;
-      if (walls[i]->GetDistanceToBall() < walls[j]->GetDistanceToBall()) MyFunctions::Swap::ListWalls(walls, i, j);
-    }
-  }
+  modes::ExchangeSortWalls(walls, [](Wall& w) { return w.GetDistanceToBall(); }, std::less<float>());
 
   // Once the width reaches the number of walls, the nearest (the last entry) is left out:
   // it is usually the wall the ball has just touched.

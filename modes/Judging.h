@@ -5,6 +5,8 @@
 // Ball calls them; the few places the modes differ are fields of Judging. Owns nothing.
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -13,6 +15,7 @@
 #include "engine/physics/Physics2D.h"
 #include "flow/UiManager.h"
 #include "modes/ModeTable.h"
+#include "playfield/Arrange.h"
 #include "playfield/Ball.h"
 #include "playfield/Level.h"
 #include "playfield/Wall.h"
@@ -22,6 +25,30 @@ namespace modes {
 
 // The wall a contact touched; null for anything else.
 Wall* WallOf(const engine::Collision2D& contact);
+
+// The controllers' exchange sort of their wall lists, which leaves missing and inactive
+// entries in place: each pair i < j of the others changes places when swapped(key of i,
+// key of j). Each wall's key is read once, before the sort: nothing moves while it runs,
+// so the order is the one that reading them at every comparison gives.
+template <class Key, class Swapped>
+void ExchangeSortWalls(std::vector<engine::Ref<Wall>>& walls, Key key, Swapped swapped) {
+  const int count = static_cast<int>(walls.size());
+  std::vector<float> keys(count);
+  std::vector<char> usable(count);  // stays in step: only usable entries change places
+  for (int i = 0; i < count; ++i) {
+    Wall* w = walls[i].get();
+    usable[i] = w && w->isActiveAndEnabled();
+    if (usable[i]) keys[i] = key(*w);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!usable[i]) continue;
+    for (int j = i + 1; j < count; ++j) {
+      if (!usable[j] || !swapped(keys[i], keys[j])) continue;
+      MyFunctions::Swap::ListWalls(walls, i, j);
+      std::swap(keys[i], keys[j]);
+    }
+  }
+}
 
 // A controller's part in judging its ball's wall contacts.
 struct Judging {

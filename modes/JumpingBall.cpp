@@ -1,6 +1,7 @@
 #include "modes/JumpingBall.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -264,15 +265,9 @@ void JumpingBall::TargetNearestWall() {
     });
   }
 
-  // Lowest first, by an exchange sort that leaves missing and inactive entries in place.
+  // Lowest first.
   const int count = static_cast<int>(walls.size());
-  for (int i = 0; i < count; ++i) {
-    if (!Usable(walls, i)) continue;
-    for (int j = i + 1; j < count; ++j) {
-      if (!Usable(walls, j)) continue;
-      if (walls[i]->GetVerDistanceToBall() > walls[j]->GetVerDistanceToBall()) MyFunctions::Swap::ListWalls(walls, i, j);
-    }
-  }
+  modes::ExchangeSortWalls(walls, [](Wall& w) { return w.GetVerDistanceToBall(); }, std::greater<float>());
 
   level->wallSelect = engine::Random::Range(0, std::min(level->randomTargetFactor, count));
 }

@@ -20,6 +20,7 @@ const engine::StaticsReset resetWall([] { Wall::counter = 0; });
 
 void Wall::code(int value) {
   Code = value;
+  ++CodeChanges;
   if (auto* sr = GetComponent<engine::SpriteRenderer>()) {
     if (value >= 0 && value < static_cast<int>(wallSprites.size())) sr->sprite = wallSprites[value];
   }
@@ -67,11 +68,16 @@ float Wall::GetHorDistanceToBall() { return aimPoint()->position().x - BallPosit
 
 float Wall::GetVerDistanceToBall() { return aimPoint()->position().y - BallPosition().y; }
 
+Wall* WallFrame::FindWall() {
+  wall_ = GetComponent<Wall>();
+  return wall_.get();
+}
+
 void WallFrame::Update() {
   // Every wall's every frame: a type search of the object's components each time would be
   // most of a play frame's work.
-  if (!wall_) wall_ = GetComponent<Wall>();
   Wall* wall = wall_.get();
+  if (!wall) wall = FindWall();
   engine::Transform* frame = transform()->GetChild(kFrameChild);
   if (!wall || !frame) return;
   if (frame->gameObject()->activeSelf() != wall->hasFrame) frame->gameObject()->SetActive(wall->hasFrame);

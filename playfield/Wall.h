@@ -6,6 +6,7 @@
 // frame; CornerWall picks which candidate child becomes the aim point; OuterFrame is the
 // play field's boundary: a touch runs what the mode controller handed the Level for it
 // (jump mode re-aims the ball).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,6 +31,8 @@ class Wall : public engine::Component {
 
   // Live walls: +1 at each start-up, -1 when one is destroyed, 0 when a level is enabled.
   static inline int counter = 0;
+  // Goes up whenever any wall's code is set: unchanged, every wall shows what it showed.
+  static uint64_t codeChanges() { return CodeChanges; }
 
   void Start() override;
   void OnDestroy() override;
@@ -45,6 +48,7 @@ class Wall : public engine::Component {
  private:
   engine::Vector2 BallPosition();
   int Code = 0;
+  static inline uint64_t CodeChanges = 0;
 };
 
 class WallFrame : public engine::Component {
@@ -52,6 +56,9 @@ class WallFrame : public engine::Component {
   void Update() override;
 
  private:
+  // Apart from Update, which runs for every wall every frame and then needs no registers
+  // saved for the search.
+  [[gnu::noinline]] Wall* FindWall();
   engine::Ref<Wall> wall_;  // weak: the wall on this object, found at first use
 };
 

@@ -394,22 +394,26 @@ std::string ColourKeyLabel::LabelFor(const engine::Button& button) {
 
 void ColourKeyLabel::LateUpdate() {
   if (!text) text = GetComponent<engine::Text>();
-  if (!text || !camera) return;
-  const bool shown = button && button->gameObject()->activeInHierarchy();
-  text->SetEnabled(shown);
+  // Each handle is asked once a frame; nothing below can destroy what they point at.
+  engine::Text* label = text.get();
+  const engine::Camera* view = camera.get();
+  if (!label || !view) return;
+  const engine::Button* b = button.get();
+  const bool shown = b && b->gameObject()->activeInHierarchy();
+  label->SetEnabled(shown);
   if (!shown) return;
   // The name is made again only when the key changes (a binding set on the settings screen).
-  const bool hasKey = !button->keys.empty();
-  const engine::KeyCode key = hasKey ? button->keys.front() : engine::KeyCode{};
+  const bool hasKey = !b->keys.empty();
+  const engine::KeyCode key = hasKey ? b->keys.front() : engine::KeyCode{};
   if (!named_ || hasKey != namedHasKey_ || key != namedKey_) {
-    name_ = LabelFor(*button);
+    name_ = LabelFor(*b);
     named_ = true;
     namedHasKey_ = hasKey;
     namedKey_ = key;
   }
-  if (text->text != name_) text->text = name_;
+  if (label->text != name_) label->text = name_;
   // The camera carries the buttons, so this place changes only if a button is moved.
-  const Vector2 at = camera->WorldToCanvas(Vector2(button->transform()->position()));
+  const Vector2 at = view->WorldToCanvas(Vector2(b->transform()->position()));
   const Vector2 centre{engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2};
   // Written only when it moves: a write stamps a new version, which the physics sync and
   // every kept world pose below would then have to look at again.

@@ -285,14 +285,15 @@ void Engine::RunRoutinesAndTimers() {
   }
   std::erase_if(timers_, [](const std::unique_ptr<TimerEntry>& t) { return t->cancelled || !t->life->alive; });
 
-  auto delayed = std::move(delayedDestroys_);
-  delayedDestroys_.clear();
-  for (auto& d : delayed) {
-    if (!d.object) continue;
+  // In place, without a fresh list every frame: queuing a destruction runs nothing that
+  // could add to this one.
+  std::erase_if(delayedDestroys_, [this](DelayedDestroy& d) {
+    if (!d.object) return true;
     d.remaining -= Time::deltaTime;
-    if (d.remaining <= kTimeEpsilon) QueueDestroy(d.object.get());
-    else delayedDestroys_.push_back(std::move(d));
-  }
+    if (!(d.remaining <= kTimeEpsilon)) return false;
+    QueueDestroy(d.object.get());
+    return true;
+  });
 }
 
 template <void (Component::*Hook)(), unsigned char BaseBit>

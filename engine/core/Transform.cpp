@@ -11,32 +11,23 @@ namespace engine {
 // either way has the same bits. Every change to this transform or an ancestor, and every new
 // parent, stamps a larger version, so a kept pose with the chain's current version is the
 // pose these sums would give now.
-Transform::Pose Transform::WorldPose() const {
-  if (!parent_) return {localPosition_, localRotation_, localScale_};
-  const uint64_t v = version();
-  if (v == poseVersion_) return pose_;
+const Transform::Pose& Transform::NewChildPose() const {
   const Pose p = parent_->WorldPose();
   pose_ = {p.position + p.rotation * Vector3::Scale(p.scale, localPosition_), p.rotation * localRotation_,
            Vector3::Scale(p.scale, localScale_)};
-  poseVersion_ = v;
+  poseVersion_ = version();
   return pose_;
 }
-
-Vector3 Transform::position() const { return parent_ ? WorldPose().position : localPosition_; }
 
 void Transform::SetPosition(Vector3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
   Touch();
 }
 
-Quaternion Transform::rotation() const { return parent_ ? WorldPose().rotation : localRotation_; }
-
 void Transform::SetRotation(Quaternion q) {
   localRotation_ = parent_ ? parent_->rotation().inverse() * q : q;
   Touch();
 }
-
-Vector3 Transform::lossyScale() const { return parent_ ? WorldPose().scale : localScale_; }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
   const Pose w = WorldPose();
@@ -51,6 +42,17 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
   return {d.x / safe(s.x), d.y / safe(s.y), d.z / safe(s.z)};
 }
 
+void Transform::Watch(int delta) {
+  watches_ += delta;
+  watchedBelow_ += delta;
+  AddWatchedAbove(delta);
+}
+
+void Transform::AddWatchedAbove(int n) {
+  if (n == 0) return;
+  for (Transform* t = parent_; t; t = t->parent_) t->watchedBelow_ += n;
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_ || newParent == this) return;
   if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
@@ -60,6 +62,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   DetachFromParent();
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  AddWatchedAbove(watchedBelow_);
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -75,6 +78,7 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  AddWatchedAbove(-watchedBelow_);
   parent_ = nullptr;
   Touch();  // no parent is a new pose for this transform and anything still below it
 }
@@ -105,7 +109,7 @@ Transform* Transform::root() {
   return t;
 }
 
-Transform* Transform::Find(const std::string& childName) const {
+Transform* Transform::Find(std::string_view childName) const {
   for (Transform* c : children_)
     if (c->gameObject()->name == childName) return c;
   return nullptr;

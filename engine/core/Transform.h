@@ -3,6 +3,7 @@
 // hierarchy. Every GameObject owns exactly one; children are listed in sibling order.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,12 +29,12 @@ class Transform {
   void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
 
   // World values.
-  Vector3 position() const;
+  Vector3 position() const { return parent_ ? ChildPose().position : localPosition_; }
   void SetPosition(Vector3 p);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return parent_ ? ChildPose().rotation : localRotation_; }
   void SetRotation(Quaternion q);
   // World scale, ignoring any skew a rotated parent would add.
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return parent_ ? ChildPose().scale : localScale_; }
   float eulerZ() const { return rotation().zAngle(); }
 
   Vector3 TransformPoint(Vector3 local) const;
@@ -55,7 +56,7 @@ class Transform {
   void SetSiblingIndex(int index);
   bool IsChildOf(const Transform* ancestor) const;
   Transform* root();
-  Transform* Find(const std::string& childName) const;
+  Transform* Find(std::string_view childName) const;
 
   // Bumped on every change to this transform or an ancestor; physics uses it to teleport
   // bodies and resize colliders only when something moved.
@@ -69,10 +70,25 @@ class Transform {
   // The stamp of the latest change to any transform: unchanged means nothing anywhere moved.
   static uint64_t changeCount() { return changeCounter_; }
 
+  // Watches, for whatever must follow this transform's pose (physics, for its bodies and
+  // colliders): each one added is taken away again with Watch(-1) on the same transform.
+  // A change to a watched transform, or to an ancestor of one, is counted apart, so a
+  // watcher can tell that nothing it follows has moved while eyes, labels and the camera
+  // move every frame.
+  void Watch(int delta);
+  static uint64_t watchedChangeCount() { return watchedChanges_; }
+  // Something below this transform is watched (it carries a watched child along).
+  bool carriesWatched() const { return watchedBelow_ > watches_; }
+
  private:
   friend class GameObject;
   friend class Engine;
-  void Touch() { localVersion_ = ++changeCounter_; }
+  void Touch() {
+    localVersion_ = ++changeCounter_;
+    if (watchedBelow_ != 0) ++watchedChanges_;
+  }
+  // Adds n to the watched counts of this transform's parent and every ancestor above it.
+  void AddWatchedAbove(int n);
   struct Pose {
     Vector3 position;
     Quaternion rotation;
@@ -82,7 +98,10 @@ class Transform {
   // at every level, and asking each of them alone walks the rest of the way up again. The
   // result is kept until the version moves, so asking again in the same frame, or for a
   // child of an object already asked about, reads versions instead of multiplying.
-  Pose WorldPose() const;
+  Pose WorldPose() const { return parent_ ? ChildPose() : Pose{localPosition_, localRotation_, localScale_}; }
+  // The same for a transform with a parent, read in place where it is still current.
+  const Pose& ChildPose() const { return version() == poseVersion_ ? pose_ : NewChildPose(); }
+  const Pose& NewChildPose() const;
   void DetachFromParent();
 
   GameObject* gameObject_;  // owner
@@ -94,7 +113,10 @@ class Transform {
   uint64_t localVersion_ = ++changeCounter_;
   mutable Pose pose_{};            // the world pose as of poseVersion_
   mutable uint64_t poseVersion_ = 0;  // 0: none kept (stamps start at 1)
+  int watches_ = 0;       // Watch()es on this transform
+  int watchedBelow_ = 0;  // watches on this transform and every descendant
   static inline uint64_t changeCounter_ = 0;
+  static inline uint64_t watchedChanges_ = 0;
 };
 
 }  // namespace engine

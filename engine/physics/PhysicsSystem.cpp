@@ -142,6 +142,7 @@ class World {
     }
     colliders_.clear();
     bodies_.clear();
+    movers_.clear();
     contacts_.Reset();
     pending_ = true;
     world_ = std::make_unique<b2World>(ToB2(kDefaultGravity));
@@ -155,6 +156,7 @@ class World {
     Rigidbody2D::Impl* im = rb->impl();
     if (im->body) return;
     Transform* t = im->transform = rb->transform();
+    t->Watch(+1);
     Pose pose = PoseOf(t);
     if (!pose.position.IsValid() || !std::isfinite(pose.angle)) {
       Debug::LogError("Rigidbody2D on " + NameOf(rb) + ": the object's position is not finite; the body starts at the origin");
@@ -175,6 +177,7 @@ class World {
     im->syncedPosition = pose.position;
     im->syncedAngle = pose.angle;
     bodies_.push_back(im);
+    if (d.type != b2_staticBody) movers_.push_back(im);
     for (Collider2D* c : rb->gameObject()->GetComponentsInChildren<Collider2D>())
       if (c->impl()->registered) Bind(c->impl(), nullptr);
     ApplyMass(im);
@@ -195,6 +198,8 @@ class World {
     world_->DestroyBody(im->body);
     im->body = nullptr;
     std::erase(bodies_, im);
+    std::erase(movers_, im);
+    im->transform->Watch(-1);
   }
 
   // The component itself is going: its colliders fall back to the next body up, or to
@@ -216,6 +221,7 @@ class World {
     if (ci->registered) return;
     ci->registered = true;
     ci->transform = c->transform();
+    ci->transform->Watch(+1);
     colliders_.push_back(ci);
     Bind(ci, nullptr);
   }
@@ -226,6 +232,7 @@ class World {
     Unbind(ci);
     ci->registered = false;
     std::erase(colliders_, ci);
+    ci->transform->Watch(-1);
   }
 
   // Puts the collider's fixtures on the body it belongs to now (its nearest Rigidbody2D,
@@ -415,9 +422,10 @@ class World {
   // Brings the world up to date with the scene: moved transforms teleport their bodies,
   // changed shapes or scales rebuild their fixtures, a re-parented collider finds its body.
   // Checking costs one version read per body and collider, and nothing at all when no
-  // transform anywhere has changed since the last look.
+  // transform that a body or collider sits on, nor any above one, has changed since the
+  // last look (the eyes, the labels and the camera move every frame, the walls do not).
   void Sync() {
-    if (!pending_ && Transform::changeCount() == syncedChanges_) return;
+    if (!pending_ && Transform::watchedChangeCount() == syncedChanges_) return;
     for (auto* rb : bodies_) {
       Transform* t = rb->transform;
       uint64_t v = t->version();
@@ -447,12 +455,20 @@ class World {
       if (c->ownStatic) Teleport(c->ownStatic, t, c->owner);
       if (c->dirty || !(FrameOf(c) == c->built)) Rebuild(c);
     }
-    syncedChanges_ = Transform::changeCount();
+    syncedChanges_ = Transform::watchedChangeCount();
     pending_ = false;
   }
 
   // A shape to rebuild or a move to make: the next sync looks at everything.
   void NotePending() { pending_ = true; }
+
+  // The bodies that can move, in the order of bodies_: the steps' kicks and write-backs
+  // have nothing to do for the rest (most of a level's walls).
+  void RefreshMovers() {
+    movers_.clear();
+    for (auto* rb : bodies_)
+      if (rb->body->GetType() != b2_staticBody) movers_.push_back(rb);
+  }
 
   void Step(float dt) {
     Sync();
@@ -470,7 +486,7 @@ class World {
     // body's sleep timer and keep a resting body awake for ever.
     b2Vec2 g = world_->GetGravity();
     float half = 0.5f * dt;
-    for (auto* rb : bodies_) {
+    for (auto* rb : movers_) {
       b2Body* b = rb->body;
       rb->kicked = b->GetType() == b2_dynamicBody && b->IsAwake() && b->GetGravityScale() != 0.0f;
       if (rb->kicked) b->ApplyLinearImpulseToCenter((-half * b->GetGravityScale() * b->GetMass()) * g, false);
@@ -482,7 +498,7 @@ class World {
     } else {
       world_->Step(dt, kVelocityIterations, kPositionIterations);
     }
-    for (auto* rb : bodies_) {
+    for (auto* rb : movers_) {
       b2Body* b = rb->body;
       if (rb->kicked) b->ApplyLinearImpulseToCenter((half * b->GetGravityScale() * b->GetMass()) * g, false);
     }
@@ -495,14 +511,13 @@ class World {
   // so they do not read as moves at the next sync.
   void WriteBack() {
     bool movedChildren = false;
-    for (auto* rb : bodies_) {
+    for (auto* rb : movers_) {
       b2Body* b = rb->body;
-      if (b->GetType() == b2_staticBody) continue;
       const b2Vec2& p = b->GetPosition();
       float a = b->GetAngle();
       if (p == rb->syncedPosition && a == rb->syncedAngle) continue;
       Transform* t = rb->transform;
-      movedChildren |= t->childCount() > 0;
+      movedChildren |= t->carriesWatched();
       if (!(p == rb->syncedPosition)) t->SetPosition({p.x, p.y, t->position().z});
       if (a != rb->syncedAngle) t->SetRotation(Quaternion::Euler(a * Mathf::Rad2Deg));
       rb->syncedPosition = p;
@@ -512,8 +527,8 @@ class World {
       for (auto* c : rb->colliders) c->seenVersion = c->transform->version();
     }
     // Only these writes happened since the sync, and they are accounted for, unless they
-    // carried children along (a child may have a body of its own to follow).
-    if (!movedChildren) syncedChanges_ = Transform::changeCount();
+    // carried a watched child along (it may have a body of its own to follow).
+    if (!movedChildren) syncedChanges_ = Transform::watchedChangeCount();
   }
 
   const std::vector<Rigidbody2D::Impl*>& bodies() const { return bodies_; }
@@ -529,7 +544,8 @@ class World {
   std::unique_ptr<b2World> world_;
   std::vector<Rigidbody2D::Impl*> bodies_;      // weak, in the order they went live
   std::vector<Collider2D::Impl*> colliders_;    // weak, in the order they went live
-  uint64_t syncedChanges_ = 0;  // Transform::changeCount() when the world was last in step
+  std::vector<Rigidbody2D::Impl*> movers_;      // weak: those of bodies_ that are not static
+  uint64_t syncedChanges_ = 0;  // Transform::watchedChangeCount() when the world was last in step
   bool pending_ = true;
 };
 
@@ -557,6 +573,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   if (b2Body* b = impl_->body; b && b->GetType() != ToB2(type)) {
     b->SetType(ToB2(type));
     ApplyMass(impl_.get());
+    World::Get().RefreshMovers();
   }
 }
 

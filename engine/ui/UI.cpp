@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
@@ -62,11 +63,22 @@ void Slider::SetValue(float v) {
   bool changed = v != value_;
   value_ = v;
   if (GameObject* fill = fillRect.get())
-    if (auto* img = fill->GetComponent<engine::UIImage>()) img->fillAmount = normalizedValue();
+    if (auto* img = FillImage(fill)) img->fillAmount = normalizedValue();
   if (!changed) return;
   auto copy = onValueChanged;
   for (auto& fn : copy)
     if (fn) fn(value_);
+}
+
+// A progress bar is set every frame; its fill keeps its first UIImage until that one is
+// destroyed (a later one goes after it) or another object becomes the fill.
+UIImage* Slider::FillImage(GameObject* fill) {
+  UIImage* img = fillImage_.get();
+  if (!img || img->gameObject() != fill) {
+    fillImage_ = fill->GetComponent<UIImage>();
+    img = fillImage_.get();
+  }
+  return img;
 }
 
 float Slider::normalizedValue() const {
@@ -128,12 +140,12 @@ float Evaluate(const AnimTrack& track, float time) {
   return k.back().second;
 }
 
-GameObject* Resolve(GameObject* root, const std::string& path) {
+GameObject* Resolve(GameObject* root, std::string_view path) {
   Transform* t = root->transform();
   size_t start = 0;
   while (t && start < path.size()) {
     size_t slash = path.find('/', start);
-    std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string_view name = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (!name.empty()) t = t->Find(name);
     if (slash == std::string::npos) break;
     start = slash + 1;

@@ -69,7 +69,9 @@ class Slider : public Component {
   // Pressing or dragging across its UIRect (left = minValue) sets the value.
   bool interactable = false;
  private:
+  UIImage* FillImage(GameObject* fill);
   float value_ = 0;
+  Ref<UIImage> fillImage_;  // weak: the first UIImage on the fill when last looked for
 };
 
 // A control pressed by a pointer (mouse or finger) or by a bound key. Each press is held by

@@ -159,6 +159,33 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
   for (int c : taught) EXPECT_EQ(std::count(taught.begin(), taught.end(), c), 1) << "taught twice: " << c;
 }
 
+// The hint keeps which walls have a mix to teach; a wall whose colour turns into an
+// untaught mix while nothing else in the scenes changes is taught on the next frame.
+TEST_F(PlayExperienceTest, AWallTurningToAnUntaughtMixIsTaughtOnTheNextFrame) {
+  if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  Game::colorMode = MyFunctions::Mode::colors3;  // the walls start in primaries: nothing to teach
+  Load(kLevel1);
+  Click("TapToStart");
+  Step(2);
+  ASSERT_TRUE(Game::started);
+  auto* hint = engine::FindFirst<MixHint>();
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_TRUE(hint && camera);
+  EXPECT_EQ(hint->shownCode(), -1);
+  Wall* shown = nullptr;
+  for (Wall* w : engine::FindAll<Wall>()) {
+    const engine::Vector3 p = w->transform()->position();
+    const engine::Vector2 c = camera->WorldToCanvas({p.x, p.y});
+    if (c.x > 0 && c.x < engine::Canvas::kWidth && c.y > 0 && c.y < engine::Canvas::kHeight) shown = w;
+  }
+  ASSERT_NE(shown, nullptr);
+  Step();
+  EXPECT_EQ(hint->shownCode(), -1);
+  shown->code(4);  // purple
+  Step();
+  EXPECT_EQ(hint->shownCode(), 4);
+}
+
 TEST_F(PlayExperienceTest, NextLevelOpensLevelTwoAfterAFirstWinOfLevelOne) {
   if (!content::HasPlayScene(kLevel2)) GTEST_SKIP() << "level 2 has no data yet";
   Load(kLevel1);

@@ -446,6 +446,61 @@ TEST_F(PhysicsTest, ChildColliderRidesOnItsParentsBody) {
   EXPECT_EQ(hit.collider->attachedRigidbody(), rb);
 }
 
+// A flying ball writes its pose back after every step, and other objects move between
+// steps; a collider must follow whatever carries it, however far up, and stop following
+// an object it has been taken off. Each case moves one object between two steps and says
+// where the post (a static box whose parent and grandparent have no body) must be found
+// by the steps and queries after it.
+TEST_F(PhysicsTest, CollidersFollowWhatCarriesThemAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::function<void(Transform& post, Transform& cart, Transform& truck, Transform& other)> move;
+    float postX;  // metres
+  };
+  const Case cases[] = {
+      {"the cart under it", [](Transform&, Transform& cart, Transform&, Transform&) { cart.SetLocalPosition({2, 0, 0}); }, 7},
+      {"the truck two up", [](Transform&, Transform&, Transform& truck, Transform&) { truck.SetPosition({8, 0, 0}); }, 8},
+      {"a cart it was taken off",
+       [](Transform& post, Transform& cart, Transform&, Transform&) {
+         post.SetParent(nullptr);
+         cart.SetLocalPosition({2, 0, 0});
+       },
+       5},
+      {"a new carrier",
+       [](Transform& post, Transform&, Transform&, Transform& other) {
+         post.SetParent(&other);
+         other.SetPosition({-3, 0, 0});
+       },
+       2},
+      {"an empty sibling", [](Transform&, Transform&, Transform&, Transform& other) { other.SetPosition({9, 0, 0}); }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Reset();
+    GameObject* ball = Ball("ball", {-20, 0});
+    Body(ball)->SetGravityScale(0);
+    Body(ball)->SetVelocity({0, 1});
+    GameObject* truck = CreateGameObject("truck");
+    truck->transform()->SetPosition({5, 0});
+    GameObject* cart = CreateGameObject("cart", truck->transform());
+    GameObject* post = Box("post", {5, 0}, {0.5f, 0.5f});
+    post->transform()->SetParent(cart->transform());
+    GameObject* other = CreateGameObject("other");
+    other->transform()->SetPosition({0, 0});
+    Step(3);  // the ball's write-backs are all the world has seen move
+    c.move(*post->transform(), *cart->transform(), *truck->transform(), *other->transform());
+    Step(2);
+    EXPECT_FLOAT_EQ(post->transform()->position().x, c.postX);
+    RaycastHit2D hit = Physics2D::Raycast({c.postX, 3}, {0, -1}, 6);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->gameObject(), post);
+    EXPECT_NEAR(hit.point.y, 0.25f, 1e-4f);
+    if (c.postX != 5) {
+      EXPECT_FALSE(Physics2D::Raycast({5, 3}, {0, -1}, 6));  // gone from the old place
+    }
+  }
+}
+
 TEST_F(PhysicsTest, BodiesLiveWhileTheirComponentsAreEnabledAndObjectsActive) {
   GameObject* ball = Ball("ball", {0, 5});
   GameObject* wall = Box("wall", {0, 0}, {1, 1});

@@ -311,4 +311,40 @@ TEST_F(ButtonTest, SliderClampsFollowsWithItsFillAndDrags) {
   EXPECT_EQ(changes, (std::vector<float>{3, 4}));
 }
 
+// The slider keeps the fill's image between values; whatever happens to the fill, the
+// value lands on the image the fill object has now.
+TEST_F(ButtonTest, SliderFillFollowsANewFillAndANewImage) {
+  auto* canvas = MakeCanvas();
+  auto* go = CreateGameObject("Slider", canvas->transform());
+  auto* slider = go->AddComponent<Slider>();
+  auto* first = CreateGameObject("First fill", go->transform());
+  auto* firstImage = first->AddComponent<UIImage>();
+  slider->fillRect = first;
+  slider->SetValue(0.25f);
+  EXPECT_FLOAT_EQ(firstImage->fillAmount, 0.25f);
+
+  auto* second = CreateGameObject("Second fill", go->transform());
+  auto* secondImage = second->AddComponent<UIImage>();
+  slider->fillRect = second;
+  slider->SetValue(0.5f);
+  EXPECT_FLOAT_EQ(secondImage->fillAmount, 0.5f);
+  EXPECT_FLOAT_EQ(firstImage->fillAmount, 0.25f);
+
+  // Its image destroyed, the fill's next one takes the value; with none left, nothing does.
+  auto* spare = second->AddComponent<UIImage>();
+  Destroy(secondImage);
+  Step();
+  slider->SetValue(0.75f);
+  EXPECT_FLOAT_EQ(spare->fillAmount, 0.75f);
+  Destroy(spare);
+  Step();
+  slider->SetValue(1.0f);
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+
+  // Back to the first fill, whose image was never destroyed.
+  slider->fillRect = first;
+  slider->SetValue(0.5f);
+  EXPECT_FLOAT_EQ(firstImage->fillAmount, 0.5f);
+}
+
 }  // namespace
