@@ -92,7 +92,8 @@ engine::SpritePtr CachedPaintings::Next(std::string name, const Canvas& sized, c
         s.pixelsPerUnit == sized.pixelsPerUnit())
       image = Take(index);  // none when its bytes do not unpack: painted, and the entry made anew
   }
-  if (image) {
+  const bool taken = image != nullptr;
+  if (taken) {
     ++taken_;
   } else {
     // From here on the entry no longer follows this build's paintings: the rest is painted.
@@ -102,11 +103,15 @@ engine::SpritePtr CachedPaintings::Next(std::string name, const Canvas& sized, c
     ++painted_;
   }
   ++count_;
-  if (differs_)
-    kept_.push_back({name, image->width, image->height, sized.pixelsPerUnit(),
-                     std::make_shared<const std::vector<uint8_t>>(
-                         engine::PreparedCache::Pack(image->rgba.data(), image->rgba.size()))});
-  return HeldPainting(std::move(name), sized, std::move(image), std::move(repaint), dither, held);
+  std::shared_ptr<const std::vector<uint8_t>> packed;
+  if (differs_) {
+    packed = std::make_shared<const std::vector<uint8_t>>(engine::PreparedCache::Pack(image->rgba.data(), image->rgba.size()));
+    kept_.push_back({name, image->width, image->height, sized.pixelsPerUnit(), packed});
+  }
+  // A painted picture may wait for its first draw in the packed form the entry keeps; one
+  // taken from the entry was unpacked, and so checked, already.
+  return HeldPainting(std::move(name), sized, std::move(image), std::move(repaint), dither, held,
+                      taken ? nullptr : std::move(packed));
 }
 
 void CachedPaintings::Save() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/app/Application.h"
+#include "engine/app/PreparedCache.h"
 #include "engine/render/Texels.h"
 
 namespace content::art {
@@ -170,15 +171,27 @@ engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::funct
 }
 
 engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::shared_ptr<const Image> pixels,
-                               std::function<Canvas()> paint, bool dither, Held held) {
+                               std::function<Canvas()> paint, bool dither, Held held,
+                               std::shared_ptr<const std::vector<uint8_t>> packed) {
   if (!engine::TexturesKeepPixels()) return engine::MakeSprite(std::move(name), std::move(pixels), sized.pixelsPerUnit());
-  engine::SpritePtr sprite = PaintLater(std::move(name), sized, std::move(paint), dither);
+  engine::SpritePtr sprite = PaintLater(std::move(name), sized, paint, dither);
   pixels = sprite->Checked(std::move(pixels));
   const int halvings = engine::TextureHalvings();
   // Only pictures of more texels than the cache looks at for a flat colour (a few dozen).
   constexpr int kMinSide = 16;
   if (held == Held::pixels || halvings <= 0 || pixels->width < kMinSide || pixels->height < kMinSide) {
-    sprite->painter->pixels = std::move(pixels);
+    if (packed && !packed->empty()) {
+      // Most such art waits long for its first draw, some for ever: packed it is a tenth.
+      sprite->painter->unpack = [packed = std::move(packed), w = pixels->width, h = pixels->height,
+                                 paint = std::move(paint), dither] {
+        Image image(w, h);
+        if (engine::PreparedCache::Unpack(packed->data(), packed->size(), image.rgba.data(), image.rgba.size()))
+          return image;
+        return paint().ToImage(dither);  // not expected: this run packed them
+      };
+    } else {
+      sprite->painter->pixels = std::move(pixels);
+    }
     return sprite;
   }
   // What the texture cache makes of the pixels on upload, done here: the same texels.

@@ -466,9 +466,11 @@ bool CachingPaintings();
 engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint,
                                  std::function<Canvas()> repaint, bool dither = false, Held held = Held::pixels);
 // A sprite of `sized`'s size showing `pixels` (painted by paint(), now or in an earlier run),
-// held as PaintedNow holds what it paints.
+// held as PaintedNow holds what it paints; where it would keep the pixels whole and they
+// were packed (PreparedCache::Pack) as `packed`, it holds those until they are asked for.
 engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::shared_ptr<const Image> pixels,
-                               std::function<Canvas()> paint, bool dither, Held held);
+                               std::function<Canvas()> paint, bool dither, Held held,
+                               std::shared_ptr<const std::vector<uint8_t>> packed = nullptr);
 
 template <class Paint>
 engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false, Held held = Held::pixels) {

@@ -86,7 +86,7 @@ void Echo::Process(float inLeft, float inRight, float& outLeft, float& outRight)
   if (++pos == static_cast<int>(left.size())) pos = 0;
 }
 
-float Peak(const std::vector<float>& samples) {
+float Peak(std::span<const float> samples) {
   float peak = 0.0f;
   for (float s : samples) peak = std::max(peak, std::fabs(s));
   return peak;

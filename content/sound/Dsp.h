@@ -4,9 +4,11 @@
 // clocks), so the same build renders the same bytes every time.
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Scratch.h"
 
 namespace content::sound {
 
@@ -231,7 +233,7 @@ class Echo {
 
 // A stereo float buffer, interleaved like the clips it becomes.
 struct StereoBuffer {
-  std::vector<float> samples;  // frames * 2
+  engine::ScratchVector<float> samples;  // frames * 2
   explicit StereoBuffer(int frames = 0) : samples(static_cast<size_t>(frames) * 2, 0.0f) {}
   int Frames() const { return static_cast<int>(samples.size() / 2); }
 };
@@ -246,7 +248,7 @@ inline float SoftClip(float x, float knee, float ceiling) {
   return x < 0.0f ? -y : y;
 }
 
-float Peak(const std::vector<float>& samples);
+float Peak(std::span<const float> samples);
 
 // Scales a buffer so its peak reaches `peakLinear` and converts it to a 16-bit clip. An
 // all-silent buffer stays silent.

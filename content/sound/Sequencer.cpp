@@ -235,8 +235,8 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
   const int frames = LoopFrames(song);
   const double framesPerTick = static_cast<double>(frames) / (song.bars * kTicksPerBar);
   StereoBuffer mix(frames);
-  std::vector<float> roomSend(frames, 0.0f);
-  std::vector<float> echoSend(frames, 0.0f);
+  engine::ScratchVector<float> roomSend(frames, 0.0f);
+  engine::ScratchVector<float> echoSend(frames, 0.0f);
 
   // Most notes repeat (drums every bar, chords every few), so each distinct one renders once,
   // and is let go after its last use: a song's parts come one after another, so only the

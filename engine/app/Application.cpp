@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -303,6 +304,12 @@ std::string Application::DescribeSize(uint64_t bytes) {
 }
 
 bool Application::WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  const std::span<const uint8_t> whole(bytes);
+  return WriteAllBytes(path, std::span(&whole, 1), Durability::flushed, error);
+}
+
+bool Application::WriteAllBytes(const std::string& path, std::span<const std::span<const uint8_t>> runs,
+                                Durability durability, std::string* error) {
   namespace fs = std::filesystem;
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
@@ -311,22 +318,36 @@ bool Application::WriteAllBytes(const std::string& path, const std::vector<uint8
   fs::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot create " + tmp + ": " + std::strerror(errno));
-  size_t off = 0;
-  while (off < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return fail("cannot write " + tmp + ": " + why);
-    }
-    off += static_cast<size_t>(n);
+  // A name of this process's own that no file has yet: two writes of one path at once (a
+  // cache entry made again while the first is still written) never share a temporary.
+  static std::atomic<unsigned> writes{0};
+  std::string tmp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 8; ++tries) {
+    tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;  // only a dead writer's leftover is worth a new name
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (fd < 0) return fail("cannot create " + tmp + ": " + std::strerror(errno));
+  auto undo = [&](const std::string& what) {
+    std::string why = std::strerror(errno);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail(what + tmp + ": " + why);
+  };
+  for (std::span<const uint8_t> run : runs) {
+    while (!run.empty()) {
+      ssize_t n = ::write(fd, run.data(), run.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = ENOSPC;
+        return undo("cannot write ");
+      }
+      run = run.subspan(static_cast<size_t>(n));
+    }
+  }
+  if (durability == Durability::flushed && ::fsync(fd) != 0) return undo("cannot flush ");
+  if (::close(fd) != 0) {
     std::string why = std::strerror(errno);
     ::unlink(tmp.c_str());
     return fail("cannot flush " + tmp + ": " + why);
@@ -336,7 +357,7 @@ bool Application::WriteAllBytes(const std::string& path, const std::vector<uint8
     ::unlink(tmp.c_str());
     return fail("cannot replace " + path + ": " + why);
   }
-  FlushPersistentData();
+  if (durability == Durability::flushed) FlushPersistentData();
   return true;
 }
 

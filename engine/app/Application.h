@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,10 +84,18 @@ class Application {
                                                           std::string* error = nullptr);
   // "512 bytes", "4 KiB", "1 MiB", "4.0 GiB": a file size for messages.
   static std::string DescribeSize(uint64_t bytes);
-  // Writes through a temporary file in the same directory, flushed, then renamed over the
-  // target, so a crash mid-write leaves the previous file whole. False on failure.
+  // Writes through a temporary file in the same directory (a new name, so nothing planted
+  // there is followed), flushed, then renamed over the target, so a crash mid-write leaves
+  // the previous file whole. False on failure.
   static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes,
                             std::string* error = nullptr);
+  // What a write waits for before its rename: the disk (a save, which a crash must not take
+  // back), or nothing (a cache, whose entry a crash only costs being made again; a start
+  // should not wait for the disk over it).
+  enum class Durability { flushed, unflushed };
+  // The same, of `runs` in turn, so a file made of parts is never joined in memory first.
+  static bool WriteAllBytes(const std::string& path, std::span<const std::span<const uint8_t>> runs,
+                            Durability durability, std::string* error = nullptr);
   // To call after files under the data directory changed. On the desktop they are on disk
   // already; a browser page copies them to its IndexedDB now, so that a tab closed right
   // after a save keeps it. WriteAllBytes calls it itself.

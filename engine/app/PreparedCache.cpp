@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "engine/app/Application.h"
@@ -14,11 +16,9 @@
 
 #if !defined(__EMSCRIPTEN__)
 #include <elf.h>
-#include <fcntl.h>
 #include <link.h>
 #include <lz4.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <xxhash.h>
 #endif
 
@@ -49,13 +49,16 @@ void NoteFailure(const std::string& why) {
   if (!said.exchange(true)) Debug::Log("prepared cache: not kept (" + why + "); each start prepares anew");
 }
 
-// Entry files: the header, then the contents as stored (LZ4-compressed, or as they are when
-// that does not pay: then the two sizes are equal), which the checksum covers. Numbers are
-// the machine's own order: an entry read on another kind of machine fails its checks and is
-// made again.
+// Entry files: the header, then the contents, which the checksum covers. Numbers are the
+// machine's own order: an entry read on another kind of machine fails its checks and is
+// made again. The contents are stored as their makers give them: the pictures come packed
+// one by one, and the sounds do not pack by a tenth; packing the whole again would only
+// hold a second and a third copy of it while it is written.
 constexpr char kMagic[8] = {'H', 'U', 'E', 'P', 'R', 'E', 'P', '1'};
-constexpr uint32_t kFormat = 2;  // the layout below; the build id covers what the contents mean
+constexpr uint32_t kFormat = 3;  // the layout below; the build id covers what the contents mean
 constexpr uint32_t kMaxText = 4096;  // longest build, name or settings text
+constexpr size_t kMaxHeaderBytes = sizeof kMagic + 4 * sizeof(uint32_t) + 3 * kMaxText + 2 * sizeof(uint64_t);
+constexpr auto kStale = std::chrono::minutes(1);  // a temporary this old is no live write's
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   const auto* p = reinterpret_cast<const uint8_t*>(&v);
@@ -70,77 +73,58 @@ void PutText(std::vector<uint8_t>& out, const std::string& text) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-// Reads exactly `size` bytes at the file's position; false on an error or an early end.
-bool ReadFully(int fd, void* into, size_t size) {
-  auto* p = static_cast<uint8_t*>(into);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool WriteFully(int fd, const void* from, size_t size) {
-  const auto* p = static_cast<const uint8_t*>(from);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// No fsync: an entry cut short by a crash fails its checks and is made again, and a start
-// should not wait for the disk over a cache.
+// Written straight from the makers' pieces: the entry is never joined in memory.
 void WriteEntry(const std::string& directory, const std::string& build, const std::string& name,
                 const std::string& settings, const std::vector<PreparedCache::Piece>& pieces) {
-  std::error_code ec;
-  std::filesystem::create_directories(directory, ec);
-  if (ec) return NoteFailure("cannot make " + directory + ": " + ec.message());
   uint64_t size = 0;
   for (const auto& piece : pieces) size += piece.size;
   if (size > PreparedCache::kMaxEntryBytes) return NoteFailure(name + " is too large to keep");
-  // Compressed when that saves a tenth: the pictures shrink to a fraction (much of them is
-  // clear), the music hardly, and a warm start on a cold disk reads what is stored.
-  std::vector<uint8_t> whole;
-  whole.reserve(size);
-  for (const auto& piece : pieces)
-    whole.insert(whole.end(), static_cast<const uint8_t*>(piece.data), static_cast<const uint8_t*>(piece.data) + piece.size);
-  const std::vector<uint8_t> packed = PreparedCache::Pack(whole.data(), whole.size());
-  const bool compressed = !packed.empty() && packed.size() < size - size / 10;
-  const std::vector<uint8_t>& stored = compressed ? packed : whole;
-
+  std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> sum(XXH3_createState(), &XXH3_freeState);
+  if (!sum || XXH3_64bits_reset(sum.get()) != XXH_OK) return NoteFailure("no memory to check " + name);
+  std::vector<std::span<const uint8_t>> runs(1);
+  for (const auto& piece : pieces) {
+    XXH3_64bits_update(sum.get(), piece.data, piece.size);
+    runs.emplace_back(static_cast<const uint8_t*>(piece.data), piece.size);
+  }
   std::vector<uint8_t> header(kMagic, kMagic + sizeof kMagic);
   PutU32(header, kFormat);
   PutText(header, build);
   PutText(header, name);
   PutText(header, settings);
   PutU64(header, size);
-  PutU64(header, stored.size());
-  PutU64(header, XXH3_64bits(stored.data(), stored.size()));
+  PutU64(header, XXH3_64bits_digest(sum.get()));
+  runs.front() = header;
+  std::string why;
+  if (!Application::WriteAllBytes(directory + "/" + FileName(name), runs, Application::Durability::unflushed, &why))
+    NoteFailure(why);
+}
 
-  const std::string path = directory + "/" + FileName(name);
-  std::string temporary = path + ".tmp-XXXXXX";
-  Fd out{::mkostemp(temporary.data(), O_CLOEXEC)};
-  if (out.fd < 0) return NoteFailure("cannot write in " + directory + ": " + std::strerror(errno));
-  const bool written = WriteFully(out.fd, header.data(), header.size()) && WriteFully(out.fd, stored.data(), stored.size());
-  const int closed = ::close(std::exchange(out.fd, -1));
-  if (!written || closed != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return NoteFailure("cannot write " + path + ": " + why);
+// Whether a file in the cache directory is the temporary of an entry's write (an entry's
+// file name, then ".tmp-" and the writer's mark), as a write that crashed leaves it.
+bool IsEntryTemporary(const std::string& file) {
+  static constexpr std::string_view kMark = ".bin.tmp-";
+  const size_t mark = file.find(kMark);
+  if (mark == std::string::npos || mark == 0) return false;
+  auto ok = [](std::string_view part, bool dash) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [dash](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || (!dash && c == '_');
+    });
+  };
+  const std::string_view whole(file);
+  return ok(whole.substr(0, mark), false) && ok(whole.substr(mark + kMark.size()), true);
+}
+
+// Removes what crashed writes left: only such temporaries, only plain files (nothing else
+// planted at such a name is ours), and only ones old enough that no live write, of this
+// process or another sharing the cache, still has them open.
+void RemoveStaleTemporaries(const std::string& directory) {
+  std::error_code ec;
+  const auto now = std::chrono::system_clock::now();
+  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    struct stat st {};
+    if (!IsEntryTemporary(file) || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec) >= kStale) ::unlink(it->path().c_str());
   }
 }
 
@@ -202,10 +186,15 @@ std::string ElfBuildId() {
 }  // namespace
 
 void PreparedCache::Open(const std::string& directory, const std::string& build) {
-  CacheState& s = State();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.directory = build.empty() ? "" : directory;
-  s.build = directory.empty() ? "" : build;
+  {
+    CacheState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.directory = build.empty() ? "" : directory;
+    s.build = directory.empty() ? "" : build;
+  }
+#if !defined(__EMSCRIPTEN__)
+  if (!directory.empty() && !build.empty()) RemoveStaleTemporaries(directory);
+#endif
 }
 
 void PreparedCache::Close() { Open("", ""); }
@@ -244,36 +233,23 @@ std::optional<std::vector<uint8_t>> PreparedCache::Read(const std::string& name,
     build = s.build;
   }
   if (directory.empty()) return std::nullopt;
-  // Non-blocking, so a FIFO planted there is refused instead of waited on.
-  Fd in{::open((directory + "/" + FileName(name)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  struct stat st {};
-  if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
-  // The header is read whole first: it is short, and bounded by the longest it may be.
-  std::vector<uint8_t> head(std::min<uint64_t>(fileSize, sizeof kMagic + 4 * sizeof(uint32_t) + 3 * kMaxText + 24));
-  if (!ReadFully(in.fd, head.data(), head.size())) return std::nullopt;
-  Header h{head.data(), head.data() + head.size()};
+  std::optional<std::vector<uint8_t>> bytes =
+      Application::ReadAllBytes(directory + "/" + FileName(name), kMaxHeaderBytes + kMaxEntryBytes);
+  if (!bytes) return std::nullopt;
+  Header h{bytes->data(), bytes->data() + bytes->size()};
   char magic[sizeof kMagic];
   uint32_t format = 0;
   std::string itsBuild, itsName, itsSettings;
-  uint64_t size = 0, storedSize = 0, checksum = 0;
+  uint64_t size = 0, checksum = 0;
   if (!h.Take(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || !h.Take(&format, sizeof format) ||
       format != kFormat || !h.Text(itsBuild) || !h.Text(itsName) || !h.Text(itsSettings) || !h.Take(&size, sizeof size) ||
-      !h.Take(&storedSize, sizeof storedSize) || !h.Take(&checksum, sizeof checksum))
+      !h.Take(&checksum, sizeof checksum))
     return std::nullopt;
   if (itsBuild != build || itsName != name || itsSettings != settings) return std::nullopt;  // stale
-  const uint64_t headerSize = static_cast<uint64_t>(h.at - head.data());
-  if (size > kMaxEntryBytes || storedSize > size || fileSize != headerSize + storedSize)
-    return std::nullopt;  // truncated or grown
-  std::vector<uint8_t> stored(storedSize);
-  const size_t already = head.size() - headerSize;  // stored bytes read with the header
-  std::memcpy(stored.data(), h.at, already);
-  if (!ReadFully(in.fd, stored.data() + already, stored.size() - already)) return std::nullopt;
-  if (XXH3_64bits(stored.data(), stored.size()) != checksum) return std::nullopt;  // damaged
-  if (storedSize == size) return stored;
-  std::vector<uint8_t> contents(size);
-  if (!Unpack(stored.data(), stored.size(), contents.data(), contents.size())) return std::nullopt;
-  return contents;
+  if (size > kMaxEntryBytes || static_cast<uint64_t>(h.end - h.at) != size) return std::nullopt;  // truncated or grown
+  if (XXH3_64bits(h.at, size) != checksum) return std::nullopt;  // damaged
+  bytes->erase(bytes->begin(), bytes->begin() + (h.at - bytes->data()));  // in place: no second copy
+  return bytes;
 }
 
 std::vector<uint8_t> PreparedCache::Pack(const void* data, size_t size) {

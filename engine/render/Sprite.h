@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/render/Image.h"
 
@@ -29,6 +31,10 @@ struct Sprite {
     std::function<Image()> paint;
     std::mutex mutex;
     std::shared_ptr<const Image> pixels;  // once painted and kept
+    // Held in the pixels' stead until they are first asked for, where they were packed
+    // anyway (for the prepared cache) and are a small share of their size packed: makes
+    // them, far sooner than paint. Let go once used, or with the pixels.
+    std::function<Image()> unpack;
     // Kept in the pixels' stead where the window shows the picture smaller than it is
     // painted: what its texture is made from (engine/render/Texels.h), the pixels bled into
     // their clear texels and halved `halvings` times, and whether every pixel was opaque.
@@ -48,7 +54,10 @@ struct Sprite {
   std::shared_ptr<const Image> Pixels() const {
     if (!painter) return image;
     std::lock_guard<std::mutex> lock(painter->mutex);
-    if (!painter->pixels) painter->pixels = Checked(painter->paint());
+    if (!painter->pixels) {
+      if (std::function<Image()> unpack = std::exchange(painter->unpack, nullptr)) painter->pixels = Checked(unpack());
+      else painter->pixels = Checked(painter->paint());
+    }
     return painter->pixels;
   }
   // The same pixels for a caller that reads them once and keeps what it learnt (the shape
@@ -59,18 +68,36 @@ struct Sprite {
     {
       std::lock_guard<std::mutex> lock(painter->mutex);
       if (painter->pixels) return painter->pixels;
-      paint = painter->paint;
+      paint = painter->unpack ? painter->unpack : painter->paint;
     }
     return Checked(paint());
+  }
+  // The pixels, when they wait packed, made for a caller that turns them into something
+  // else at once (a texture) and may have them: they are held packed no longer. Nullopt for
+  // any other sprite, whose Pixels() the caller reads instead.
+  std::optional<Image> TakeUnpacked() const {
+    if (!painter) return std::nullopt;
+    std::function<Image()> unpack;
+    {
+      std::lock_guard<std::mutex> lock(painter->mutex);
+      if (painter->pixels || !painter->unpack) return std::nullopt;
+      unpack = std::exchange(painter->unpack, nullptr);
+    }
+    Image pixels = unpack();
+    if (!image || pixels.width != image->width || pixels.height != image->height)
+      throw std::logic_error("the sprite " + name + " unpacked to another size than it promised");
+    return pixels;
   }
   // Lets the kept pixels of a sprite that can paint them again go: a texture holds them
   // now, and the next Pixels() paints them anew. Nothing for a sprite made with its pixels.
   void ForgetPixels() const {
     if (!painter) return;
     std::shared_ptr<const Image> gone, goneTexels;  // freed outside the lock
+    std::function<Image()> goneUnpack;
     std::lock_guard<std::mutex> lock(painter->mutex);
     gone = std::move(painter->pixels);
     goneTexels = std::move(painter->texels.image);
+    goneUnpack = std::exchange(painter->unpack, nullptr);
   }
   // The texels kept for a texture halved at least `halvings` times; none (a null image)
   // when there are none that coarse, and the texture is made from Pixels().
@@ -80,11 +107,11 @@ struct Sprite {
     if (!painter->texels.image || painter->texels.halvings > halvings) return {};
     return painter->texels;
   }
-  // Whether the pixels are kept (always, for a sprite made with them).
+  // Whether the pixels are kept, or held packed (always, for a sprite made with them).
   bool painted() const {
     if (!painter) return true;
     std::lock_guard<std::mutex> lock(painter->mutex);
-    return painter->pixels != nullptr;
+    return painter->pixels != nullptr || painter->unpack != nullptr;
   }
 
   std::shared_ptr<const Image> Checked(Image pixels) const {

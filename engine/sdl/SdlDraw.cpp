@@ -134,6 +134,12 @@ bool TextureCache::Prepare(SDL_Renderer* renderer, const engine::Image& image, i
     return false;
   w = image.width, h = image.height;
   px.assign(image.rgba.begin(), image.rgba.begin() + static_cast<size_t>(w) * h * 4);
+  PrepareOwn(renderer, halvings, opaque, windowFormat, px, w, h, format, bled);
+  return true;
+}
+
+void TextureCache::PrepareOwn(SDL_Renderer* renderer, int halvings, bool* opaque, Uint32 windowFormat,
+                              std::vector<uint8_t>& px, int& w, int& h, Uint32& format, bool bled) {
   if (opaque && !bled) {
     *opaque = true;
     for (size_t i = 3; i < px.size() && *opaque; i += 4) *opaque = px[i] == 255;
@@ -154,7 +160,6 @@ bool TextureCache::Prepare(SDL_Renderer* renderer, const engine::Image& image, i
                  ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888)
                  : (SDL_ISPIXELFORMAT_ALPHA(format) ? format : 0);
   if (!format) format = SDL_PIXELFORMAT_RGBA32;
-  return true;
 }
 
 namespace {
@@ -171,6 +176,23 @@ SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& i
   int w = 0, h = 0;
   Uint32 format = 0;
   if (!Prepare(renderer, image, halvings, opaque, windowFormat, px, w, h, format, bled)) return nullptr;
+  return Create(renderer, px, w, h, format);
+}
+
+SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, engine::Image&& image, int halvings, bool* opaque,
+                                  Uint32 windowFormat) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+    return nullptr;
+  std::vector<uint8_t> px = std::move(image.rgba);
+  px.resize(static_cast<size_t>(image.width) * image.height * 4);
+  int w = image.width, h = image.height;
+  Uint32 format = 0;
+  PrepareOwn(renderer, halvings, opaque, windowFormat, px, w, h, format, false);
+  return Create(renderer, px, w, h, format);
+}
+
+SDL_Texture* TextureCache::Create(SDL_Renderer* renderer, std::vector<uint8_t>& px, int w, int h, Uint32 format) {
   SDL_Texture* tex = nullptr;
   if (format != SDL_PIXELFORMAT_RGBA32) {
     std::vector<uint8_t> native;
@@ -311,6 +333,10 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
     // Kept already bled and halved, from a picture of more than UniformColour looks at.
     e.opaque = kept.opaque;
     e.texture = Upload(renderer_, *kept.image, want - kept.halvings, &e.opaque, windowFormat_, true);
+  } else if (std::optional<engine::Image> own = sprite.TakeUnpacked()) {
+    // Made for this upload alone: bled and halved in its own buffer, not a copy of it.
+    e.uniform = UniformColour(*own);
+    e.texture = Upload(renderer_, std::move(*own), want, &e.opaque, windowFormat_);
   } else {
     const std::shared_ptr<const engine::Image> pixels = sprite.Pixels();
     e.texture = Upload(renderer_, *pixels, want, &e.opaque, windowFormat_);

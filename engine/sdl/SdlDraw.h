@@ -96,6 +96,9 @@ class TextureCache {
   // *opaque says whether the picture they came from was opaque.
   static SDL_Texture* Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings = 0,
                              bool* opaque = nullptr, Uint32 windowFormat = 0, bool bled = false);
+  // The same of pixels the upload may have: bled and halved in their own buffer.
+  static SDL_Texture* Upload(SDL_Renderer* renderer, engine::Image&& image, int halvings, bool* opaque,
+                             Uint32 windowFormat);
 
  private:
   struct Entry {
@@ -117,6 +120,11 @@ class TextureCache {
   // would fall back to RGBA32 or could not convert.
   static bool Prepare(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque, Uint32 windowFormat,
                       std::vector<uint8_t>& out, int& w, int& h, Uint32& format, bool bled = false);
+  // Prepare's work on texels of its own, w x h in RGBA32, changed in place.
+  static void PrepareOwn(SDL_Renderer* renderer, int halvings, bool* opaque, Uint32 windowFormat,
+                         std::vector<uint8_t>& px, int& w, int& h, Uint32& format, bool bled);
+  // A texture of the prepared texels.
+  static SDL_Texture* Create(SDL_Renderer* renderer, std::vector<uint8_t>& px, int w, int h, Uint32 format);
   void Drop(Entry& e);
   SDL_Renderer* renderer_;  // weak: the platform owns it
   bool software_;

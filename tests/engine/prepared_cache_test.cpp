@@ -1,11 +1,14 @@
 // The cache of prepared work: an entry reads back only whole and only for the build, name
 // and settings that wrote it; anything else reads as nothing, and a cache that cannot be
 // written costs one log line, never an error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -130,6 +133,66 @@ TEST_F(PreparedCacheTest, ACacheThatCannotBeWrittenIsNoErrorAndSaysSoOnce) {
   PreparedCache::Close();
   PreparedCache::Write("c", "", PiecesOf({{1}}));
   EXPECT_FALSE(PreparedCache::Read("c", ""));
+}
+
+TEST_F(PreparedCacheTest, AWriteFollowsNothingPlantedAtATemporarysName) {
+  // Links to the player's file at the names this process would once have written through
+  // (the application's writer's ".tmp-PID") and would write through first now.
+  WriteFile(root / "precious", {1});
+  const fs::path dir = root / "cache";
+  fs::create_directories(dir);
+  PreparedCache::Open(dir.string(), "build A");
+  const std::string entry = PreparedCache::PathOf("pictures"), saved = (dir / "saved").string();
+  const std::string pid = std::to_string(getpid());
+  for (const std::string& target : {entry, saved})
+    for (const std::string& name : {target + ".tmp-" + pid, target + ".tmp-" + pid + "-0"})
+      fs::create_symlink(root / "precious", name);
+  PreparedCache::Write("pictures", "", PiecesOf({{4, 5}, {6}}));
+  EXPECT_EQ(PreparedCache::Read("pictures", ""), (std::vector<uint8_t>{4, 5, 6}));
+  EXPECT_TRUE(engine::Application::WriteAllBytes(saved, {8, 9}));  // as a save is written: flushed
+  EXPECT_EQ(ReadFile(saved), (std::vector<uint8_t>{8, 9}));
+  EXPECT_EQ(ReadFile(root / "precious"), std::vector<uint8_t>{1});
+}
+
+TEST_F(PreparedCacheTest, OpeningRemovesOnlyTheTemporariesThatCrashedWritesLeft) {
+  const fs::path dir = root / "cache";
+  fs::create_directories(dir);
+  WriteFile(root / "precious", {1});
+  auto age = [](const fs::path& p, int seconds) {
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+  };
+  struct Planted {
+    const char* name;
+    int ageSeconds;
+    bool removed;
+  };
+  const Planted planted[] = {
+      {"art-balls.bin.tmp-Ab12Cd", 120, true},          // an older build's temporary
+      {"sound-music-menu.bin.tmp-4242-7", 61, true},  // this one's
+      {"art-balls.bin.tmp-Zz99Yy", 5, false},          // a write still going, maybe another start's
+      {"art-balls.bin", 120, false},                   // an entry
+      {"notes.tmp-Ab12Cd", 120, false},                // not the cache's
+      {"art balls.bin.tmp-Ab12Cd", 120, false},        // no entry's name
+  };
+  for (const Planted& p : planted) {
+    WriteFile(dir / p.name, {7});
+    age(dir / p.name, p.ageSeconds);
+  }
+  // At a temporary's name, but no file of ours: neither is touched, nor what a link leads to.
+  fs::create_symlink(root / "precious", dir / "art-walls.bin.tmp-Ln1kAa");
+  age(dir / "art-walls.bin.tmp-Ln1kAa", 120);
+  fs::create_directory(dir / "art-icons.bin.tmp-D1rAaa");
+  age(dir / "art-icons.bin.tmp-D1rAaa", 120);
+
+  PreparedCache::Open(dir.string(), "build A");
+  for (const Planted& p : planted) EXPECT_NE(fs::exists(dir / p.name), p.removed) << p.name;
+  EXPECT_TRUE(fs::is_symlink(dir / "art-walls.bin.tmp-Ln1kAa"));
+  EXPECT_TRUE(fs::is_directory(dir / "art-icons.bin.tmp-D1rAaa"));
+  EXPECT_EQ(ReadFile(root / "precious"), std::vector<uint8_t>{1});
 }
 
 TEST_F(PreparedCacheTest, TheBuildIsTheRunningProgramsAndTheCacheLivesUnderTheXdgCacheHome) {
