@@ -155,11 +155,11 @@ void RunArtStep(const std::string& step, const std::function<void()>& draw) {
   cached.Save();
 }
 
-// The art steps whose sprites home shows (its backdrop, the ball, its plates, icons and
-// the settings card it opens), which home waits for; the face on its ball is painted as
-// home is built. The rest is painted after home appears.
+// The art steps whose sprites home shows (its backdrop, the ball, its plates and icons),
+// which home waits for; the face on its ball is painted as home is built. The rest is
+// painted after home appears: the cards home opens take the panel and bars when shown.
 bool HomeShows(const std::string& step) {
-  static const char* const kSteps[] = {"balls", "backdrops", "icons", "round buttons", "pill buttons", "panel and bars"};
+  static const char* const kSteps[] = {"balls", "backdrops", "icons", "round buttons", "pill buttons"};
   return std::find(std::begin(kSteps), std::end(kSteps), step) != std::end(kSteps);
 }
 

@@ -35,6 +35,17 @@ constexpr float kMenuMusicFadeInSeconds = 1.0f;
 constexpr Vector2 kNoticeCentre{0, 560};
 constexpr Vector2 kNoticeSize{860, 250};
 
+// Sets its object's image to the plate the first time the object shows: the object comes
+// alive (OnEnable) as it is shown, before that frame is drawn, so the plate is whole on it.
+struct PlateOnShow : engine::Component {
+  std::function<engine::SpritePtr()> plate;
+  void OnEnable() override {
+    if (!plate) return;
+    if (auto* image = gameObject()->GetComponent<engine::UIImage>()) image->sprite = plate();
+    plate = nullptr;
+  }
+};
+
 // How the art's sprites are cut to their plates: a pixel this opaque or more belongs to
 // the plate itself; the art's soft drop shadows stay below kShadowAlpha, and what is left
 // of them inside the cut fades out, so the cut's edge never shows.
@@ -182,7 +193,7 @@ GameObject* BuildNotice(engine::Transform* parent, const std::string& name, cons
   GameObject* notice = MakeCanvas(name, kNoticeSortingOrder, parent);
   // Its parent is no widget: the notice sits on the screen's centre, wherever that is.
   notice->transform()->SetPosition({engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2, 0});
-  GameObject* card = MakeCard(notice->transform(), "Card", kNoticeCentre, kNoticeSize);
+  GameObject* card = MakeHiddenCard(notice->transform(), "Card", kNoticeCentre, kNoticeSize);
   MakeText(card->transform(), "Title", title, {0, 45}, 58, ui::kAccent, engine::Text::Align::Center, {780, 90})->bold =
       true;
   MakeText(card->transform(), "Hint", hint, {0, -50}, 44, ui::kMuted, engine::Text::Align::Center, {780, 70});
@@ -265,6 +276,16 @@ engine::SpritePtr Trimmed(const engine::SpritePtr& art) {
 
 GameObject* MakeCard(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size) {
   return MakePanel(parent, name, centre, size, engine::Color::white(), CardPlate(size));
+}
+
+GameObject* MakeHiddenCard(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size) {
+  GameObject* card = MakePanel(parent, name, centre, size, engine::Color::white());
+  PlateWhenShown(card, [size] { return CardPlate(size); });
+  return card;
+}
+
+void PlateWhenShown(GameObject* go, std::function<engine::SpritePtr()> plate) {
+  go->AddComponent<PlateOnShow>()->plate = std::move(plate);
 }
 
 engine::Button* MakeSpriteButton(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size,

@@ -56,6 +56,13 @@ engine::GameObject* MakePanel(engine::Transform* parent, const std::string& name
 // A card on the art's panel plate, fitted to its size.
 engine::GameObject* MakeCard(engine::Transform* parent, const std::string& name, engine::Vector2 centre,
                              engine::Vector2 size);
+// The same for a card built hidden (a panel a press opens): it takes its plate when it
+// first shows, so the screen it hides on need not wait for the panel art to be painted.
+engine::GameObject* MakeHiddenCard(engine::Transform* parent, const std::string& name, engine::Vector2 centre,
+                                   engine::Vector2 size);
+// Gives the object's image the plate when the object first shows (before that frame is
+// drawn), asking for the art only then.
+void PlateWhenShown(engine::GameObject* go, std::function<engine::SpritePtr()> plate);
 engine::Text* MakeText(engine::Transform* parent, const std::string& name, const std::string& text,
                        engine::Vector2 centre, float fontSize = 56, engine::Color color = ui::kText,
                        engine::Text::Align align = engine::Text::Align::Center,

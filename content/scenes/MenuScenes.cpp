@@ -351,7 +351,7 @@ GameObject* QuitConfirm(Ref<UiManager> ui) {
   shade->AddComponent<engine::Button>()->onClick.push_back([ui] {
     if (ui) ui->StayInGame();
   });
-  engine::Transform* card = MakeCard(root->transform(), "Quit card", {0, 0}, kQuitCardSize)->transform();
+  engine::Transform* card = MakeHiddenCard(root->transform(), "Quit card", {0, 0}, kQuitCardSize)->transform();
   MakeText(card, "Quit title", "Quit?", {0, 150}, 110, ui::kAccent, Text::Align::Center, {800, 140})->bold = true;
   MakeText(card, "Quit line", engine::Application::isDesktop() ? "Press Escape again to quit" : "Press back again to quit",
            {0, 30}, 46, ui::kMuted, Text::Align::Center, {800, 70});

@@ -45,8 +45,11 @@ Ref<Text> SwitchRow(engine::Transform* card, const std::string& name, float y, s
 Ref<engine::Slider> VolumeRow(engine::Transform* card, const std::string& name, float y,
                               std::function<void(float)> onChange) {
   RowLabel(card, name, y);
-  GameObject* bar = MakePanel(card, name, {kValueX, y}, kBarSize, Color::white(), BarPlate(false, kBarSize));
-  GameObject* fill = MakePanel(bar->transform(), "Fill", {0, 0}, kBarSize, Color::white(), BarPlate(true, kBarSize));
+  // The card is built hidden: the bars take their plates when it opens.
+  GameObject* bar = MakePanel(card, name, {kValueX, y}, kBarSize, Color::white());
+  PlateWhenShown(bar, [] { return BarPlate(false, kBarSize); });
+  GameObject* fill = MakePanel(bar->transform(), "Fill", {0, 0}, kBarSize, Color::white());
+  PlateWhenShown(fill, [] { return BarPlate(true, kBarSize); });
   auto* slider = bar->AddComponent<engine::Slider>();
   slider->fillRect = fill;
   slider->interactable = true;
@@ -68,7 +71,7 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   GameObject* shade = MakePanel(shown->transform(), "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
                                 kSettingsShade);
   shade->AddComponent<engine::Button>();
-  engine::Transform* card = MakeCard(shown->transform(), "Card", {0, 0}, kCardSize)->transform();
+  engine::Transform* card = MakeHiddenCard(shown->transform(), "Card", {0, 0}, kCardSize)->transform();
   MakeText(card, "Title", "Settings", {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
 
   float y = kFirstRowY;
