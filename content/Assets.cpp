@@ -226,6 +226,8 @@ void Assets::RegisterLoadTasks() {
         engine::SceneManager::AddLoadTask("sound: " + step.name, step.run, static_cast<float>(step.weight), true);
     }
   }
+  // The panel and bars first: home's cards open on them.
+  std::stable_partition(afterHome.begin(), afterHome.end(), [](const auto& s) { return s.name == "panel and bars"; });
   // The next scenes' art comes before play's music, which is not heard as soon.
   for (auto& step : afterHome) engine::SceneManager::AddBackgroundTask("art: " + step.name, step.run);
   for (auto& step : musics) engine::SceneManager::AddBackgroundTask("sound: " + step.name, step.run);
