@@ -4,8 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include "content/art/ArtLibrary.h"
+#include "engine/app/Application.h"
 
 namespace art = content::art;
+
+// Paints as a windowed start does: a headless program paints a picture only when its pixels
+// are asked for, which nothing here does, and would time next to nothing.
+static const bool kPaintsAsAWindowDoes = (engine::Application::SetHeadless(false), true);
 
 static void BM_PrepareAllOneThread(benchmark::State& state) {
   for (auto _ : state) {

@@ -18,6 +18,7 @@ const SceneManager::Builder* FindBuilder(int index, std::string* name);
 float RunLoadTasks(double budgetSeconds, bool workers);
 double LoadSliceSeconds();
 bool AwaitLoadWorkers(std::chrono::steady_clock::time_point deadline);
+void RunLaterTaskWithoutWorkers();
 // Each engine module hooks its systems into the frame here (defined in Modules.cpp).
 void RegisterEngineModules(Engine& engine);
 }  // namespace detail
@@ -371,33 +372,36 @@ void Engine::EndOfFrame() {
   }
   RemoveDeadObjects();
 
-  if (pendingLoad_ >= 0) {
-    if (pendingAsync_) {
-      if (SceneManager::HasPendingLoadTasks()) {
-        // With a window, background work goes to worker threads while the loader draws;
-        // headless runs keep to the main thread, so they repeat exactly.
-        const bool workers = !Application::isHeadless();
-        float done = detail::RunLoadTasks(detail::LoadSliceSeconds(), workers);
-        // What is left runs on the workers: rather than draw the bar once more and only
-        // then see it done, wait for it up to about a frame, so the scene can follow in
-        // this one (a start waited half a frame for nothing, on average, and then the
-        // scene's own present).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kLoaderWaitMicroseconds);
-        while (workers && SceneManager::HasPendingLoadTasks() && detail::AwaitLoadWorkers(deadline))
-          done = detail::RunLoadTasks(detail::LoadSliceSeconds(), workers);
-        pendingAsync_->progress = std::min(done, 0.99f);
-        // With a window the scene follows in this frame when that was the last of the work:
-        // a frame more of the loader would only put it off (headless runs keep their count).
-        if (!workers || SceneManager::HasPendingLoadTasks()) return;
-      }
-      pendingAsync_->progress = 1.0f;
-    }
-    int index = pendingLoad_;
-    auto async = std::move(pendingAsync_);
-    pendingLoad_ = -1;
-    PerformLoad(index);
-    if (async) async->isDone = true;
+  // Headless runs do such work at once, when it is asked for.
+  if (pendingLoad_ < 0) {
+    if (!Application::isHeadless()) detail::RunLaterTaskWithoutWorkers();
+    return;
   }
+  if (pendingAsync_) {
+    if (SceneManager::HasPendingLoadTasks()) {
+      // With a window, background work goes to worker threads while the loader draws;
+      // headless runs keep to the main thread, so they repeat exactly.
+      const bool workers = !Application::isHeadless();
+      float done = detail::RunLoadTasks(detail::LoadSliceSeconds(), workers);
+      // What is left runs on the workers: rather than draw the bar once more and only
+      // then see it done, wait for it up to about a frame, so the scene can follow in
+      // this one (a start waited half a frame for nothing, on average, and then the
+      // scene's own present).
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kLoaderWaitMicroseconds);
+      while (workers && SceneManager::HasPendingLoadTasks() && detail::AwaitLoadWorkers(deadline))
+        done = detail::RunLoadTasks(detail::LoadSliceSeconds(), workers);
+      pendingAsync_->progress = std::min(done, 0.99f);
+      // With a window the scene follows in this frame when that was the last of the work:
+      // a frame more of the loader would only put it off (headless runs keep their count).
+      if (!workers || SceneManager::HasPendingLoadTasks()) return;
+    }
+    pendingAsync_->progress = 1.0f;
+  }
+  int index = pendingLoad_;
+  auto async = std::move(pendingAsync_);
+  pendingLoad_ = -1;
+  PerformLoad(index);
+  if (async) async->isDone = true;
 }
 
 void Engine::PerformLoad(int buildIndex) {

@@ -239,6 +239,26 @@ bool AwaitLoadWorkers(std::chrono::steady_clock::time_point deadline) {
   if (before == 0) return false;
   return q.finished.wait_until(lock, deadline, [&] { return left() < before || mainMayRun(); });
 }
+
+// Work that holds no load up, where no worker runs it (the browser build has no threads;
+// elsewhere none could be started): the main thread's, one task between two frames once no
+// load waits, so the menu's music still comes and a frame pays for one task at most.
+void RunLaterTaskWithoutWorkers() {
+  LoadQueue& q = Queue();
+  std::unique_lock<std::mutex> lock(q.mutex);
+  if (q.active > 0 || q.stopping) return;
+  for (size_t i = 0; i < q.tasks.size(); ++i) {
+    if (q.tasks[i].holdsLoad || q.tasks[i].state != LoadTask::waiting) continue;
+    q.tasks[i].state = LoadTask::running;
+    auto work = q.tasks[i].work;
+    lock.unlock();
+    work();
+    lock.lock();
+    q.tasks[i].state = LoadTask::done;
+    q.finished.notify_all();
+    return;
+  }
+}
 }  // namespace detail
 
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {

@@ -1,7 +1,7 @@
 #pragma once
-// Storage for the large buffers that preparing art and sound works in and then lets go (a
-// song's mix and its sends, a canvas as it is painted): a megabyte or more is mapped from the
-// system for each and unmapped whole when freed. Through malloc, every such buffer freed
+// Storage for the large buffers that preparing sound works in and then lets go (a song's
+// mix and its sends): a megabyte or more is mapped from the system for each and unmapped
+// whole when freed. Through malloc, every such buffer freed
 // raises glibc's threshold for mapping, after which the next ones come from the heap, and
 // the heap keeps their pages once they are freed: on a first start, some 10 MB more at the
 // peak than the work ever holds at once. Smaller buffers take the heap as usual.

@@ -472,6 +472,29 @@ TEST_F(CoreTest, TheSceneFollowsInTheFrameItsLastWorkerTaskEnds) {
   EXPECT_EQ(SceneManager::activeBuildIndex(), 56);
 }
 
+// Without worker threads (the browser build), work that holds no load up (the menu's music)
+// is the main thread's: none while the load waits, then one task between two frames.
+TEST_F(CoreTest, WithoutWorkersLaterWorkRunsBetweenFramesAfterTheLoad) {
+#if !defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "here worker threads run it";
+#endif
+  WindowedRun windowed;
+  std::vector<std::string> order;
+  SceneManager::AddLoadTask("load", [&] { order.push_back("load"); }, 1.0f, true);
+  SceneManager::AddBackgroundTask("first", [&] { order.push_back("first"); });
+  SceneManager::AddBackgroundTask("second", [&] { order.push_back("second"); });
+  SceneManager::Register(57, "target", [](Scene&) {});
+  auto op = SceneManager::LoadSceneAsync(57);
+  for (int frame = 0; frame < 100 && !op->isDone; ++frame) Step();
+  ASSERT_TRUE(op->isDone);
+  EXPECT_EQ(order, (std::vector<std::string>{"load"})) << "later work ran while the load waited";
+  Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"load", "first"})) << "one task a frame";
+  Step();
+  Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"load", "first", "second"}));
+}
+
 TEST_F(CoreTest, TransformHierarchyWorldValues) {
   auto* parent = CreateGameObject("p");
   auto* child = CreateGameObject("c", parent->transform());
