@@ -35,9 +35,10 @@ constexpr Rgb kWallColours[6] = {{255, 1, 48}, {255, 211, 0}, {38, 110, 246}, {2
 constexpr float kDotsY = 960 + 120, kDotPitch = 124;
 constexpr float kBarY = 960 - 560, kBarLeft = 540 - 320, kBarRight = 540 + 320;
 constexpr float kTitleY = 960 + 300;
-// The frame the opening is shot at: its bar has moved, and its loader is not done yet (the
-// game runs on one core for it, see Start).
-constexpr int kOpeningFrames = 5;
+// The frames the opening is shot after, tried in turn: its bar has moved, and its loader is
+// not done yet (the game runs on one core for it, see Start). Home waits for little on a
+// fast core, which may end the load before the latest of them: then a sooner one is shot.
+constexpr int kOpeningFrames[] = {5, 3, 2};
 
 // The first core this process may run on, for a game that should have just one.
 int FirstCore() {
@@ -99,6 +100,20 @@ class WindowTest : public ::testing::Test {
     return run;
   }
 
+  // A start shot on its opening scene: the first of kOpeningFrames at which the opening
+  // still shows (its six dots), each a first start (the test's own cache made empty again;
+  // one given is left as it is).
+  Run StartOnOpening(const std::string& audioDriver, int w, int h, const std::string& renderDriver = "",
+                     const fs::path& cache = {}) {
+    Run run;
+    for (int frames : kOpeningFrames) {
+      if (cache.empty()) fs::remove_all(dir / "cache");
+      run = Start(audioDriver, w, h, frames, renderDriver, cache);
+      if (run.shot && ShowsTheDots(*run.shot)) break;
+    }
+    return run;
+  }
+
   // The pixel showing a canvas point in a window of this size.
   static Rgb At(const engine::Image& img, float cx, float cy) {
     auto box = engine::sdl::Letterbox::Fit(img.width, img.height);
@@ -112,6 +127,12 @@ class WindowTest : public ::testing::Test {
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
                                          << want.r << "," << want.g << "," << want.b << ")";
+  }
+
+  static bool ShowsTheDots(const engine::Image& img) {
+    for (int code = 0; code < 6; ++code)
+      if (!Near(At(img, 540 + (code - 2.5f) * kDotPitch, kDotsY), kWallColours[code], 6)) return false;
+    return true;
   }
 
   void ExpectOpeningScene(const engine::Image& img) {
@@ -146,7 +167,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, OpeningSceneShowsTitleColoursAndLoadingBar) {
-  Run run = Start("dummy", 540, 960, kOpeningFrames);
+  Run run = StartOnOpening("dummy", 540, 960);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_TRUE(run.shot);
   EXPECT_EQ(run.shot->width, 540);
@@ -156,7 +177,7 @@ TEST_F(WindowTest, OpeningSceneShowsTitleColoursAndLoadingBar) {
 }
 
 TEST_F(WindowTest, WideWindowLetterboxesTheCanvasBetweenBlackBars) {
-  Run run = Start("dummy", 800, 960, kOpeningFrames);
+  Run run = StartOnOpening("dummy", 800, 960);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_TRUE(run.shot);
   EXPECT_EQ(run.shot->width, 800);
@@ -169,7 +190,7 @@ TEST_F(WindowTest, WideWindowLetterboxesTheCanvasBetweenBlackBars) {
 TEST_F(WindowTest, SoftwareRendererShowsTheSameOpeningScene) {
   for (auto [w, h] : {std::pair{540, 960}, std::pair{800, 960}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    Run run = Start("dummy", w, h, kOpeningFrames, "software");
+    Run run = StartOnOpening("dummy", w, h, "software");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(run.shot);
     EXPECT_EQ(run.shot->width, w);
@@ -178,7 +199,7 @@ TEST_F(WindowTest, SoftwareRendererShowsTheSameOpeningScene) {
 }
 
 TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
-  Run run = Start("no-such-driver", 540, 960, kOpeningFrames);
+  Run run = StartOnOpening("no-such-driver", 540, 960);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("audio: no device, running silent: "), std::string::npos) << run.err;
   ASSERT_TRUE(run.shot);
@@ -217,7 +238,7 @@ TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoErro
   // GL driver's, still work there).
   fs::create_directories(dir / "other-cache");
   std::ofstream(dir / "other-cache" / "huebound") << "not a directory\n";
-  Run unusable = Start("dummy", 540, 960, kOpeningFrames, "", dir / "other-cache");
+  Run unusable = StartOnOpening("dummy", 540, 960, "", dir / "other-cache");
   ASSERT_EQ(unusable.exitCode, 0) << unusable.err;
   EXPECT_EQ(unusable.err.find("prepared"), std::string::npos) << unusable.err;
   ASSERT_TRUE(unusable.shot);
