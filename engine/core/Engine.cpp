@@ -372,9 +372,10 @@ void Engine::EndOfFrame() {
   }
   RemoveDeadObjects();
 
-  // Headless runs do such work at once, when it is asked for.
+  // Work that goes on after the load is the workers'; where there are none, the main
+  // thread's between frames (headless runs do it at once, when it is asked for).
   if (pendingLoad_ < 0) {
-    if (!Application::isHeadless()) detail::RunLaterTaskWithoutWorkers();
+    if (!SceneManager::HasWorkers() && !Application::isHeadless()) detail::RunLaterTaskWithoutWorkers();
     return;
   }
   if (pendingAsync_) {

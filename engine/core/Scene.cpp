@@ -240,9 +240,9 @@ bool AwaitLoadWorkers(std::chrono::steady_clock::time_point deadline) {
   return q.finished.wait_until(lock, deadline, [&] { return left() < before || mainMayRun(); });
 }
 
-// Work that holds no load up, where no worker runs it (the browser build has no threads;
-// elsewhere none could be started): the main thread's, one task between two frames once no
-// load waits, so the menu's music still comes and a frame pays for one task at most.
+// Work that holds no load up, where no worker runs it (the browser build has no threads):
+// the main thread's, one task between two frames once no load waits, so the menu's music
+// still comes and a frame pays for one task at most.
 void RunLaterTaskWithoutWorkers() {
   LoadQueue& q = Queue();
   std::unique_lock<std::mutex> lock(q.mutex);
