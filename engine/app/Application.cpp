@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <random>
 
 #include "engine/core/Engine.h"
@@ -128,6 +129,31 @@ void Application::FlushPersistentData() {
 bool Application::canQuit() { return true; }
 void Application::FlushPersistentData() {}
 #endif
+
+namespace {
+std::mutex& StorageMutex() {
+  static std::mutex m;
+  return m;
+}
+Application::StorageStatus& StorageNow() {
+  static Application::StorageStatus status;
+  return status;
+}
+}  // namespace
+
+void Application::ReportStorage(Storage state, std::string why) {
+  std::lock_guard lock(StorageMutex());
+  StorageStatus& now = StorageNow();
+  if (now.state == state && now.why == why) return;
+  now.state = state;
+  now.why = std::move(why);
+  ++now.serial;
+}
+
+Application::StorageStatus Application::storageStatus() {
+  std::lock_guard lock(StorageMutex());
+  return StorageNow();
+}
 
 NetworkReachability Application::internetReachability() { return App().reach; }
 void Application::SetInternetReachability(NetworkReachability r) { App().reach = r; }

@@ -101,6 +101,19 @@ class Application {
   // after a save keeps it. WriteAllBytes calls it itself.
   static void FlushPersistentData();
 
+  // Whether the player's progress is being kept, so the screen can say so once, in plain
+  // words. The save store reports how its writes went; a browser page reports its storage's.
+  // `why` completes "Progress could not be saved: ..." ("the disk is full"); `serial` grows
+  // with every change of state, so a notice shows once per change. Any thread may report.
+  enum class Storage { kept, failing, elsewhere, unavailable };
+  struct StorageStatus {
+    Storage state = Storage::kept;
+    std::string why;
+    long long serial = 0;
+  };
+  static void ReportStorage(Storage state, std::string why = {});
+  static StorageStatus storageStatus();
+
   // The shipped data (level files, fonts) lives in the first of these that exists: the
   // directory named by HUEBOUND_ASSETS, `assets` beside the program (the build tree), the
   // installed data directory reached from the program's own place (an install under any
