@@ -30,6 +30,7 @@
 #include "menus/ColorModeSlider.h"
 #include "menus/EndlessButtons.h"
 #include "menus/EndlessInterface.h"
+#include "menus/HomeBall.h"
 #include "menus/LevelButton.h"
 #include "menus/MenuNavigation.h"
 #include "menus/Mute.h"
@@ -377,8 +378,7 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   auto* sr = ball->AddComponent<engine::SpriteRenderer>();
   sr->sprite = art::Art().Ball(kHomeBallCode, Assets::colourMarks());
   sr->sortingOrder = 5;
-  const int face = std::clamp(Game::currentFace(), 0, static_cast<int>(assets.faceTemplates.size()) - 1);
-  if (!assets.faceTemplates.empty()) engine::Instantiate(assets.faceTemplates[face], ball->transform());
+  ball->AddComponent<HomeBall>()->faceTemplates = assets.faceTemplates;
 
   engine::Button* play = MakeButton(canvas, "Play levels", "Play levels", {0, 50}, kWideButton, [ui] {
     if (ui) ui->LoadNormalLevelsScene();
