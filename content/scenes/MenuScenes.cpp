@@ -36,6 +36,7 @@
 #include "menus/Mute.h"
 #include "state/PlayerSettings.h"
 #include "menus/NormalInterface.h"
+#include "menus/PassingNote.h"
 #include "menus/SwitchButton.h"
 #include "state/Game.h"
 #include "state/Mode.h"
@@ -477,7 +478,9 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
     return n >= 1 && n < static_cast<int>(missing->size()) ? (*missing)[n] : std::string("unavailable");
   };
 
-  Text* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70});
+  auto* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70})
+                   ->gameObject()
+                   ->AddComponent<PassingNote>();
   GameObject* grid = engine::CreateGameObject("Grid", canvas);
   grid->transform()->SetLocalPosition({0, kGridCentreY, 0});
   const std::vector<engine::SpritePtr> looks = {Trimmed(assets.levelPlayable), Trimmed(assets.levelLocked)};
