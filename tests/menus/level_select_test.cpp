@@ -50,6 +50,30 @@ TEST_F(MenuTest, SelectOpensOnThePageOfTheCurrentLevel) {
   }
 }
 
+// A saved level or colour mode outside the game (a hand-edited or damaged file, written as
+// huebound-save writes one) is brought into range as the game loads it: the grid opens on
+// the page worked out from it, at once, and the selector on a mode there is.
+TEST_F(MenuTest, SavedLevelAndModeOutsideTheGameOpenTheNearestPageAtOnce) {
+  struct Case { int saved; int level; int firstShown; int mode; };
+  for (Case c : {Case{2147483647, 84, 73, 4}, Case{100000000, 84, 73, 4}, Case{85, 84, 73, 4}, Case{-5, 0, 1, 1},
+                 Case{-2147483647 - 1, 0, 1, 1}}) {
+    SCOPED_TRACE(c.saved);
+    Load(SceneIndex::home);  // the game's password, to write with
+    SaveStore::Save("saveCurrentLevel", c.saved);
+    SaveStore::Save("saveSliderColorMode", c.saved);
+    Restart();
+    Load(SceneIndex::normalSelect);
+    EXPECT_EQ(Game::currentLevel(), c.level);
+    EXPECT_EQ(SaveStore::Load("saveCurrentLevel", -1), c.level) << "the file now holds the level in use";
+    EXPECT_EQ(LevelsShown(), Range(c.firstShown, c.firstShown + 11));
+    EXPECT_EQ(Switch(true)->greyed(), c.firstShown == 73);
+    EXPECT_EQ(Switch(false)->greyed(), c.firstShown == 1);
+    EXPECT_EQ(Game::sliderColorMode(), c.mode);
+    EXPECT_EQ(Game::colorMode, c.mode);
+    EXPECT_EQ(Selector()->GetComponent<engine::Slider>()->value(), c.mode);
+  }
+}
+
 // p = stars of the level before, q = stars of the level itself, by colour mode.
 TEST_F(MenuTest, EachColourModeOpensByItsRule) {
   struct Case {
