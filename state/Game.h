@@ -24,8 +24,9 @@ class Game : public engine::Component {
   static constexpr int noOfFaces = 27;  // face numbers 0 to 26
 
   // Tuning values the scene may set.
-  float speed = 0.5f;          // base ball speed, added into the ball's speed formula
-  float speedIncrease = 0.1f;  // per-level and per-hit speed growth
+  static constexpr float defaultSpeed = 0.5f, defaultSpeedIncrease = 0.1f;
+  float speed = defaultSpeed;                  // base ball speed, added into the ball's speed formula
+  float speedIncrease = defaultSpeedIncrease;  // per-level and per-hit speed growth
   bool autoPlay = false;       // the ball takes the colour of any wall before it is judged
 
   // Process-wide state. Slot 0 of highestScore (per game mode) and of stars (per level
