@@ -228,7 +228,8 @@ MenuNavigation* MenuFocus(engine::Button* firstFocus) {
   GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
   GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());
   ring->AddComponent<engine::UIRect>();
-  for (const char* edge : {"Top", "Bottom", "Left", "Right"}) MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent);
+  for (const char* edge : {"Top", "Bottom", "Left", "Right"})
+    MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent)->GetComponent<engine::UIImage>()->raycastTarget = false;
   ring->SetActive(false);
   auto* nav = canvas->AddComponent<MenuNavigation>();
   nav->ring = ring;
@@ -293,8 +294,8 @@ std::vector<std::string> ControlLines(const SceneOptions& options) {
   return lines;
 }
 
-// Closes a shown hint at the first press of anything. The press itself goes on to the
-// control under it: the hint explains, it does not stand in the way.
+// Closes a shown hint at the first press of anything. The press does nothing else: the
+// shade takes the pointer from the controls it covers, and the focus with it.
 class HintCloser : public engine::Component {
  public:
   Ref<engine::Animator> animator;
@@ -318,7 +319,7 @@ GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::
   auto* animator = root->AddComponent<engine::Animator>();
   GameObject* shade = MakePanel(root->transform(), "Hint shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
                                 ui::kShade);
-  shade->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  shade->AddComponent<engine::CanvasGroup>();  // faded in by the animator
   GameObject* card = MakeCard(shade->transform(), "Hint card", {0, 40}, kHintCardSize);
   MakeText(card->transform(), "Hint title", title, {0, 350}, 72, ui::kAccent, Text::Align::Center, {800, 100})->bold = true;
   float y = 240;
