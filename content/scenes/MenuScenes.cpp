@@ -60,8 +60,10 @@ constexpr float kSubtitleY = 570;
 constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
 constexpr float kCornerDiameter = 130;
 constexpr Vector2 kWideButton{640, 160};
-// Home's settings button, under Quit, clear of the banner and of the corner switches.
-constexpr Vector2 kSettingsAt{0, -700}, kSettingsSize{360, 120};
+// Home's small buttons under the wide ones, clear of the banner and of the corner switches:
+// Settings first, Quit last and furthest from the buttons pressed often.
+constexpr Vector2 kSmallButtonSize{360, 120};
+constexpr Vector2 kSettingsAt{0, -550}, kQuitAt{0, -700};
 
 // The world behind the menus: the camera's view, the ball on the home screen.
 constexpr float kMenuCameraSize = 5.0f;  // metres, half the view height
@@ -390,18 +392,19 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Store", "Store", {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
+  SettingsPanel* settings = AddSettingsPanel(canvas);
+  Ref<SettingsPanel> settingsRef(settings);
+  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSmallButtonSize, [settingsRef] {
+    if (settingsRef) settingsRef->Open();
+  }, ui::kSetting);
   // A browser page is closed by its reader: there is no Quit to offer, nor to ask about.
+  // The button asks first, as the back key does.
   if (engine::Application::canQuit()) {
-    MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
-      if (ui) ui->QuitGame();
+    MakeButton(canvas, "Quit", "Quit", kQuitAt, kSmallButtonSize, [ui] {
+      if (ui) ui->AskToQuit();
     }, ui::kDecline);
     if (ui) ui->quitConfirm = QuitConfirm(ui);
   }
-  SettingsPanel* settings = AddSettingsPanel(canvas);
-  Ref<SettingsPanel> settingsRef(settings);
-  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSettingsSize, [settingsRef] {
-    if (settingsRef) settingsRef->Open();
-  }, ui::kSetting);
   return play;
 }
 
