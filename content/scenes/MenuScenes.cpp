@@ -60,8 +60,10 @@ constexpr float kSubtitleY = 570;
 constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
 constexpr float kCornerDiameter = 130;
 constexpr Vector2 kWideButton{640, 160};
-// Home's settings button, under Quit, clear of the banner and of the corner switches.
-constexpr Vector2 kSettingsAt{0, -700}, kSettingsSize{360, 120};
+// Home's small buttons under the wide ones, clear of the banner and of the corner switches:
+// Settings first, Quit last and furthest from the buttons pressed often.
+constexpr Vector2 kSmallButtonSize{360, 120};
+constexpr Vector2 kSettingsAt{0, -550}, kQuitAt{0, -700};
 
 // The world behind the menus: the camera's view, the ball on the home screen.
 constexpr float kMenuCameraSize = 5.0f;  // metres, half the view height
@@ -228,7 +230,8 @@ MenuNavigation* MenuFocus(engine::Button* firstFocus) {
   GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
   GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());
   ring->AddComponent<engine::UIRect>();
-  for (const char* edge : {"Top", "Bottom", "Left", "Right"}) MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent);
+  for (const char* edge : {"Top", "Bottom", "Left", "Right"})
+    MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent)->GetComponent<engine::UIImage>()->raycastTarget = false;
   ring->SetActive(false);
   auto* nav = canvas->AddComponent<MenuNavigation>();
   nav->ring = ring;
@@ -293,8 +296,8 @@ std::vector<std::string> ControlLines(const SceneOptions& options) {
   return lines;
 }
 
-// Closes a shown hint at the first press of anything. The press itself goes on to the
-// control under it: the hint explains, it does not stand in the way.
+// Closes a shown hint at the first press of anything. The press does nothing else: the
+// shade takes the pointer from the controls it covers, and the focus with it.
 class HintCloser : public engine::Component {
  public:
   Ref<engine::Animator> animator;
@@ -318,7 +321,7 @@ GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::
   auto* animator = root->AddComponent<engine::Animator>();
   GameObject* shade = MakePanel(root->transform(), "Hint shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
                                 ui::kShade);
-  shade->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  shade->AddComponent<engine::CanvasGroup>();  // faded in by the animator
   GameObject* card = MakeCard(shade->transform(), "Hint card", {0, 40}, kHintCardSize);
   MakeText(card->transform(), "Hint title", title, {0, 350}, 72, ui::kAccent, Text::Align::Center, {800, 100})->bold = true;
   float y = 240;
@@ -389,18 +392,19 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Store", "Store", {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
+  SettingsPanel* settings = AddSettingsPanel(canvas);
+  Ref<SettingsPanel> settingsRef(settings);
+  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSmallButtonSize, [settingsRef] {
+    if (settingsRef) settingsRef->Open();
+  }, ui::kSetting);
   // A browser page is closed by its reader: there is no Quit to offer, nor to ask about.
+  // The button asks first, as the back key does.
   if (engine::Application::canQuit()) {
-    MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
-      if (ui) ui->QuitGame();
+    MakeButton(canvas, "Quit", "Quit", kQuitAt, kSmallButtonSize, [ui] {
+      if (ui) ui->AskToQuit();
     }, ui::kDecline);
     if (ui) ui->quitConfirm = QuitConfirm(ui);
   }
-  SettingsPanel* settings = AddSettingsPanel(canvas);
-  Ref<SettingsPanel> settingsRef(settings);
-  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSettingsSize, [settingsRef] {
-    if (settingsRef) settingsRef->Open();
-  }, ui::kSetting);
   return play;
 }
 
