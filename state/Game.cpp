@@ -18,6 +18,7 @@ constexpr const char* keyFaces = "saveFaces";
 constexpr const char* keyCurrentFace = "saveCurrentFaces";  // plural, as the files have it
 constexpr const char* keyFirstTimeNormal = "saveFirstTimeNormal";
 constexpr const char* keyFirstTimeEndless = "saveFirstTimeEndless";
+constexpr const char* keyModeTips = "saveModeTips";  // bool array by game mode
 
 // A repeat win pays this fraction (1 / n) of the level's coins.
 constexpr int repeatWinCoinDivisor = 4;
@@ -91,6 +92,7 @@ void Game::LoadAll() {
   currentFace(SaveStore::Load(keyCurrentFace, CurrentFace));
   isFirstTimeNormal = SaveStore::Load(keyFirstTimeNormal, isFirstTimeNormal);
   isFirstTimeEndless = SaveStore::Load(keyFirstTimeEndless, isFirstTimeEndless);
+  modeTipsShown = AtLeastAsLong(SaveStore::Load(keyModeTips, modeTipsShown), modeTipsShown);
 }
 
 void Game::SetHighestScore() {
@@ -124,6 +126,12 @@ void Game::SetFirstTimeEndless() {
   SaveStore::Save(keyFirstTimeEndless, false);
 }
 
+void Game::SetModeTipShown(int gameMode) {
+  if (gameMode < 1 || gameMode >= static_cast<int>(modeTipsShown.size())) return;
+  modeTipsShown[gameMode] = true;
+  SaveStore::Save(keyModeTips, modeTipsShown);
+}
+
 void Game::ResetLevelVariables() {
   oldScore = newScore = tempScore = 0;
   oldCoins = newCoins = tempCoins = 0;
@@ -150,6 +158,7 @@ void Game::ResetStatics() {
   levelCoins = 0;
   isFirstTimeNormal = true;
   isFirstTimeEndless = true;
+  modeTipsShown.assign(noOfModes + 1, false);
   SliderColorMode = 1;
   CurrentLevel = 0;
   Coins = 0;
