@@ -51,6 +51,9 @@ class Game : public engine::Component {
   static inline int levelCoins = 0;
   static inline bool isFirstTimeNormal = true;
   static inline bool isFirstTimeEndless = true;
+  // By game mode: the line on how the mode plays has been shown at its first start (slot 0
+  // belongs to no mode).
+  static inline std::vector<bool> modeTipsShown = std::vector<bool>(noOfModes + 1, false);
 
   // The values that save themselves on every assignment, unchanged or not.
   static int sliderColorMode() { return SliderColorMode; }
@@ -82,6 +85,8 @@ class Game : public engine::Component {
   void UnlockFace();
   static void SetFirstTimeNormal();
   static void SetFirstTimeEndless();
+  // Marks and saves the game mode's tip as shown; a mode out of range is ignored.
+  static void SetModeTipShown(int gameMode);
   static void ResetLevelVariables();
   static std::string Truncate(std::string_view source, std::size_t length);
 
