@@ -75,10 +75,12 @@ void Game::currentFace(int value) {
   SaveStore::Save(keyCurrentFace, CurrentFace);
 }
 
-// Only the first Game ever loads progress: a later copy never starts.
-void Game::Awake() { engine::KeepFirstAcrossLoads(this); }
-
-void Game::Start() {
+// Only the first Game ever loads progress: a later copy destroys itself here. It loads as it
+// wakes, not at its start-up: a scene's objects wake before its first picture and start only
+// in the frame after, and what a scene shows from its first picture (the equipped face on
+// home's ball) is woken after its Game.
+void Game::Awake() {
+  if (!engine::KeepFirstAcrossLoads(this)) return;
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());

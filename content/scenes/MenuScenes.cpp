@@ -30,11 +30,13 @@
 #include "menus/ColorModeSlider.h"
 #include "menus/EndlessButtons.h"
 #include "menus/EndlessInterface.h"
+#include "menus/HomeBall.h"
 #include "menus/LevelButton.h"
 #include "menus/MenuNavigation.h"
 #include "menus/Mute.h"
 #include "state/PlayerSettings.h"
 #include "menus/NormalInterface.h"
+#include "menus/PassingNote.h"
 #include "menus/SwitchButton.h"
 #include "state/Game.h"
 #include "state/Mode.h"
@@ -441,8 +443,7 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   auto* sr = ball->AddComponent<engine::SpriteRenderer>();
   sr->sprite = art::Art().Ball(kHomeBallCode, Assets::colourMarks());
   sr->sortingOrder = 5;
-  const int face = std::clamp(Game::currentFace(), 0, static_cast<int>(assets.faceTemplates.size()) - 1);
-  if (!assets.faceTemplates.empty()) engine::Instantiate(assets.faceTemplates[face], ball->transform());
+  ball->AddComponent<HomeBall>()->faceTemplates = assets.faceTemplates;
 
   engine::Button* play = MakeButton(canvas, "Play levels", "Play levels", {0, 50}, kWideButton, [ui] {
     if (ui) ui->LoadNormalLevelsScene();
@@ -553,7 +554,9 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
     return n >= 1 && n < static_cast<int>(missing->size()) ? (*missing)[n] : std::string("unavailable");
   };
 
-  Text* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70});
+  auto* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70})
+                   ->gameObject()
+                   ->AddComponent<PassingNote>();
   GameObject* grid = engine::CreateGameObject("Grid", canvas);
   grid->transform()->SetLocalPosition({0, kGridCentreY, 0});
   const std::vector<engine::SpritePtr> looks = {Trimmed(assets.levelPlayable), Trimmed(assets.levelLocked)};

@@ -169,6 +169,36 @@ TEST_F(MenuTest, LockedTileShakesAndSaysWhyWithoutChangingTheCurrentLevel) {
   EXPECT_EQ(LevelButton::LockReason(7, 2), "Win this level in 3 colours first");
 }
 
+// The note of a refused press is there to be read, then goes: by itself after a few
+// seconds, or at the player's next tap or key; the press that refuses again shows it afresh.
+TEST_F(MenuTest, RefusedPressNoteGoesAfterAFewSecondsOrAtTheNextPress) {
+  Load(SceneIndex::home);
+  Game::SetFirstTimeNormal();  // no first-visit hint to close first
+  Load(SceneIndex::normalSelect);
+  auto note = [] { return Find("Note")->GetComponent<engine::Text>()->text; };
+
+  TapAt(Find("Level 02"));
+  EXPECT_EQ(note(), "Win level 01 first");
+  Step(60 * 2);
+  EXPECT_EQ(note(), "Win level 01 first") << "up long enough to read";
+  Step(60 * 2);
+  EXPECT_EQ(note(), "") << "gone by itself";
+
+  TapAt(Find("Level 02"));
+  Step(60);
+  TapAt(Find("Level 02"));
+  EXPECT_EQ(note(), "Win level 01 first") << "a refused press again shows it again";
+  Step(60 * 2);
+  EXPECT_EQ(note(), "Win level 01 first") << "with its time afresh";
+  TapAt(Find("Note"));
+  EXPECT_EQ(note(), "") << "a tap anywhere clears it";
+
+  TapAt(Find("Level 02"));
+  Key(engine::KeyCode::Down);
+  EXPECT_EQ(note(), "") << "so does a key";
+  EXPECT_EQ(Active(), SceneIndex::normalSelect);
+}
+
 TEST_F(MenuTest, PlayableTileSavesTheLevelAndStartsItsScene) {
   Load(SceneIndex::normalSelect);
   Tile(1)->LoadButtonScene();
