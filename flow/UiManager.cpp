@@ -81,7 +81,7 @@ void UiManager::Update() {
   if (!engine::Input::backKeyDown()) return;
   if (sceneIndex == SceneIndex::home) {
     if (!engine::Application::canQuit()) return;  // a browser page: its reader closes it
-    if (quitConfirm && !quitConfirm->activeSelf()) quitConfirm->SetActive(true);
+    if (quitConfirm && !quitConfirm->activeSelf()) AskToQuit();
     else engine::Application::Quit();
   } else if (sceneIndex >= SceneIndex::store && sceneIndex <= SceneIndex::endlessSelect) {
     engine::Time::timeScale = 1;
@@ -242,6 +242,11 @@ void UiManager::LoadNextLevel() {
 void UiManager::QuitGame() {
   engine::Debug::Log("Quit Game");
   engine::Application::Quit();
+}
+
+void UiManager::AskToQuit() {
+  if (quitConfirm) quitConfirm->SetActive(true);
+  else QuitGame();
 }
 
 void UiManager::StayInGame() {

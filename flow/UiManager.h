@@ -90,6 +90,8 @@ class UiManager : public engine::Component {
   void LoadNextLevel();
 
   void QuitGame();
+  // Home's Quit control: the "Quit?" panel, as the back key opens it (none: quits at once).
+  void AskToQuit();
   // The "Quit?" panel's way back to the home screen.
   void StayInGame();
   void TimeScale(float time);

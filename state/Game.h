@@ -24,8 +24,9 @@ class Game : public engine::Component {
   static constexpr int noOfFaces = 27;  // face numbers 0 to 26
 
   // Tuning values the scene may set.
-  float speed = 0.5f;          // base ball speed, added into the ball's speed formula
-  float speedIncrease = 0.1f;  // per-level and per-hit speed growth
+  static constexpr float defaultSpeed = 0.5f, defaultSpeedIncrease = 0.1f;
+  float speed = defaultSpeed;                  // base ball speed, added into the ball's speed formula
+  float speedIncrease = defaultSpeedIncrease;  // per-level and per-hit speed growth
   bool autoPlay = false;       // the ball takes the colour of any wall before it is judged
 
   // Process-wide state. Slot 0 of highestScore (per game mode) and of stars (per level
@@ -50,6 +51,9 @@ class Game : public engine::Component {
   static inline int levelCoins = 0;
   static inline bool isFirstTimeNormal = true;
   static inline bool isFirstTimeEndless = true;
+  // By game mode: the line on how the mode plays has been shown at its first start (slot 0
+  // belongs to no mode).
+  static inline std::vector<bool> modeTipsShown = std::vector<bool>(noOfModes + 1, false);
 
   // The values that save themselves on every assignment, unchanged or not.
   static int sliderColorMode() { return SliderColorMode; }
@@ -80,6 +84,8 @@ class Game : public engine::Component {
   void UnlockFace();
   static void SetFirstTimeNormal();
   static void SetFirstTimeEndless();
+  // Marks and saves the game mode's tip as shown; a mode out of range is ignored.
+  static void SetModeTipShown(int gameMode);
   static void ResetLevelVariables();
   static std::string Truncate(std::string_view source, std::size_t length);
 

@@ -93,6 +93,24 @@ TEST_F(StoreTest, StoreOpensOnThePageOfTheEquippedFace) {
   }
 }
 
+// A saved face outside the store (a hand-edited or damaged file, written as huebound-save
+// writes one) is brought into range as the game loads it, and the store opens on the page
+// worked out from it, at once.
+TEST_F(StoreTest, SavedFaceOutsideTheStoreOpensTheNearestPageAtOnce) {
+  struct Case { int saved; int loaded; int first; };
+  for (Case c : {Case{2147483647, 26, 18}, Case{100000000, 26, 18}, Case{27, 26, 18}, Case{-5, 0, 0},
+                 Case{-2147483647 - 1, 0, 0}}) {
+    SCOPED_TRACE(c.saved);
+    SaveAndRestart("saveCurrentFaces", c.saved);
+    OpenStore();
+    EXPECT_EQ(Game::currentFace(), c.loaded);
+    EXPECT_EQ(SaveStore::Load("saveCurrentFaces", -1), c.loaded) << "the file now holds the face in use";
+    EXPECT_THAT(FacesShown(), ElementsAreArray(Range(c.first, c.first + 8)));
+    EXPECT_EQ(Switch(true)->greyed(), c.first == 18);
+    EXPECT_EQ(Switch(false)->greyed(), c.first == 0);
+  }
+}
+
 TEST_F(StoreTest, SwitchesTurnNinePagesWithBurstsAndAGreyedOneMovesNothing) {
   OpenStore();
   std::vector<engine::GameObject*> copies;
