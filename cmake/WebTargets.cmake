@@ -12,6 +12,7 @@ set_target_properties(huebound PROPERTIES SUFFIX ".html")
 target_link_options(huebound PRIVATE
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/phone.js"
   -lidbfs.js
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
@@ -23,7 +24,7 @@ target_link_options(huebound PRIVATE
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js
+  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/phone.js ${CMAKE_SOURCE_DIR}/web/library.js
   ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/cmake/PagePack.cmake)
 # The page alone, as any static web host serves it: the game, the manifest and icons that
 # let a phone install it, and the service worker that keeps it for offline play. The icons
