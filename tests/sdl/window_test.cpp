@@ -211,12 +211,13 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
 TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoError) {
   const fs::path kept = dir / "cache" / "huebound" / "prepared";
   // Past home and the writes after it (the music's may still be going when a run ends). The
-  // writes wait for the whole load, so a slow build (the sanitizers' on two cores) that ends
-  // a start before then writes nothing: each start runs twice as long as the one before.
+  // writes wait for the whole load, so a slow build (the sanitizers' on two busy cores, where
+  // four starts up to 960 frames were seen to end too soon) that ends a start before then
+  // writes nothing: each start runs twice as long as the one before.
   const std::vector<std::string> expected = {"art-balls.bin", "art-face-26.bin", "art-panel-and-bars.bin",
                                              "sound-jump.bin"};
   std::map<std::string, fs::file_time_type> entries;
-  for (int start = 0; start < 4; ++start) {
+  for (int start = 0; start < 6; ++start) {
     Run cold = Start("dummy", 540, 960, 120 << start, "", dir / "cache", false);
     ASSERT_EQ(cold.exitCode, 0) << cold.err;
     entries.clear();
