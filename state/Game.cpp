@@ -19,6 +19,7 @@ constexpr const char* keyFaces = "saveFaces";
 constexpr const char* keyCurrentFace = "saveCurrentFaces";  // plural, as the files have it
 constexpr const char* keyFirstTimeNormal = "saveFirstTimeNormal";
 constexpr const char* keyFirstTimeEndless = "saveFirstTimeEndless";
+constexpr const char* keyModeTips = "saveModeTips";  // bool array by game mode
 
 // A repeat win pays this fraction (1 / n) of the level's coins.
 constexpr int repeatWinCoinDivisor = 4;
@@ -74,10 +75,12 @@ void Game::currentFace(int value) {
   SaveStore::Save(keyCurrentFace, CurrentFace);
 }
 
-// Only the first Game ever loads progress: a later copy never starts.
-void Game::Awake() { engine::KeepFirstAcrossLoads(this); }
-
-void Game::Start() {
+// Only the first Game ever loads progress: a later copy destroys itself here. It loads as it
+// wakes, not at its start-up: a scene's objects wake before its first picture and start only
+// in the frame after, and what a scene shows from its first picture (the equipped face on
+// home's ball) is woken after its Game.
+void Game::Awake() {
+  if (!engine::KeepFirstAcrossLoads(this)) return;
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
@@ -107,6 +110,7 @@ void Game::LoadAll() {
   currentFace(LoadedInRange(SaveStore::Load(keyCurrentFace, CurrentFace), 0, noOfFaces - 1));
   isFirstTimeNormal = SaveStore::Load(keyFirstTimeNormal, isFirstTimeNormal);
   isFirstTimeEndless = SaveStore::Load(keyFirstTimeEndless, isFirstTimeEndless);
+  modeTipsShown = AtLeastAsLong(SaveStore::Load(keyModeTips, modeTipsShown), modeTipsShown);
 }
 
 void Game::SetHighestScore() {
@@ -140,6 +144,12 @@ void Game::SetFirstTimeEndless() {
   SaveStore::Save(keyFirstTimeEndless, false);
 }
 
+void Game::SetModeTipShown(int gameMode) {
+  if (gameMode < 1 || gameMode >= static_cast<int>(modeTipsShown.size())) return;
+  modeTipsShown[gameMode] = true;
+  SaveStore::Save(keyModeTips, modeTipsShown);
+}
+
 void Game::ResetLevelVariables() {
   oldScore = newScore = tempScore = 0;
   oldCoins = newCoins = tempCoins = 0;
@@ -166,6 +176,7 @@ void Game::ResetStatics() {
   levelCoins = 0;
   isFirstTimeNormal = true;
   isFirstTimeEndless = true;
+  modeTipsShown.assign(noOfModes + 1, false);
   SliderColorMode = 1;
   CurrentLevel = 0;
   Coins = 0;

@@ -158,6 +158,9 @@ void Application::ReportStorage(Storage state, std::string why) {
   ++now.serial;
 }
 
+// A fresh process keeps its progress until told otherwise (tests start each case so).
+const StaticsReset resetStorage([] { Application::ReportStorage(Application::Storage::kept); });
+
 Application::StorageStatus Application::storageStatus() {
   std::lock_guard lock(StorageMutex());
   return StorageNow();

@@ -108,8 +108,11 @@ class Application {
 
   // Whether the player's progress is being kept, so the screen can say so once, in plain
   // words. The save store reports how its writes went; a browser page reports its storage's.
-  // `why` completes "Progress could not be saved: ..." ("the disk is full"); `serial` grows
-  // with every change of state, so a notice shows once per change. Any thread may report.
+  // `why` completes the notice's sentence for the state, in lower case: failing, "Progress
+  // could not be saved: the disk is full"; elsewhere, "Progress is not being kept: the game
+  // is open in another window"; unavailable, "Progress will not be kept: ..."; empty gives
+  // the notice's own words. `serial` grows with every change of state or reason, so a
+  // notice shows once per change. Any thread may report.
   enum class Storage { kept, failing, elsewhere, unavailable };
   struct StorageStatus {
     Storage state = Storage::kept;

@@ -320,9 +320,7 @@ TEST_F(SettingsPanelTest, KeysAndTheDpadWalkOnlyTheOpenPanel) {
 
   Press(KeyCode::Escape);
   ASSERT_FALSE(panel->isOpen());
-  EXPECT_EQ(engine::Button::focused(), nullptr) << "the closed panel's row is out of reach";
-  Press(KeyCode::Down);
-  EXPECT_EQ(engine::Button::focused(), FindButton("Play levels")) << "home's own first focus";
+  EXPECT_EQ(engine::Button::focused(), FindButton("Play levels")) << "the focus stays in view, on home's own first";
 }
 
 TEST_F(SettingsPanelTest, BackKeyClosesThePanelAndOnlyThenLeavesHome) {

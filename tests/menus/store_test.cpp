@@ -310,5 +310,31 @@ TEST_F(StoreTest, ADamagedFaceListOwnsOnlyWhatItHolds) {
   EXPECT_TRUE(saved[0] && saved[1] && saved[8]);
 }
 
+// A face bought on an earlier run rides on home's ball from the first picture of every start,
+// home opened directly or reached through the opening loader: the picture drawn at the end
+// of the frame that loads home, before any of its start-ups.
+TEST_F(StoreTest, EquippedFaceRidesOnHomesBallFromTheFirstFrameOfEveryStart) {
+  std::vector<bool> owned(Game::noOfFaces, false);
+  owned[0] = owned[3] = true;
+  SaveAndRestart("saveFaces", owned);
+  SaveAndRestart("saveCurrentFaces", 3);
+  auto faceOnBall = [] {
+    std::vector<std::string> faces;
+    if (engine::GameObject* ball = Find("Ball"))
+      for (engine::Transform* child : ball->transform()->children())
+        if (child->gameObject()->name.rfind("Face ", 0) == 0) faces.push_back(child->gameObject()->name);
+    return faces;
+  };
+
+  engine::SceneManager::LoadScene(SceneIndex::home);  // `--scene 1`
+  Step();
+  EXPECT_THAT(faceOnBall(), ElementsAre("Face 3"));
+
+  Restart();  // a normal start
+  engine::SceneManager::LoadScene(SceneIndex::opening);
+  ASSERT_TRUE(StepUntil([] { return Active() == SceneIndex::home; }, 600));
+  EXPECT_THAT(faceOnBall(), ElementsAre("Face 3"));
+}
+
 }  // namespace
 }  // namespace store_test
