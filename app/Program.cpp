@@ -81,7 +81,7 @@ std::string Usage() {
          "  --scene N            open the scene with build index N; this build has:\n" +
          AvailableScenes() +
          "  --data-dir DIR       keep saved progress in DIR\n"
-         "  --windowed WxH       window size in pixels, e.g. 540x960\n"
+         "  --windowed WxH       window size in pixels, e.g. 540x960 (kept within the screen)\n"
          "  --fullscreen         start in full screen (F11 or Alt+Enter toggles)\n"
          "  --seed N             seed the game's random draws\n"
          "  --headless           run without a window or sound card (fixed 1/60 s frames)\n"
