@@ -30,6 +30,14 @@ std::vector<T> AtLeastAsLong(std::vector<T> loaded, const std::vector<T>& curren
   for (std::size_t i = loaded.size(); i < current.size(); ++i) loaded.push_back(current[i]);
   return loaded;
 }
+
+// The records as the file holds them: 32-bit integers, from 0 up to the largest.
+std::vector<int> SavedRecords(const std::vector<long long>& records) {
+  std::vector<int> saved;
+  saved.reserve(records.size());
+  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, 0, std::numeric_limits<int>::max())));
+  return saved;
+}
 }  // namespace
 
 // Back to the start of the process with every engine reset.
@@ -82,7 +90,8 @@ void Game::Update() {
 }
 
 void Game::LoadAll() {
-  highestScore = AtLeastAsLong(SaveStore::Load(keyHighestScore, highestScore), highestScore);
+  const std::vector<int> records = SaveStore::Load(keyHighestScore, SavedRecords(highestScore));
+  highestScore = AtLeastAsLong(std::vector<long long>(records.begin(), records.end()), highestScore);
   stars = AtLeastAsLong(SaveStore::Load(keyStars, stars), stars);
   sliderColorMode(SaveStore::Load(keySliderColorMode, SliderColorMode));
   currentLevel(SaveStore::Load(keyCurrentLevel, CurrentLevel));
@@ -96,7 +105,7 @@ void Game::LoadAll() {
 void Game::SetHighestScore() {
   if (score > highestScore[gameMode]) {
     highestScore[gameMode] = score;
-    SaveStore::Save(keyHighestScore, highestScore);
+    SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
   }
 }
 

@@ -39,7 +39,7 @@ TEST_P(EndlessRun, KeepsScoringOrEndsOver60000Frames) {
   sceneOptions.autoplay = sceneOptions.autostart = true;
   LoadShipped(5);
   constexpr int kFrames = 60000, kSample = 5000;
-  int lastScore = Game::score;
+  long long lastScore = Game::score;
   for (int frame = kSample; frame <= kFrames; frame += kSample) {
     Step(kSample);
     if (LoseShown() || ContinueOffered()) return;  // ended: the player decides from here
