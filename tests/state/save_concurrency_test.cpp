@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -136,6 +137,45 @@ TEST_F(SaveStoreTest, SecondProcessHoldsItsSavesAndMergesThemOnceTheFirstHasGone
   EXPECT_FALSE(std::filesystem::exists(Path(".saveCoins.tmp-AAAAAAAA"))) << "the new owner clears what crashes left";
   SaveStore::Save("saveCoins", 171);
   EXPECT_EQ(SaveStore::Load("saveCoins", 0), 171) << "and saves as an owner from now on";
+}
+
+// A second copy quit after the first had gone but before its next try of the lock: it still
+// writes what it held, as it exits.
+TEST_F(SaveStoreTest, ASecondProcessThatQuitsAfterTheFirstHasGoneSavesWhatItHeldAsItExits) {
+  SaveStore::Save("saveCoins", 100);
+  Holder first([] { SaveStore::LockDataDirectory(); });
+  int ready[2], quit[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(quit), 0);
+  const pid_t second = fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    alarm(20);
+    // Of what it inherited, only its own pipe ends: the first's must close when the parent
+    // lets the first go.
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1] && fd != quit[0]) close(fd);
+    if (SaveStore::LockDataDirectory() != SaveStore::LockStatus::busy) _exit(3);
+    (void)SaveStore::Load("saveCoins", 0);
+    SaveStore::Save("saveCoins", 130);
+    char c = 1;
+    (void)!write(ready[1], &c, 1);
+    (void)!read(quit[0], &c, 1);
+    std::exit(0);  // as the game ends: its exit handlers run
+  }
+  close(ready[1]);
+  close(quit[0]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 100) << "held, not written, while the first lives";
+  first.Release();
+  close(quit[1]);
+  int status = 0;
+  waitpid(second, &status, 0);
+  close(ready[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 130);
 }
 
 // Two balances merged: what each copy earned counts once, a purchase once, never below 0.
