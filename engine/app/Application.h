@@ -37,6 +37,11 @@ class Debug {
   // file can neither break a one-line message nor send escape sequences. The echo applies
   // it to every message.
   static std::string Printable(std::string_view text);
+  // Outside input quoted back in a message (a name from a script, a line of a file, a word
+  // of the command line): at most `length` bytes of it, cut between characters, and then
+  // "..." with its whole size, so a mistaken input of megabytes still makes one short line.
+  static constexpr std::size_t kEchoLength = 80;
+  static std::string Excerpt(std::string_view text, std::size_t length = kEchoLength);
 };
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
