@@ -19,6 +19,7 @@
 #include "engine/app/PreparedCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "flow/StorageNotice.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
 #include "state/SaveStore.h"
@@ -324,6 +325,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   };
   auto done = [run] {
     SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
+    if (auto* notice = engine::FindFirst<StorageNotice>()) notice->ShowStatus();  // and how that went
     if (!run->dumpUi.empty()) {
       std::string why;
       if (!content::WriteUiDump(run->dumpUi, &why)) run->exitCode = Fail("cannot write " + run->dumpUi + ": " + why, 1);
