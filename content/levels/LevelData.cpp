@@ -260,16 +260,22 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   Reader r(file);
   json doc;
   FieldPath at;
+  // Read plainly first: the reader that follows the fields costs time with the square of a
+  // list's length (it looks through the list at every item's end), so it only reads again
+  // a text that failed, to name the field.
   try {
-    doc = json::parse(text, [&at](int depth, json::parse_event_t event, json& parsed) {
-      return at(depth, event, parsed);
-    });
-  } catch (const json::parse_error& e) {
-    throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
-  } catch (const json::out_of_range&) {
-    r.Fail(at.str(), "out of range");  // a number beyond a double, such as 1e400
-  } catch (const json::exception& e) {
-    r.Fail(at.str(), e.what());
+    doc = json::parse(text);
+  } catch (const json::exception&) {
+    try {
+      doc = json::parse(text, [&at](int depth, json::parse_event_t event, json& parsed) { return at(depth, event, parsed); });
+    } catch (const json::parse_error& e) {
+      throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
+    } catch (const json::out_of_range&) {
+      r.Fail(at.str(), "out of range");  // a number beyond a double, such as 1e400
+    } catch (const json::exception& e) {
+      r.Fail(at.str(), e.what());
+    }
+    r.Fail("(document)", "not valid JSON");  // read the second time, it would have failed the same way
   }
   try {
     return ReadDocument(r, doc, file);
