@@ -40,7 +40,8 @@ class Reader {
   explicit Reader(std::string file) : file_(std::move(file)) {}
 
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw LevelDataError(file_ + ": " + field + ": " + what);
+    // A field's path holds the file's own keys, which may be of any length.
+    throw LevelDataError(file_ + ": " + engine::Debug::Excerpt(field) + ": " + what);
   }
 
   const json& Object(const json& parent, const std::string& key, const std::string& path) const {
