@@ -438,6 +438,17 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
       r.Fail("speed", "the ball would start level " + std::to_string(level) + " at " + Describe(start) +
                           " and hardly move, if at all; it needs at least " + Describe(kMinBallSpeed));
   }
+  // A file's name says which scene plays it: a numbered level is passed only by a win,
+  // which an endless run never gives, and an endless scene plays its own mode's run.
+  if (SceneIndex::IsEndless(d.buildIndex)) {
+    if (!d.isEndless) r.Fail("isEndless", "expected true in the file of an endless run");
+    const modes::ModeRow* own = modes::FindMode(d.buildIndex - SceneIndex::endlessJump + MyFunctions::Mode::jump);
+    if (own && d.gameMode != own->gameMode)
+      r.Fail("gameMode", "expected " + std::to_string(own->gameMode) + " (" + own->name + ") in the file of the endless " +
+                             own->name + " run");
+  } else if (d.buildIndex != 0 && d.isEndless) {
+    r.Fail("isEndless", "expected false: a numbered level is passed by winning it, and an endless run is never won");
+  }
   // What the level's mode relies on beyond its block.
   if (mode.checkLevel) {
     std::vector<modes::LevelFacts::Wall> walls;

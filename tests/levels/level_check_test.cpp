@@ -145,6 +145,11 @@ TEST_F(UnplayableValues, AreRefusedByTheCheckerAndTheGameAlikeNamingTheFileAndFi
        "fall.wallTemplates: a fall level that places no walls needs at least one wall template"},
       {"endless-fall.json", "/fall/wallTemplates", "[]",
        "fall.wallTemplates: a fall level that places no walls needs at least one wall template"},
+      // The scene the file's name gives it plays it.
+      {"level-01.json", "/isEndless", "true",
+       "isEndless: expected false: a numbered level is passed by winning it, and an endless run is never won"},
+      {"endless-inbox.json", "/isEndless", "false", "isEndless: expected true in the file of an endless run"},
+      {"endless-jump.json", "/gameMode", "2", "gameMode: expected 1 (jump) in the file of the endless jump run"},
       // What was refused before stays refused, with the same lines.
       {"level-40.json", "/noOfHits", "0", "noOfHits: a fall level needs a positive number of hits"},
       {"level-25.json", "/cannon/muzzle", "0", "cannon.muzzle: must lie beyond the seat, so the barrel has a direction"},
