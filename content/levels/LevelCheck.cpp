@@ -154,10 +154,11 @@ class Grid {
       sizes.push_back(std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y));
     }
     // Cells about as large as a typical wall, so a wall lies in a few and a cell holds a few;
-    // larger where the walls are spread thin, so the cells stay a few per wall.
+    // larger where the walls are spread thin or in one long line, so the cells stay a few
+    // per wall.
     std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
-    const double area = (all.hi.x - all.lo.x) * (all.hi.y - all.lo.y);
-    cell_ = std::max({sizes[sizes.size() / 2], 2.0 * kBallRadius, std::sqrt(area / (4.0 * bounds_.size() + 1024))});
+    const double width = all.hi.x - all.lo.x, height = all.hi.y - all.lo.y, most = 4.0 * bounds_.size() + 1024;
+    cell_ = std::max({sizes[sizes.size() / 2], 2.0 * kBallRadius, std::sqrt(width * height / most), std::max(width, height) / most});
     origin_ = all.lo;
     columns_ = static_cast<int64_t>((all.hi.x - all.lo.x) / cell_) + 1;
     rows_ = static_cast<int64_t>((all.hi.y - all.lo.y) / cell_) + 1;
