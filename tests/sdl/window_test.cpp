@@ -242,6 +242,16 @@ TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoErro
     EXPECT_EQ(fs::last_write_time(kept / name, ec), written) << "written again: it was not read";
   }
 
+  // An entry grown far past any real one is refused from its header and does not outlive
+  // the start that finds it: removed, or made anew, by the end of a short run.
+  const uintmax_t real = fs::file_size(kept / "art-balls.bin");
+  fs::resize_file(kept / "art-balls.bin", uintmax_t(250) << 20);  // sparse: no disk
+  Run grown = Start("dummy", 540, 960, 30, "", dir / "cache", false);
+  ASSERT_EQ(grown.exitCode, 0) << grown.err;
+  std::error_code ec;
+  const uintmax_t after = fs::file_size(kept / "art-balls.bin", ec);
+  EXPECT_TRUE(ec || after == real) << "left at " << after << " bytes";
+
   // The game's own directory in the cache home is a plain file (others' caches, such as the
   // GL driver's, still work there).
   fs::create_directories(dir / "other-cache");
