@@ -88,6 +88,9 @@ struct DrawSettings {
 
 // The label of the pause overlay.
 extern const std::string kPauseText;
+// The ring drawn around the keyboard and gamepad focus, over every canvas: its band, and
+// the dark edges on either side of it.
+extern const Rgba8 kFocusRingColor, kFocusRingEdgeColor;
 
 // Replaces out with the frame of the loaded scenes as they are now.
 void BuildDrawList(const Letterbox& box, const DrawSettings& settings, DrawList& out);

@@ -132,15 +132,11 @@ class Button : public Component {
   int pressPointer_ = kNoPointer;
 };
 
-// A scene's settings of the keyboard and gamepad focus (one a scene at most): where the first
-// press lands, and an object of the scene's own shown over the focused button (an object
-// with a UIRect on a canvas drawn over the others, sized to the button plus ringMargin) in
-// place of the ring the renderer draws when a scene gives none.
+// A scene's settings of the keyboard and gamepad focus (one a scene at most): where the
+// first press lands. The renderer rings the focused button, on every screen alike.
 class FocusNavigation : public Component {
  public:
   Ref<Button> firstFocus;  // none, or out of reach: the top left button
-  Ref<GameObject> ring;
-  static constexpr float ringMargin = 14.0f;  // canvas units around the button
 };
 
 // A small state machine per layer, driven by bool parameters and triggers, whose states
