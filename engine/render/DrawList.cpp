@@ -10,6 +10,7 @@
 namespace engine {
 
 const std::string kPauseText = "Paused \xE2\x80\x94 tap to resume";
+const std::string kPauseKeysText = "or press Space, Enter or a pad's A";
 const Rgba8 kFocusRingColor{255, 222, 40, 255};
 const Rgba8 kFocusRingEdgeColor{20, 18, 36, 255};
 
@@ -18,6 +19,9 @@ namespace {
 constexpr Color kNoCameraBackground = Color::FromBytes(20, 24, 40);
 constexpr Color kPauseShade = Color(0, 0, 0, 0.62f);
 constexpr float kPauseFontSize = 64;        // canvas units
+constexpr float kPauseKeysFontSize = 44;    // the line under it
+constexpr float kPauseKeysDrop = 100;       // canvas units from the first line down to it
+constexpr Color kPauseKeysColor{0.85f, 0.87f, 0.95f, 1};
 constexpr float kShadowOffset = 0.06f;      // of the font size, down and to the right
 constexpr float kShadowAlpha = 0.45f;
 constexpr int kMaxTilesPerAxis = 256;       // a tiled sprite draws at most this many tiles a side
@@ -118,6 +122,9 @@ class Builder {
       shade.color = Rgba8::From(kPauseShade);
       out_.commands.push_back(shade);
       PlaceText(nullptr, kPauseText, kPauseFontSize, true, 1, viewport, Color::white(), true);
+      PixelRect below = viewport;
+      below.y += kPauseKeysDrop * box_.scale;
+      PlaceText(nullptr, kPauseKeysText, kPauseKeysFontSize, false, 1, below, kPauseKeysColor, true);
     }
   }
 
