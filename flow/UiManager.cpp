@@ -97,11 +97,19 @@ void UiManager::PauseMusic() {
   if (auto* player = GetComponent<engine::AudioSource>()) player->Pause();
 }
 
+void UiManager::MenuMusicUnderScreen(bool on) {
+  engine::AudioSource* music = menuMusic();
+  if (!music || music->enabled() == on) return;
+  music->SetVolume(menuMusicVolume);
+  music->SetEnabled(on);  // rises from silence as it starts: the screen's sound plays over it
+}
+
 // ---- In-game screens
 
 void UiManager::ActiveWinScreen() {
   Activate(Entry(inGameScreens, winScreen));
   PauseMusic();
+  MenuMusicUnderScreen(true);
   Game::SetWinStars();
   PlayClip(winSound);
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->HeaderIn(false);
@@ -111,10 +119,12 @@ void UiManager::ActiveContinueScreen() {
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(true);
   engine::Time::timeScale = 0;
   PauseMusic();
+  MenuMusicUnderScreen(true);
 }
 
 void UiManager::DeActiveContinueScreenYes() {
   Game::started = true;
+  MenuMusicUnderScreen(false);
   if (auto* player = GetComponent<engine::AudioSource>()) player->UnPause();
   if (auto* level = engine::FindFirst<Level>()) level->DontLose();
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(false);
@@ -128,6 +138,7 @@ void UiManager::DeActiveContinueScreenNo() {
 void UiManager::ActiveLoseScreen() {
   Activate(Entry(inGameScreens, loseScreen));
   PauseMusic();
+  MenuMusicUnderScreen(true);
   Level::levelCoins = 0;
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->HeaderIn(false);
   PlayClip(loseSound);

@@ -99,5 +99,8 @@ class UiManager : public engine::Component {
  private:
   void PlayClip(const engine::AudioClipPtr& clip);
   void PauseMusic();
+  // The menu music under the result and continue screens, where the run's track has paused:
+  // they would otherwise be silent. Off again when play goes on.
+  void MenuMusicUnderScreen(bool on);
   engine::AudioSource* menuMusic() const;
 };

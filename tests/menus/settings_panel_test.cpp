@@ -118,6 +118,13 @@ TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
   EXPECT_EQ(panel->message->text, "J is already the red key: press another");
   Press(KeyCode::P);
   EXPECT_EQ(panel->message->text, "P is kept for the game: press another");
+  // The window's own keys: with Alt held, Return would toggle full screen, not mix.
+  Press(KeyCode::LeftAlt);
+  EXPECT_EQ(panel->message->text, "LeftAlt is kept for full screen (with Return): press another");
+  Press(KeyCode::RightAlt);
+  EXPECT_EQ(panel->message->text, "RightAlt is kept for full screen (with Return): press another");
+  Press(KeyCode::F11);
+  EXPECT_EQ(panel->message->text, "F11 is kept for full screen: press another");
   EXPECT_EQ(PlayerSettings::Current().colourKeys[1], KeyCode::K);
   Press(KeyCode::U);
   EXPECT_EQ(panel->bindingCode(), -1);
