@@ -104,6 +104,10 @@ constexpr float kNoStarsShift = 90;
 
 // The pause menu: over the start prompt, under the notices and the ad service's cards.
 constexpr int kPauseMenuOrder = kTapToStartOrder + 5;
+// The count after a pause: a large number over the field, under the pause menu.
+constexpr int kResumeCountOrder = kTapToStartOrder + 2;
+constexpr float kResumeCountY = 150;
+constexpr float kResumeCountFont = 300;
 constexpr Vector2 kPauseCardSize{820, 1160};
 // The pause card's rows from the top: title, Resume, Restart, the way back, Settings, sound.
 constexpr float kPauseRows[] = {460, 290, 120, -50, -220, -410};
@@ -287,6 +291,18 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
   });
   root->SetActive(false);
   return root;
+}
+
+// The 3-2-1 between a pause and play (see engine::ResumeCount): the number alone, so the
+// field shows around it and a colour button can be pressed meanwhile.
+void BuildResumeCount() {
+  GameObject* root = MakeCanvas("ResumeCount", kResumeCountOrder);
+  auto* count = root->AddComponent<engine::ResumeCount>();
+  Text* number = MakeText(root->transform(), "Count", "", {0, kResumeCountY}, kResumeCountFont, ui::kAccent,
+                          Text::Align::Center, {600, kResumeCountFont * 1.2f});
+  number->bold = true;
+  number->gameObject()->SetActive(false);
+  count->label = number;
 }
 
 // How a player presses the two buttons of a mix in this run: held together, or one after
@@ -584,6 +600,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
   pause->menu = BuildPauseMenu(nullptr, assets, endless, pause, AddSettingsPanel(nullptr));
   pause->tapToStart = tap.root;
   pause->resultBack = SelectScreenAction(uiRef, endless);
+  BuildResumeCount();
   Ref<PauseMenu> pauseRef(pause);
   // The endless scenes follow the game modes in order, jump first.
   const int gameMode = buildIndex - kEndlessJump + 1;
