@@ -17,6 +17,7 @@
 #include "engine/ui/UI.h"
 #include "flow/HighestScore.h"
 #include "flow/InGameCanvas.h"
+#include "flow/LossCue.h"
 #include "flow/MixHint.h"
 #include "flow/PauseMenu.h"
 #include "flow/ScoreText.h"
@@ -117,6 +118,16 @@ constexpr float kHintCardY = -960 + 270 + 20 + 145;
 constexpr float kHintIconsY = 62;
 constexpr float kHintButtonSize = 120;
 constexpr Vector2 kHintWallSize{220, 88};
+
+// The loss cue: a card with the ball's colour beside the wall's and the reason, at the
+// first of the prompt's heights that keeps clear of both; on the lose screens the reason
+// sits under the title.
+constexpr Vector2 kCueCardSize{1000, 270};
+constexpr float kCueIconsY = 48, kCueBallIcon = 130;
+constexpr Vector2 kCueWallIcon{230, 92};
+constexpr float kCueClearance = kCueCardSize.y / 2 + kPromptBallClearance;
+constexpr float kReasonBelowTitle = 120;
+constexpr Vector2 kReasonSize{1000, 64};
 
 // The endless scenes by game mode.
 constexpr int kEndlessJump = 5, kEndlessInBox = 6, kEndlessCannon = 7, kEndlessFall = 8;
@@ -327,6 +338,22 @@ void BuildMixHint(engine::Transform* canvas, const Assets& assets) {
   card->SetActive(false);
 }
 
+LossCue* BuildLossCue(engine::Transform* canvas) {
+  auto* cue = canvas->gameObject()->AddComponent<LossCue>();
+  GameObject* card = MakeCard(canvas, "LossCue", {0, kPromptSpots[0]}, kCueCardSize);
+  engine::Transform* c = card->transform();
+  cue->card = card;
+  cue->ballIcon = MakeImage(c, "Ball colour", nullptr, {-170, kCueIconsY}, {kCueBallIcon, kCueBallIcon});
+  MakeText(c, "Not", "\xE2\x89\xA0", {0, kCueIconsY}, 96, ui::kAccent, Text::Align::Center, {120, 120})->bold = true;
+  cue->wallIcon = MakeImage(c, "Wall colour", nullptr, {190, kCueIconsY}, kCueWallIcon);
+  cue->line = MakeText(c, "Why", "", {0, -72}, 46, ui::kText, Text::Align::Center, {960, 70});
+  cue->line->bold = true;
+  cue->spots.assign(std::begin(kPromptSpots), std::end(kPromptSpots));
+  cue->clearance = kCueClearance;
+  card->SetActive(false);
+  return cue;
+}
+
 TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   TapToStartControl c;
   c.root = MakeCanvas("TapToStart", kTapToStartOrder);
@@ -454,7 +481,7 @@ class NextLevelControl : public engine::Component {
 // A result screen: [0] win (with stars) or [2] lose. The panel's children keep the order
 // the result panel reads them by: offer, score, coins, total.
 GameObject* BuildResultScreen(const std::string& name, const std::string& title, bool withStars, bool endless,
-                              int buildIndex, UiManager* ui, const Assets& assets) {
+                              int buildIndex, UiManager* ui, const Assets& assets, LossCue* cue = nullptr) {
   GameObject* screen = MakeCanvas(name, kResultCanvasOrder);
   engine::Transform* s = screen->transform();
   MakePanel(s, "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, kResultShade);
@@ -463,6 +490,13 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       MakeText(s, "Title", title, {0, kResultTitleY - shift}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
   titleText->bold = true;
   std::vector<Ref<GameObject>> above = {Ref<GameObject>(titleText->gameObject())};
+  if (cue) {
+    // Why the run was lost, as the cue told it.
+    Text* reason = MakeText(s, "Reason", "", {0, kResultTitleY - shift - kReasonBelowTitle}, 44, ui::kText,
+                            Text::Align::Center, kReasonSize);
+    cue->reasonLabels.emplace_back(reason);
+    above.emplace_back(reason->gameObject());
+  }
 
   if (withStars) {
     const Vector2 spots[] = {{-230, kStarsY - 25}, {0, kStarsY}, {230, kStarsY - 25}};
@@ -593,6 +627,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
     else pauseRef->Open();
   });
   BuildMixHint(out.canvas->transform(), assets);
+  LossCue* cue = BuildLossCue(out.canvas->transform());
   BuildContinuePanel(out.canvas->transform(), assets, ui);
   BuildAnimator(animator, out.inGameCanvas, [tap] {
     // An accepted continue leaves play frozen with the run started again; a declined one
@@ -602,7 +637,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
 
   GameObject* win = BuildResultScreen("WinScreen", "Level complete", true, endless, buildIndex, ui, assets);
   GameObject* lose = BuildResultScreen("LoseScreen", endless ? "Game over" : "Try again", false, endless,
-                                       buildIndex, ui, assets);
+                                       buildIndex, ui, assets, cue);
   ui->inGameScreens = {win, nullptr, lose};
   return out;
 }
