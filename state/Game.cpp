@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
+#include "state/Mode.h"
 #include "state/SaveStore.h"
 
 namespace {
@@ -31,6 +32,19 @@ std::vector<T> AtLeastAsLong(std::vector<T> loaded, const std::vector<T>& curren
   for (std::size_t i = loaded.size(); i < current.size(); ++i) loaded.push_back(current[i]);
   return loaded;
 }
+
+// A value read from disk is whatever the file held (a hand-edited or damaged one, or one
+// from another build): each is brought into the range the game works in as it is loaded,
+// so no menu walks pages to a level that does not exist and no count starts negative.
+// Level 0 stands for "no level opened yet", as on a fresh start.
+int LoadedInRange(int value, int lowest, int highest) { return std::clamp(value, lowest, highest); }
+std::vector<int> LoadedInRange(std::vector<int> values, int lowest, int highest) {
+  for (int& v : values) v = std::clamp(v, lowest, highest);
+  return values;
+}
+constexpr int noLevelYet = 0;
+// Coins and records have no ceiling of their own: only a negative count is out of range.
+constexpr int noCount = 0, mostCount = std::numeric_limits<int>::max();
 }  // namespace
 
 // Back to the start of the process with every engine reset.
@@ -61,10 +75,12 @@ void Game::currentFace(int value) {
   SaveStore::Save(keyCurrentFace, CurrentFace);
 }
 
-// Only the first Game ever loads progress: a later copy never starts.
-void Game::Awake() { engine::KeepFirstAcrossLoads(this); }
-
-void Game::Start() {
+// Only the first Game ever loads progress: a later copy destroys itself here. It loads as it
+// wakes, not at its start-up: a scene's objects wake before its first picture and start only
+// in the frame after, and what a scene shows from its first picture (the equipped face on
+// home's ball) is woken after its Game.
+void Game::Awake() {
+  if (!engine::KeepFirstAcrossLoads(this)) return;
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
@@ -83,13 +99,15 @@ void Game::Update() {
 }
 
 void Game::LoadAll() {
-  highestScore = AtLeastAsLong(SaveStore::Load(keyHighestScore, highestScore), highestScore);
-  stars = AtLeastAsLong(SaveStore::Load(keyStars, stars), stars);
-  sliderColorMode(SaveStore::Load(keySliderColorMode, SliderColorMode));
-  currentLevel(SaveStore::Load(keyCurrentLevel, CurrentLevel));
-  coins(SaveStore::Load(keyCoins, Coins));
+  using MyFunctions::Mode;
+  highestScore =
+      LoadedInRange(AtLeastAsLong(SaveStore::Load(keyHighestScore, highestScore), highestScore), noCount, mostCount);
+  stars = LoadedInRange(AtLeastAsLong(SaveStore::Load(keyStars, stars), stars), 0, noOfStars);
+  sliderColorMode(LoadedInRange(SaveStore::Load(keySliderColorMode, SliderColorMode), Mode::colors3, Mode::colors6Swap));
+  currentLevel(LoadedInRange(SaveStore::Load(keyCurrentLevel, CurrentLevel), noLevelYet, noOfLevels));
+  coins(LoadedInRange(SaveStore::Load(keyCoins, Coins), noCount, mostCount));
   faces = AtLeastAsLong(SaveStore::Load(keyFaces, faces), faces);
-  currentFace(SaveStore::Load(keyCurrentFace, CurrentFace));
+  currentFace(LoadedInRange(SaveStore::Load(keyCurrentFace, CurrentFace), 0, noOfFaces - 1));
   isFirstTimeNormal = SaveStore::Load(keyFirstTimeNormal, isFirstTimeNormal);
   isFirstTimeEndless = SaveStore::Load(keyFirstTimeEndless, isFirstTimeEndless);
   modeTipsShown = AtLeastAsLong(SaveStore::Load(keyModeTips, modeTipsShown), modeTipsShown);

@@ -1,10 +1,10 @@
 #pragma once
 // Game: the object that outlives every scene. Its statics are the player's progress and the
-// state a play scene hands to the menus and back; its start-up switches the save store to
+// state a play scene hands to the menus and back; as it wakes it switches the save store to
 // encrypted files under the device's password and loads all progress, before any other
-// component starts. Needs nothing on its object (the menu music's audio source sits beside
-// it); the first Game found lives for the whole process and later copies destroy
-// themselves.
+// component starts and before its scene's first picture. Needs nothing on its object (the
+// menu music's audio source sits beside it); the first Game found lives for the whole
+// process and later copies destroy themselves.
 //
 // Four values save themselves whenever they are assigned, read as `Game::coins()` and
 // assigned as `Game::coins(value)`: sliderColorMode, currentLevel, coins, currentFace.
@@ -24,8 +24,9 @@ class Game : public engine::Component {
   static constexpr int noOfFaces = 27;  // face numbers 0 to 26
 
   // Tuning values the scene may set.
-  float speed = 0.5f;          // base ball speed, added into the ball's speed formula
-  float speedIncrease = 0.1f;  // per-level and per-hit speed growth
+  static constexpr float defaultSpeed = 0.5f, defaultSpeedIncrease = 0.1f;
+  float speed = defaultSpeed;                  // base ball speed, added into the ball's speed formula
+  float speedIncrease = defaultSpeedIncrease;  // per-level and per-hit speed growth
   bool autoPlay = false;       // the ball takes the colour of any wall before it is judged
 
   // Process-wide state. Slot 0 of highestScore (per game mode) and of stars (per level
@@ -69,7 +70,6 @@ class Game : public engine::Component {
 
   int executionOrder() const override { return executionOrderFirst; }
   void Awake() override;
-  void Start() override;
   // A focus loss may be the last the game hears of the player: whatever is queued for the
   // disk lands before the frame goes on. Otherwise passes on the writer's messages.
   void Update() override;
@@ -94,7 +94,7 @@ class Game : public engine::Component {
   static void ResetStatics();
 
  private:
-  // Start-ups run by ascending order: the Game's comes before every user of the store.
+  // Start-ups and updates run by ascending order: the Game's come first.
   static constexpr int executionOrderFirst = -1000;
 
   static void LoadAll();

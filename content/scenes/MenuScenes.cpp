@@ -30,11 +30,13 @@
 #include "menus/ColorModeSlider.h"
 #include "menus/EndlessButtons.h"
 #include "menus/EndlessInterface.h"
+#include "menus/HomeBall.h"
 #include "menus/LevelButton.h"
 #include "menus/MenuNavigation.h"
 #include "menus/Mute.h"
 #include "state/PlayerSettings.h"
 #include "menus/NormalInterface.h"
+#include "menus/PassingNote.h"
 #include "menus/SwitchButton.h"
 #include "state/Game.h"
 #include "state/Mode.h"
@@ -60,8 +62,10 @@ constexpr float kSubtitleY = 570;
 constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
 constexpr float kCornerDiameter = 130;
 constexpr Vector2 kWideButton{640, 160};
-// Home's settings button, under Quit, clear of the banner and of the corner switches.
-constexpr Vector2 kSettingsAt{0, -700}, kSettingsSize{360, 120};
+// Home's small buttons under the wide ones, clear of the banner and of the corner switches:
+// Settings first, Quit last and furthest from the buttons pressed often.
+constexpr Vector2 kSmallButtonSize{360, 120};
+constexpr Vector2 kSettingsAt{0, -550}, kQuitAt{0, -700};
 
 // The world behind the menus: the camera's view, the ball on the home screen.
 constexpr float kMenuCameraSize = 5.0f;  // metres, half the view height
@@ -237,7 +241,8 @@ MenuNavigation* MenuFocus(engine::Button* firstFocus) {
   GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
   GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());
   ring->AddComponent<engine::UIRect>();
-  for (const char* edge : {"Top", "Bottom", "Left", "Right"}) MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent);
+  for (const char* edge : {"Top", "Bottom", "Left", "Right"})
+    MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent)->GetComponent<engine::UIImage>()->raycastTarget = false;
   ring->SetActive(false);
   auto* nav = canvas->AddComponent<MenuNavigation>();
   nav->ring = ring;
@@ -302,8 +307,8 @@ std::vector<std::string> ControlLines(const SceneOptions& options) {
   return lines;
 }
 
-// Closes a shown hint at the first press of anything. The press itself goes on to the
-// control under it: the hint explains, it does not stand in the way.
+// Closes a shown hint at the first press of anything. The press does nothing else: the
+// shade takes the pointer from the controls it covers, and the focus with it.
 class HintCloser : public engine::Component {
  public:
   Ref<engine::Animator> animator;
@@ -327,7 +332,7 @@ GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::
   auto* animator = root->AddComponent<engine::Animator>();
   GameObject* shade = MakePanel(root->transform(), "Hint shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
                                 ui::kShade);
-  shade->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  shade->AddComponent<engine::CanvasGroup>();  // faded in by the animator
   GameObject* card = MakeCard(shade->transform(), "Hint card", {0, 40}, kHintCardSize);
   MakeText(card->transform(), "Hint title", title, {0, 350}, 72, ui::kAccent, Text::Align::Center, {800, 100})->bold = true;
   float y = 240;
@@ -438,8 +443,7 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   auto* sr = ball->AddComponent<engine::SpriteRenderer>();
   sr->sprite = art::Art().Ball(kHomeBallCode, Assets::colourMarks());
   sr->sortingOrder = 5;
-  const int face = std::clamp(Game::currentFace(), 0, static_cast<int>(assets.faceTemplates.size()) - 1);
-  if (!assets.faceTemplates.empty()) engine::Instantiate(assets.faceTemplates[face], ball->transform());
+  ball->AddComponent<HomeBall>()->faceTemplates = assets.faceTemplates;
 
   engine::Button* play = MakeButton(canvas, "Play levels", "Play levels", {0, 50}, kWideButton, [ui] {
     if (ui) ui->LoadNormalLevelsScene();
@@ -450,18 +454,19 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Store", "Store", {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
+  SettingsPanel* settings = AddSettingsPanel(canvas);
+  Ref<SettingsPanel> settingsRef(settings);
+  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSmallButtonSize, [settingsRef] {
+    if (settingsRef) settingsRef->Open();
+  }, ui::kSetting);
   // A browser page is closed by its reader: there is no Quit to offer, nor to ask about.
+  // The button asks first, as the back key does.
   if (engine::Application::canQuit()) {
-    MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
-      if (ui) ui->QuitGame();
+    MakeButton(canvas, "Quit", "Quit", kQuitAt, kSmallButtonSize, [ui] {
+      if (ui) ui->AskToQuit();
     }, ui::kDecline);
     if (ui) ui->quitConfirm = QuitConfirm(ui);
   }
-  SettingsPanel* settings = AddSettingsPanel(canvas);
-  Ref<SettingsPanel> settingsRef(settings);
-  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSettingsSize, [settingsRef] {
-    if (settingsRef) settingsRef->Open();
-  }, ui::kSetting);
   return play;
 }
 
@@ -549,7 +554,9 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
     return n >= 1 && n < static_cast<int>(missing->size()) ? (*missing)[n] : std::string("unavailable");
   };
 
-  Text* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70});
+  auto* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70})
+                   ->gameObject()
+                   ->AddComponent<PassingNote>();
   GameObject* grid = engine::CreateGameObject("Grid", canvas);
   grid->transform()->SetLocalPosition({0, kGridCentreY, 0});
   const std::vector<engine::SpritePtr> looks = {Trimmed(assets.levelPlayable), Trimmed(assets.levelLocked)};

@@ -50,6 +50,30 @@ TEST_F(MenuTest, SelectOpensOnThePageOfTheCurrentLevel) {
   }
 }
 
+// A saved level or colour mode outside the game (a hand-edited or damaged file, written as
+// huebound-save writes one) is brought into range as the game loads it: the grid opens on
+// the page worked out from it, at once, and the selector on a mode there is.
+TEST_F(MenuTest, SavedLevelAndModeOutsideTheGameOpenTheNearestPageAtOnce) {
+  struct Case { int saved; int level; int firstShown; int mode; };
+  for (Case c : {Case{2147483647, 84, 73, 4}, Case{100000000, 84, 73, 4}, Case{85, 84, 73, 4}, Case{-5, 0, 1, 1},
+                 Case{-2147483647 - 1, 0, 1, 1}}) {
+    SCOPED_TRACE(c.saved);
+    Load(SceneIndex::home);  // the game's password, to write with
+    SaveStore::Save("saveCurrentLevel", c.saved);
+    SaveStore::Save("saveSliderColorMode", c.saved);
+    Restart();
+    Load(SceneIndex::normalSelect);
+    EXPECT_EQ(Game::currentLevel(), c.level);
+    EXPECT_EQ(SaveStore::Load("saveCurrentLevel", -1), c.level) << "the file now holds the level in use";
+    EXPECT_EQ(LevelsShown(), Range(c.firstShown, c.firstShown + 11));
+    EXPECT_EQ(Switch(true)->greyed(), c.firstShown == 73);
+    EXPECT_EQ(Switch(false)->greyed(), c.firstShown == 1);
+    EXPECT_EQ(Game::sliderColorMode(), c.mode);
+    EXPECT_EQ(Game::colorMode, c.mode);
+    EXPECT_EQ(Selector()->GetComponent<engine::Slider>()->value(), c.mode);
+  }
+}
+
 // p = stars of the level before, q = stars of the level itself, by colour mode.
 TEST_F(MenuTest, EachColourModeOpensByItsRule) {
   struct Case {
@@ -143,6 +167,36 @@ TEST_F(MenuTest, LockedTileShakesAndSaysWhyWithoutChangingTheCurrentLevel) {
   Game::stars[84] = 2;
   EXPECT_EQ(LevelButton::LockReason(84, 4), "Win level 84 in 6 colours to open swapping");
   EXPECT_EQ(LevelButton::LockReason(7, 2), "Win this level in 3 colours first");
+}
+
+// The note of a refused press is there to be read, then goes: by itself after a few
+// seconds, or at the player's next tap or key; the press that refuses again shows it afresh.
+TEST_F(MenuTest, RefusedPressNoteGoesAfterAFewSecondsOrAtTheNextPress) {
+  Load(SceneIndex::home);
+  Game::SetFirstTimeNormal();  // no first-visit hint to close first
+  Load(SceneIndex::normalSelect);
+  auto note = [] { return Find("Note")->GetComponent<engine::Text>()->text; };
+
+  TapAt(Find("Level 02"));
+  EXPECT_EQ(note(), "Win level 01 first");
+  Step(60 * 2);
+  EXPECT_EQ(note(), "Win level 01 first") << "up long enough to read";
+  Step(60 * 2);
+  EXPECT_EQ(note(), "") << "gone by itself";
+
+  TapAt(Find("Level 02"));
+  Step(60);
+  TapAt(Find("Level 02"));
+  EXPECT_EQ(note(), "Win level 01 first") << "a refused press again shows it again";
+  Step(60 * 2);
+  EXPECT_EQ(note(), "Win level 01 first") << "with its time afresh";
+  TapAt(Find("Note"));
+  EXPECT_EQ(note(), "") << "a tap anywhere clears it";
+
+  TapAt(Find("Level 02"));
+  Key(engine::KeyCode::Down);
+  EXPECT_EQ(note(), "") << "so does a key";
+  EXPECT_EQ(Active(), SceneIndex::normalSelect);
 }
 
 TEST_F(MenuTest, PlayableTileSavesTheLevelAndStartsItsScene) {
