@@ -10,6 +10,7 @@
 #include "content/scenes/Scenes.h"
 #include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
+#include "engine/app/Input.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -27,6 +28,7 @@
 #include "flow/inGameSlider.h"
 #include "flow/inWinStar.h"
 #include "playfield/Ball.h"
+#include "playfield/ColorButton.h"
 #include "playfield/Level.h"
 #include "menus/Mute.h"
 #include "playfield/TapMix.h"
@@ -302,20 +304,20 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
 
 // How a player presses the two buttons of a mix in this run: held together, or one after
 // the other when a lone pointer mixes by taps; on desktop with the keys that press them.
+// With a mouse the keys still chord (only the mouse mixes by taps), so there the keys are
+// held together while the buttons are clicked in turn.
 std::string HowToMix(int first, int second) {
   const PlayerSettings& settings = PlayerSettings::Current();
-  std::string keys;
-  if (engine::Application::isDesktop())
-    keys = " (keys " + engine::KeyName(settings.colourKeys[first]) + " + " + engine::KeyName(settings.colourKeys[second]) +
-           ")";
+  const bool desktop = engine::Application::isDesktop();
+  const std::string a = engine::KeyName(settings.colourKeys[first]), b = engine::KeyName(settings.colourKeys[second]);
   switch (settings.tapMixing) {
-    case TapMix::Use::always: return "Press one, then the other" + keys;
+    case TapMix::Use::always: return "Press one, then the other" + (desktop ? " (keys " + a + ", then " + b + ")" : "");
     case TapMix::Use::mouse:
-      if (engine::Application::isDesktop()) return "Click one, then the other, or hold both" + keys;
+      if (desktop) return "Click one, then the other, or hold keys " + a + " + " + b;
       break;
     case TapMix::Use::off: break;
   }
-  return "Hold both buttons together" + keys;
+  return "Hold both buttons together" + (desktop ? " (keys " + a + " + " + b + ")" : "");
 }
 
 void BuildMixHint(engine::Transform* canvas, const Assets& assets) {
@@ -354,6 +356,36 @@ LossCue* BuildLossCue(engine::Transform* canvas) {
   return cue;
 }
 
+// A pointer that went down on a colour button through the tap-to-start control: the button
+// is held until that pointer goes up, as if the press had reached it directly.
+class HandedPress : public engine::Component {
+ public:
+  Ref<engine::Button> button;
+  int pointer = engine::Button::kNoPointer;
+  void Update() override {
+    if (!button) return;
+    for (const engine::InputEvent& e : engine::Input::frameEvents()) {
+      if (e.type != engine::InputEventType::PointerUp || e.pointerId != pointer) continue;
+      Ref<engine::Button> held = button;
+      button = nullptr;
+      held->Release(held->HitTest(e.position));
+      return;
+    }
+  }
+};
+
+// The colour button under the pointer that pressed `control` this frame, if any.
+engine::Button* ColourButtonUnder(const engine::Button& control) {
+  const int pointer = control.pressPointer();
+  if (pointer == engine::Button::kNoPointer) return nullptr;
+  for (const engine::InputEvent& e : engine::Input::frameEvents()) {
+    if (e.type != engine::InputEventType::PointerDown || e.pointerId != pointer) continue;
+    for (ColorButton* cb : engine::FindAll<ColorButton>())
+      if (auto* b = cb->GetComponent<engine::Button>(); b && b->interactable && b->HitTest(e.position)) return b;
+  }
+  return nullptr;
+}
+
 TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   TapToStartControl c;
   c.root = MakeCanvas("TapToStart", kTapToStartOrder);
@@ -375,6 +407,19 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   button->onClick.push_back([uiRef, self] {
     if (uiRef) uiRef->TimeScale(1);
     if (self) self->SetActive(false);
+  });
+  // A press on a colour button through the control goes on to the button, which starts
+  // play (StartFromColourPress) and colours the ball.
+  Ref<engine::Button> control(button);
+  auto* handed = ui->gameObject()->AddComponent<HandedPress>();
+  Ref<HandedPress> handedRef(handed);
+  button->onPress.push_back([control, handedRef] {
+    if (!control || !handedRef) return;
+    engine::Button* colour = ColourButtonUnder(*control);
+    if (!colour) return;
+    handedRef->button = colour;
+    handedRef->pointer = control->pressPointer();
+    colour->Press(control->pressPointer());
   });
   if (autostart) c.root->AddComponent<AutoStart>();
   return c;
@@ -640,6 +685,13 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
                                        buildIndex, ui, assets, cue);
   ui->inGameScreens = {win, nullptr, lose};
   return out;
+}
+
+bool StartFromColourPress(GameObject* tapToStart) {
+  if (!tapToStart || !tapToStart->activeSelf()) return false;
+  engine::Time::timeScale = 1;  // as the control's own tap
+  tapToStart->SetActive(false);
+  return true;
 }
 
 float HeaderHeight(float cameraSize) { return kHeaderSize.y / engine::Canvas::kHeight * 2 * cameraSize; }

@@ -55,7 +55,9 @@ class LossCueTest : public GameScenesTest {
       ++frames;
     }
     EXPECT_TRUE(dimmed && bright) << "the two blink";
-    if (wall) EXPECT_EQ(Alpha(wall.get()), 1.0f);  // a final loss has burst it
+    if (wall) {
+      EXPECT_EQ(Alpha(wall.get()), 1.0f);  // a final loss has burst it
+    }
     EXPECT_FALSE(Find("LossCue")->activeInHierarchy());
     return frames;
   }
