@@ -214,6 +214,8 @@ void BuildStorageNotice(engine::Transform* parent) {
   // Built out of sight, so the card takes its plate only when it first shows.
   root->SetActive(false);
   GameObject* card = MakeHiddenCard(root->transform(), "Card", kStorageNoticeCentre, kStorageNoticeSize);
+  // It only tells: a tap on it reaches what lies beneath, as if it were not there.
+  for (auto* image : card->GetComponentsInChildren<engine::UIImage>(true)) image->raycastTarget = false;
   auto* notice = root->AddComponent<StorageNotice>();
   notice->card = card;
   notice->label = MakeText(card->transform(), "Storage notice", "", {0, 0}, 44, ui::kText,

@@ -463,6 +463,8 @@ GameObject* StarsCard(const Assets& assets) {
   }
   MakeText(card, "Stars close", "Tap anywhere to close", {0, -500}, 44, ui::kAccent, Text::Align::Center, {840, 70})
       ->bold = true;
+  // The card and its stars are only shown: a tap on them is the shade's, which closes it.
+  for (auto* image : card->gameObject()->GetComponentsInChildren<engine::UIImage>(true)) image->raycastTarget = false;
   root->SetActive(false);
   return root;
 }
