@@ -425,10 +425,7 @@ GameObject* StarsCard(const Assets& assets) {
   close->onClick.push_back([self] {
     if (self) self->SetActive(false);
   });
-  // The card and its stars let presses through to the shade: a tap anywhere closes it.
-  GameObject* plate = MakeHiddenCard(root->transform(), "Stars card plate", {0, 0}, kStarsCardSize);
-  plate->GetComponent<engine::UIImage>()->raycastTarget = false;
-  engine::Transform* card = plate->transform();
+  engine::Transform* card = MakeHiddenCard(root->transform(), "Stars card plate", {0, 0}, kStarsCardSize)->transform();
   MakeText(card, "Stars title", "Stars", {0, 465}, 80, ui::kAccent, Text::Align::Center, {800, 110})->bold = true;
   MakeText(card, "Stars intro", "Win a level in more colours for more stars:", {0, 370}, 40, ui::kText,
            Text::Align::Center, {880, 64});
@@ -447,7 +444,7 @@ GameObject* StarsCard(const Assets& assets) {
     for (int i = 0; i < 3; ++i) {
       const Color tint = r.red ? Color::red() : i < r.whiteStars ? Color::white() : MyFunctions::MyData::grayStarColor();
       MakeImage(card, "Stars row star", star, {kStarsRowStarsX + (i - 1) * kStarsRowStarPitch, y},
-                {kStarsRowStarSize, kStarsRowStarSize}, tint)->raycastTarget = false;
+                {kStarsRowStarSize, kStarsRowStarSize}, tint);
     }
     MakeText(card, "Stars row", r.text, {110, y}, 48, ui::kText, Text::Align::Left, {520, 80})->bold = true;
     y -= kStarsRowPitch;
