@@ -12,6 +12,7 @@
 
 #include "content/Assets.h"
 #include "content/art/ArtLibrary.h"
+#include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/MenuParts.h"
 #include "content/scenes/Scenes.h"
@@ -95,6 +96,7 @@ constexpr float kModeCaptionY = 420;
 // Under the grid: the page switches with the page between them, and the note that says
 // why a level is closed.
 constexpr float kPageSwitchY = -470, kPageSwitchX = 330, kPageSwitchSize = 130;
+constexpr float kPageLineGap = 30;  // the page's mode above its centre, its number below
 constexpr float kNoteY = -600;
 
 // Endless entries: one wide button per game mode, top down.
@@ -136,6 +138,41 @@ class PageLabel : public engine::Component {
     label->text = "Page " + std::to_string((first->levelIndex - 1) / SwitchButton::levelsPerPage + 1) + " of " +
                   std::to_string(pages);
   }
+};
+
+// What the page holds, over its number: the game mode its levels share, or that they mix.
+class PageModeLabel : public engine::Component {
+ public:
+  Ref<LevelButton> first;
+  std::shared_ptr<const std::vector<int>> gameModes;  // by level number; 0 for one not there
+
+  static std::string For(const std::vector<int>& modes) {
+    int shared = 0;
+    for (int m : modes) {
+      if (m == 0) continue;
+      if (shared != 0 && m != shared) return "Mixed modes";
+      shared = m;
+    }
+    switch (shared) {
+      case Mode::jump: return "Jump";
+      case Mode::inBox: return "In the box";
+      case Mode::cannon: return "Cannon";
+      case Mode::fall: return "Fall";
+      default: return "";
+    }
+  }
+  void Update() override {
+    auto* label = GetComponent<Text>();
+    if (!label || !first || !gameModes || first->levelIndex == shownFrom_) return;
+    const int from = shownFrom_ = first->levelIndex;
+    std::vector<int> page;
+    for (int n = from; n < from + SwitchButton::levelsPerPage && n < static_cast<int>(gameModes->size()); ++n)
+      if (n >= 1) page.push_back((*gameModes)[n]);
+    label->text = For(page);
+  }
+
+ private:
+  int shownFrom_ = 0;  // the first level of the page the label says, 0 before the first
 };
 
 // What the chosen colour mode opens, in a line.
@@ -574,7 +611,9 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
 
   // Why each level cannot be played whatever its stars, worked out once per visit: its
   // scene is not there yet, or its file does not load (the log says why).
+  // The game mode of each level that is there, for the page's caption.
   auto missing = std::make_shared<std::vector<std::string>>(Game::noOfLevels + 1);
+  auto gameModes = std::make_shared<std::vector<int>>(Game::noOfLevels + 1, 0);
   for (int n = 1; n <= Game::noOfLevels; ++n) {
     const int scene = n + Game::startNoramlSceneNo;
     if (!HasPlayScene(scene) || !engine::SceneManager::HasScene(scene)) {
@@ -582,6 +621,8 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
     } else if (std::string error = LevelLoadError(scene); !error.empty()) {
       engine::Debug::LogWarning("Level " + NumberFormat::D2(n) + " is unavailable: " + error);
       (*missing)[n] = "unavailable";
+    } else if (const LevelData* data = FindLevelData(scene)) {
+      (*gameModes)[n] = data->gameMode;
     }
   }
   auto whyUnavailable = [missing](int n) {
@@ -653,10 +694,16 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
       if (ref) ref->NextBackButton();
     });
   }
-  MakeText(canvas, "Page", "", {0, kPageSwitchY}, 44, ui::kText, Text::Align::Center, {420, 70})
+  MakeText(canvas, "Page", "", {0, kPageSwitchY - kPageLineGap}, 38, ui::kMuted, Text::Align::Center, {420, 60})
       ->gameObject()
       ->AddComponent<PageLabel>()
       ->first = firstTile;
+  Text* pageMode =
+      MakeText(canvas, "Page mode", "", {0, kPageSwitchY + kPageLineGap}, 50, ui::kAccent, Text::Align::Center, {500, 70});
+  pageMode->bold = true;
+  auto* pageModeLabel = pageMode->gameObject()->AddComponent<PageModeLabel>();
+  pageModeLabel->first = firstTile;
+  pageModeLabel->gameModes = gameModes;
 
   // In the colours the levels are played in, as the selector opens on them.
   Hint(canvas, "Level hint", "How to play", [] {

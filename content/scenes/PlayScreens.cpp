@@ -77,6 +77,8 @@ constexpr Vector2 kContinueCardSize{860, 760};
 // colour buttons.
 constexpr float kPromptSpots[] = {190, 500, -330};
 constexpr Vector2 kPromptBandSize{engine::Canvas::kWidth, 250};
+// At the first start of a game mode the band grows for a line on how the mode plays.
+constexpr float kPromptTipGrowth = 80;
 constexpr float kPromptBallClearance = 110;  // canvas units kept between the band and a centre
 constexpr float kPromptVeilAlpha = 0.12f;    // the whole screen dims a little while it waits
 // The band is solid: walls behind a see-through band read as part of its text.
@@ -190,8 +192,46 @@ void BuildAnimator(engine::Animator* animator, Ref<InGameCanvas> canvas, std::fu
 
 struct TapToStartControl {
   GameObject* root = nullptr;
+  GameObject* band = nullptr;
   Text* label = nullptr;
+  Text* tip = nullptr;  // shown at a game mode's first start only
   Text* hint = nullptr;
+};
+
+// The band's lines: the label and the hint, with the tip between them when it shows.
+void LayOutBand(const TapToStartControl& c, bool withTip) {
+  const float grow = withTip ? kPromptTipGrowth : 0;
+  if (auto* rect = c.band->GetComponent<engine::UIRect>()) rect->size = {kPromptBandSize.x, kPromptBandSize.y + grow};
+  c.label->transform()->SetLocalPosition({0, 38 + grow / 2, 0});
+  c.tip->transform()->SetLocalPosition({0, -62 + grow / 2, 0});
+  c.hint->transform()->SetLocalPosition({0, -62 - grow / 2, 0});
+  c.tip->gameObject()->SetActive(withTip);
+}
+
+// What the player matches in each game mode, under "Tap to start" at every start, and the
+// line on how the mode plays, at its first start ever (by game mode, 1 to 4).
+const char* const kMatchLine[] = {"Match the ball to the wall it lands on", "Match the ball to the wall it flies at",
+                                  "Match the ball to the wall the cannon aims at",
+                                  "Match the ball to the wall it falls on"};
+const char* const kModeTip[] = {"Jump: the ball hops up from wall to wall", "In the box: it flies at the marked wall",
+                                "Cannon: it fires the ball where it points",
+                                "Fall: the ball drops onto the walls below"};
+
+// Words the prompt by the scene's game mode at its start-up, after the Level is built; the
+// first start of a mode shows its tip once, and the saves remember it.
+class ModeTip : public engine::Component {
+ public:
+  TapToStartControl control;
+  void Start() override {
+    auto* level = engine::FindFirst<Level>();
+    const int mode = level ? level->gameMode : 0;
+    if (mode < 1 || mode > Game::noOfModes || !control.root) return;
+    control.hint->text = kMatchLine[mode - 1];
+    const bool first = !Game::modeTipsShown[mode];
+    control.tip->text = kModeTip[mode - 1];
+    LayOutBand(control, first);
+    if (first) Game::SetModeTipShown(mode);
+  }
 };
 
 // Keeps the prompt's band off the ball while the prompt shows: the ball waits where play
@@ -210,7 +250,9 @@ class PromptPlacement : public engine::Component {
       const engine::Vector3 p = t->position();
       return camera->WorldToCanvas({p.x, p.y}).y - kHalfHeight;
     };
-    auto clear = [](float spot, float y) { return std::fabs(y - spot) > kPromptBandSize.y / 2 + kPromptBallClearance; };
+    auto* rect = b->GetComponent<engine::UIRect>();
+    const float half = (rect ? rect->size.y : kPromptBandSize.y) / 2;
+    auto clear = [half](float spot, float y) { return std::fabs(y - spot) > half + kPromptBallClearance; };
     const float ballY = canvasY(ball->transform());
     std::optional<float> targetY;
     if (auto* level = engine::FindFirst<Level>();
@@ -399,8 +441,12 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   c.label = MakeText(band->transform(), "Label", "Tap to start", {0, 38}, 92, ui::kText, Text::Align::Center,
                      {1000, 120});
   c.label->bold = true;
-  c.hint = MakeText(band->transform(), "Hint", "Match the ball to the wall it lands on", {0, -62}, 44, ui::kMuted,
-                    Text::Align::Center, {1000, 70});
+  c.band = band;
+  c.tip = MakeText(band->transform(), "Tip", "", {0, -62}, 44, ui::kAccent, Text::Align::Center, {1000, 70});
+  c.tip->bold = true;
+  c.hint = MakeText(band->transform(), "Hint", kMatchLine[0], {0, -62}, 44, ui::kMuted, Text::Align::Center, {1000, 70});
+  LayOutBand(c, false);
+  c.root->AddComponent<ModeTip>()->control = c;
   c.root->AddComponent<PromptPlacement>()->band = Ref<GameObject>(band);
   Ref<UiManager> uiRef(ui);
   Ref<GameObject> self(c.root);
@@ -427,6 +473,7 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
 
 void ShowTapToStart(const TapToStartControl& c, const std::string& text, const std::string& hint) {
   if (!c.root) return;
+  LayOutBand(c, false);
   c.label->text = text;
   c.hint->text = hint;
   c.root->SetActive(true);

@@ -295,5 +295,21 @@ TEST_F(MenuTest, FirstVisitHintAndTheQuestionMarkExplainTheStars) {
   EXPECT_EQ(Active(), SceneIndex::normalSelect);
 }
 
+// Each page says what it holds: the game mode its twelve levels share, or that they mix.
+TEST_F(MenuTest, EachPageNamesTheModeItHolds) {
+  for (int n : {1, 13, 25, 37, 49})
+    if (!content::HasPlayScene(n + Game::startNoramlSceneNo)) GTEST_SKIP() << "level " << n << " has no data yet";
+  Load(SceneIndex::normalSelect);
+  auto caption = [] { return Find("Page mode")->GetComponent<engine::Text>()->text; };
+  std::vector<std::string> pages;
+  for (int page = 1; page <= 7; ++page) {
+    Step();
+    pages.push_back(caption());
+    Switch(true)->NextBackButton();
+  }
+  EXPECT_EQ(pages, (std::vector<std::string>{"Jump", "In the box", "Cannon", "Fall", "Mixed modes", "Mixed modes",
+                                             "Mixed modes"}));
+}
+
 }  // namespace
 }  // namespace menus_test
