@@ -390,7 +390,7 @@ LossCue* BuildLossCue(engine::Transform* canvas) {
   cue->ballIcon = MakeImage(c, "Ball colour", nullptr, {-170, kCueIconsY}, {kCueBallIcon, kCueBallIcon});
   MakeText(c, "Not", "\xE2\x89\xA0", {0, kCueIconsY}, 96, ui::kAccent, Text::Align::Center, {120, 120})->bold = true;
   cue->wallIcon = MakeImage(c, "Wall colour", nullptr, {190, kCueIconsY}, kCueWallIcon);
-  cue->line = MakeText(c, "Why", "", {0, -72}, 46, ui::kText, Text::Align::Center, {960, 70});
+  cue->line = MakeText(c, "Why", "", {0, -72}, 42, ui::kText, Text::Align::Center, {960, 70});
   cue->line->bold = true;
   cue->spots.assign(std::begin(kPromptSpots), std::end(kPromptSpots));
   cue->clearance = kCueClearance;
