@@ -759,6 +759,8 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
 
 }  // namespace
 
+std::vector<std::string> HowToPlayLines() { return ControlLines(SceneOptions{}); }
+
 void BuildMenuScene(engine::Scene& scene, const SceneOptions& options) {
   AddPersistentObjects(options);
   MenuCamera();

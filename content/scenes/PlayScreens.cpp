@@ -66,6 +66,8 @@ constexpr Vector2 kBarAt{0, -58};
 constexpr Vector2 kBarSize{600, 40};
 constexpr float kPercentGap = 20;
 constexpr Vector2 kPercentSize{140, 60};
+// Under the bar, inside the header's lower edge: what a fall level's bar counts.
+constexpr Vector2 kCaptionAt{0, -97}, kCaptionSize{600, 34};
 // The continue panel rises from below the screen to its centre.
 constexpr float kContinueHiddenY = -engine::Canvas::kHeight;
 constexpr float kContinueSlideSeconds = 0.3f;
@@ -525,7 +527,8 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, bool en
   slider->fillRect = fill;
   MakeText(bar->transform(), "Percent", "0%", {kBarSize.x / 2 + kPercentGap + kPercentSize.x / 2, 0}, 44, ui::kText,
            Text::Align::Left, kPercentSize);
-  bar->AddComponent<inGameSlider>();
+  bar->AddComponent<inGameSlider>()->caption =
+      MakeText(h, "Progress caption", "", kCaptionAt, 30, ui::kMuted, Text::Align::Center, kCaptionSize);
   return header;
 }
 

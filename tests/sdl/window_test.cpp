@@ -38,7 +38,8 @@ constexpr float kBarY = 960 - 560, kBarLeft = 540 - 320, kBarRight = 540 + 320;
 constexpr float kTitleY = 960 + 300;
 // The frames the opening is shot after, tried in turn: its bar has moved, and its loader is
 // not done yet (the game runs on one core for it, see Start). Home waits for little on a
-// fast core, which may end the load before the latest of them: then a sooner one is shot.
+// fast core, which may end the load before the latest of them (the opening then stays up
+// for its moment with the bar full): then a sooner one is shot.
 constexpr int kOpeningFrames[] = {5, 3, 2};
 
 // The first core this process may run on, for a game that should have just one.
@@ -108,15 +109,15 @@ class WindowTest : public ::testing::Test {
   }
 
   // A start shot on its opening scene: the first of kOpeningFrames at which the opening
-  // still shows (its six dots), each a first start (the test's own cache made empty again;
-  // one given is left as it is).
+  // still loads (its six dots shown, its bar not yet full), each a first start (the test's
+  // own cache made empty again; one given is left as it is).
   Run StartOnOpening(const std::string& audioDriver, int w, int h, const std::string& renderDriver = "",
                      const fs::path& cache = {}) {
     Run run;
     for (int frames : kOpeningFrames) {
       if (cache.empty()) fs::remove_all(dir / "cache");
       run = Start(audioDriver, w, h, frames, renderDriver, cache);
-      if (run.shot && ShowsTheDots(*run.shot)) break;
+      if (run.shot && ShowsTheDots(*run.shot) && !BarFull(*run.shot)) break;
     }
     return run;
   }
@@ -141,6 +142,8 @@ class WindowTest : public ::testing::Test {
       if (!Near(At(img, 540 + (code - 2.5f) * kDotPitch, kDotsY), kWallColours[code], 6)) return false;
     return true;
   }
+
+  static bool BarFull(const engine::Image& img) { return Near(At(img, kBarRight - 10, kBarY), kBarFill, 60); }
 
   void ExpectOpeningScene(const engine::Image& img) {
     auto box = engine::sdl::Letterbox::Fit(img.width, img.height);
