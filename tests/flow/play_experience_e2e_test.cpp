@@ -161,8 +161,39 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
   for (int c : taught) EXPECT_EQ(std::count(taught.begin(), taught.end(), c), 1) << "taught twice: " << c;
 }
 
-// The hint keeps which walls have a mix to teach; a wall whose colour turns into an
-// untaught mix while nothing else in the scenes changes is taught on the next frame.
+// While "Tap to start" waits, the first press of a colour button, a mouse click through the
+// prompt or its key, both starts the run and colours the ball; the button is let go with
+// the press, back at its size.
+TEST_F(PlayExperienceTest, AColourPressDuringTapToStartStartsTheRunAndColoursTheBall) {
+  if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  struct Case {
+    const char* way;
+    int code;
+    bool byKey;
+  };
+  for (const Case c : {Case{"a click", 1, false}, Case{"its key", 0, true}}) {
+    SCOPED_TRACE(c.way);
+    Load(kLevel1);
+    ASSERT_TRUE(TapToStartShown());
+    ColorButton* button = nullptr;
+    for (ColorButton* b : engine::FindAll<ColorButton>())
+      if (b->code() == c.code) button = b;
+    ASSERT_NE(button, nullptr);
+    const engine::Vector3 size = button->transform()->localScale();
+    if (c.byKey) {
+      const std::string key = engine::KeyName(button->GetComponent<engine::Button>()->keys.front());
+      Play("1 key down " + key + "\n2 key up " + key + "\n");
+    } else {
+      ClickColour(c.code);
+    }
+    EXPECT_FALSE(TapToStartShown());
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_EQ(TheBall()->code(), c.code);
+    EXPECT_FALSE(button->GetComponent<engine::Button>()->isHeld());
+    EXPECT_EQ(button->transform()->localScale(), size);
+  }
+}
+
 // A fall level's bar counts breaks (a wall destroyed or a frame broken), not the bounces
 // that score: a wide wall's first bounce scores and only frames it. The caption under the bar
 // says what it counts, and keeps count as the run goes; a jump level's bar needs none.
@@ -188,6 +219,8 @@ TEST_F(PlayExperienceTest, AFallLevelsBarSaysWhatItCounts) {
   EXPECT_EQ(caption(), "");
 }
 
+// The hint keeps which walls have a mix to teach; a wall whose colour turns into an
+// untaught mix while nothing else in the scenes changes is taught on the next frame.
 TEST_F(PlayExperienceTest, AWallTurningToAnUntaughtMixIsTaughtOnTheNextFrame) {
   if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
   Game::colorMode = MyFunctions::Mode::colors3;  // the walls start in primaries: nothing to teach

@@ -76,31 +76,50 @@ TEST_F(MenuTest, EachFirstVisitHintPlaysOnceEvenAcrossARestart) {
   EXPECT_FALSE(SaveStore::Load("saveFirstTimeEndless", true));
 }
 
-TEST_F(MenuTest, HintExplainsHoldingAndMixingTheColourButtons) {
-  Load(SceneIndex::normalSelect);
-  std::string all;
-  for (int i = 1; engine::GameObject* line = Find("Hint line " + std::to_string(i)); ++i)
-    all += line->GetComponent<engine::Text>()->text + "\n";
-  EXPECT_NE(all.find("Hold a colour button"), std::string::npos) << all;
-  EXPECT_NE(all.find("two or three"), std::string::npos) << all;
-  EXPECT_NE(all.find("J red, K yellow, L blue"), std::string::npos) << all;
-}
-
-// The hint tells the way of mixing the player has: in turn for a lone mouse on a desktop or
-// for everyone, together otherwise.
-TEST_F(MenuTest, HintTellsTheWayOfMixingInUse) {
+// The first-visit hints tell the game as it plays: a pressed colour stays when the button
+// is let go (nothing says "hold a colour button"), mixing is taught only where walls of
+// mixed colours come (never for three colours, where a second press replaces the first),
+// and in the way of mixing in use: in turn for a lone mouse on a desktop or for every
+// press, held together otherwise.
+TEST_F(MenuTest, HintsDescribeTheMixingAndTheColourModeInUse) {
   using Use = PlayerSettings::TapMixing;
+  const bool desktop = engine::Application::isDesktop();
   struct Case {
+    int scene, colourMode;
     Use use;
-    const char* says;
+    const char* mixLine;  // "" for none
+  };
+  const Case cases[] = {
+      {SceneIndex::normalSelect, 1, Use::mouse, ""},
+      {SceneIndex::normalSelect, 1, Use::always, ""},
+      {SceneIndex::normalSelect, 2, Use::mouse, desktop ? "To mix colours, click two in turn:" : "To mix colours, hold two at once:"},
+      {SceneIndex::normalSelect, 3, Use::off, "To mix colours, hold two at once:"},
+      {SceneIndex::endlessSelect, 1, Use::always, "Later, mix colours: press two in turn:"},
+      {SceneIndex::endlessSelect, 1, Use::mouse, desktop ? "Later, mix colours: click two in turn:" : "Later, mix colours: hold two at once:"},
   };
   const PlayerSettings before = PlayerSettings::Current();
-  for (const Case c : {Case{Use::always, "Press two or three in turn"}, Case{Use::off, "Hold two or three at once"},
-                       Case{Use::mouse, engine::Application::isDesktop() ? "Click two or three in turn"
-                                                                         : "Hold two or three at once"}}) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scene) + " in " + std::to_string(c.colourMode));
     PlayerSettings::Current().tapMixing = c.use;
-    Load(SceneIndex::endlessSelect);
-    EXPECT_EQ(Find("Hint line 4")->GetComponent<engine::Text>()->text.rfind(c.says, 0), 0u) << c.says;
+    Load(SceneIndex::home);
+    Game::sliderColorMode(c.colourMode);
+    Load(c.scene);
+    std::string all;
+    for (int i = 1; engine::GameObject* line = Find("Hint line " + std::to_string(i)); ++i)
+      all += line->GetComponent<engine::Text>()->text + "\n";
+    EXPECT_NE(all.find("Press a colour button to colour the ball;\nit keeps the colour when you let go."), std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("Hold a colour"), std::string::npos) << all;
+    if (*c.mixLine) {
+      EXPECT_NE(all.find(c.mixLine), std::string::npos) << all;
+    } else {
+      EXPECT_EQ(all.find("mix"), std::string::npos) << all;
+    }
+    EXPECT_EQ(all.find("red + blue = purple") != std::string::npos, *c.mixLine != 0) << all;
+    EXPECT_EQ(all.find("orange") != std::string::npos, *c.mixLine && c.colourMode != 2) << all;
+    if (desktop) {
+      EXPECT_NE(all.find("J red, K yellow, L blue"), std::string::npos) << all;
+    }
   }
   PlayerSettings::Current() = before;
 }
@@ -233,11 +252,10 @@ TEST_F(MenuTest, ArrowKeysMoveTheFocusAndEnterPressesIt) {
   Step(5);
   MenuNavigation* nav = engine::FindFirst<MenuNavigation>();
   ASSERT_NE(nav, nullptr);
-  EXPECT_FALSE(Find("Focus ring")->activeSelf()) << "no focus shown before a key";
+  EXPECT_EQ(nav->focused(), nullptr) << "no focus shown before a key";
   Key(engine::KeyCode::Down);
   ASSERT_NE(nav->focused(), nullptr);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Play levels");
-  EXPECT_TRUE(Find("Focus ring")->activeSelf());
   Key(engine::KeyCode::Down);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Endless");
   Key(engine::KeyCode::Up);

@@ -234,7 +234,7 @@ TEST_F(SettingsPanelTest, SettingsFromThePauseMenuApplyToTheRunItGoesBackTo) {
 
   content::Tap(FindButton("Resume"));
   EXPECT_FALSE(menu->isOpen());
-  EXPECT_EQ(engine::Time::timeScale, 1.0f);
+  EXPECT_TRUE(StepUntil([] { return engine::Time::timeScale == 1.0f; }, 60 * 3)) << "play goes on after the count";
   EXPECT_EQ(ball->code(), codeBefore);
   Press(KeyCode::J);
   EXPECT_EQ(ball->code(), codeBefore) << "the old red key is free";
