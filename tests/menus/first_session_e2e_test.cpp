@@ -149,6 +149,7 @@ TEST_F(FirstSessionTest, TheMouseAloneWinsLevelOneBuysAFaceAndSeesItOnHomeAfterA
   ASSERT_EQ(o.rfind("won", 0), 0u) << "the clicking player never misses: " << o;
   ASSERT_TRUE(StepUntil([] { return InGameCanvas::isHeaderOutAnimationFinished; }, 600));
   Step(120);  // the tally counts up
+  EXPECT_TRUE(MenuMusic()->isPlaying()) << "music under the result screen";
   const int earned = Game::coins();
   ASSERT_GE(earned, content::art::FacePrice(1)) << "a won level pays for the first face";
 
