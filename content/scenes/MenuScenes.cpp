@@ -56,7 +56,6 @@ using MyFunctions::Mode;
 
 constexpr int kMenuCanvasOrder = 0;
 constexpr int kBurstOrder = 50;   // page-turn bursts over the grid
-constexpr int kFocusOrder = 700;  // the keyboard focus over everything of the menu
 // Every menu: the title at the top between two round controls in the upper corners.
 constexpr float kTitleY = 700;
 constexpr float kSubtitleY = 570;
@@ -104,7 +103,7 @@ constexpr float kFirstEntryY = 360;
 constexpr float kEntryPitch = 230;
 constexpr Vector2 kEntrySize{760, 190};
 
-// Home's "Quit?" panel, over the menu, under the focus ring (which shows on its answers).
+// Home's "Quit?" panel, over the menu.
 constexpr int kQuitCanvasOrder = 100;
 constexpr Vector2 kQuitCardSize{880, 520};
 constexpr float kQuitAnswerX = 200;
@@ -273,16 +272,10 @@ void MenuSoundToggle(engine::Transform* canvas) {
   button->keys = {engine::KeyCode::M};
 }
 
-// The keyboard and gamepad focus: a ring of four thin edges on a canvas of its own over the menu.
+// The keyboard and gamepad focus: where its first press lands (the renderer rings it).
 MenuNavigation* MenuFocus(engine::Button* firstFocus) {
-  GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
-  GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());
-  ring->AddComponent<engine::UIRect>();
-  for (const char* edge : {"Top", "Bottom", "Left", "Right"})
-    MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent)->GetComponent<engine::UIImage>()->raycastTarget = false;
-  ring->SetActive(false);
-  auto* nav = canvas->AddComponent<MenuNavigation>();
-  nav->ring = ring;
+  GameObject* go = engine::CreateGameObject("Focus");
+  auto* nav = go->AddComponent<MenuNavigation>();
   nav->firstFocus = firstFocus;
   return nav;
 }
@@ -765,6 +758,8 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
 }
 
 }  // namespace
+
+std::vector<std::string> HowToPlayLines() { return ControlLines(SceneOptions{}); }
 
 void BuildMenuScene(engine::Scene& scene, const SceneOptions& options) {
   AddPersistentObjects(options);

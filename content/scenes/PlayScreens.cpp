@@ -66,6 +66,8 @@ constexpr Vector2 kBarAt{0, -58};
 constexpr Vector2 kBarSize{600, 40};
 constexpr float kPercentGap = 20;
 constexpr Vector2 kPercentSize{140, 60};
+// Under the bar, inside the header's lower edge: what a fall level's bar counts.
+constexpr Vector2 kCaptionAt{0, -97}, kCaptionSize{600, 34};
 // The continue panel rises from below the screen to its centre.
 constexpr float kContinueHiddenY = -engine::Canvas::kHeight;
 constexpr float kContinueSlideSeconds = 0.3f;
@@ -109,6 +111,10 @@ constexpr float kNoStarsShift = 90;
 
 // The pause menu: over the start prompt, under the notices and the ad service's cards.
 constexpr int kPauseMenuOrder = kTapToStartOrder + 5;
+// The count after a pause: a large number over the field, under the pause menu.
+constexpr int kResumeCountOrder = kTapToStartOrder + 2;
+constexpr float kResumeCountY = 150;
+constexpr float kResumeCountFont = 300;
 constexpr Vector2 kPauseCardSize{820, 1160};
 // The pause card's rows from the top: title, Resume, Restart, the way back, Settings, sound.
 constexpr float kPauseRows[] = {460, 290, 120, -50, -220, -410};
@@ -344,6 +350,18 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
   return root;
 }
 
+// The 3-2-1 between a pause and play (see engine::ResumeCount): the number alone, so the
+// field shows around it and a colour button can be pressed meanwhile.
+void BuildResumeCount() {
+  GameObject* root = MakeCanvas("ResumeCount", kResumeCountOrder);
+  auto* count = root->AddComponent<engine::ResumeCount>();
+  Text* number = MakeText(root->transform(), "Count", "", {0, kResumeCountY}, kResumeCountFont, ui::kAccent,
+                          Text::Align::Center, {600, kResumeCountFont * 1.2f});
+  number->bold = true;
+  number->gameObject()->SetActive(false);
+  count->label = number;
+}
+
 // How a player presses the two buttons of a mix in this run: held together, or one after
 // the other when a lone pointer mixes by taps; on desktop with the keys that press them.
 // With a mouse the keys still chord (only the mouse mixes by taps), so there the keys are
@@ -509,7 +527,8 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, bool en
   slider->fillRect = fill;
   MakeText(bar->transform(), "Percent", "0%", {kBarSize.x / 2 + kPercentGap + kPercentSize.x / 2, 0}, 44, ui::kText,
            Text::Align::Left, kPercentSize);
-  bar->AddComponent<inGameSlider>();
+  bar->AddComponent<inGameSlider>()->caption =
+      MakeText(h, "Progress caption", "", kCaptionAt, 30, ui::kMuted, Text::Align::Center, kCaptionSize);
   return header;
 }
 
@@ -710,6 +729,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
   pause->menu = BuildPauseMenu(nullptr, assets, endless, pause, AddSettingsPanel(nullptr));
   pause->tapToStart = tap.root;
   pause->resultBack = SelectScreenAction(uiRef, endless);
+  BuildResumeCount();
   Ref<PauseMenu> pauseRef(pause);
   // The endless scenes follow the game modes in order, jump first.
   const int gameMode = buildIndex - kEndlessJump + 1;

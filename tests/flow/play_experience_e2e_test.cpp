@@ -13,6 +13,7 @@
 #include "engine/render/Render.h"
 #include "flow/MixHint.h"
 #include "flow/PauseMenu.h"
+#include "flow/inGameSlider.h"
 #include "flow/scene_fixture.h"
 #include "menus/LevelButton.h"
 #include "playfield/Ball.h"
@@ -20,6 +21,7 @@
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace flow_test {
 namespace {
@@ -159,8 +161,6 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
   for (int c : taught) EXPECT_EQ(std::count(taught.begin(), taught.end(), c), 1) << "taught twice: " << c;
 }
 
-// The hint keeps which walls have a mix to teach; a wall whose colour turns into an
-// untaught mix while nothing else in the scenes changes is taught on the next frame.
 // While "Tap to start" waits, the first press of a colour button, a mouse click through the
 // prompt or its key, both starts the run and colours the ball; the button is let go with
 // the press, back at its size.
@@ -194,6 +194,33 @@ TEST_F(PlayExperienceTest, AColourPressDuringTapToStartStartsTheRunAndColoursThe
   }
 }
 
+// A fall level's bar counts breaks (a wall destroyed or a frame broken), not the bounces
+// that score: a wide wall's first bounce scores and only frames it. The caption under the bar
+// says what it counts, and keeps count as the run goes; a jump level's bar needs none.
+TEST_F(PlayExperienceTest, AFallLevelsBarSaysWhatItCounts) {
+  if (!content::HasPlayScene(SceneIndex::firstLevel + 36)) GTEST_SKIP() << "level 37 has no data yet";
+  sceneOptions.autoplay = true;
+  sceneOptions.autostart = true;
+  engine::SceneManager::ClearRegistry();
+  content::RegisterScenes(sceneOptions);
+  auto caption = [] { return Find("Progress caption")->GetComponent<engine::Text>()->text; };
+
+  Load(SceneIndex::firstLevel + 36);  // level 37, in fall mode
+  const int all = TheLevel()->noOfHits;
+  ASSERT_GT(all, 1);
+  EXPECT_EQ(caption(), std::to_string(all) + " walls or frames to break");
+  ASSERT_TRUE(StepUntil([&] { return TheLevel()->noOfHits < all; }, 60 * 30)) << "the autoplayer breaks something";
+  Step();
+  EXPECT_EQ(caption(), inGameSlider::Caption(TheLevel()->noOfHits));
+  EXPECT_EQ(inGameSlider::Caption(1), "1 wall or frame to break");
+  EXPECT_EQ(inGameSlider::Caption(0), "") << "nothing left: the win says the rest";
+
+  Load(SceneIndex::firstLevel);
+  EXPECT_EQ(caption(), "");
+}
+
+// The hint keeps which walls have a mix to teach; a wall whose colour turns into an
+// untaught mix while nothing else in the scenes changes is taught on the next frame.
 TEST_F(PlayExperienceTest, AWallTurningToAnUntaughtMixIsTaughtOnTheNextFrame) {
   if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
   Game::colorMode = MyFunctions::Mode::colors3;  // the walls start in primaries: nothing to teach

@@ -195,6 +195,30 @@ TEST_F(MenuTest, LoaderBarIsFullFromNineTenthsUntilHomeIsShown) {
   EXPECT_EQ(Active(), SceneIndex::home);
 }
 
+// However quick the load (a warm start's work is done in a frame), the opening shows for a
+// moment, whole, then fades out, and only then does home replace it: no flicker.
+TEST_F(MenuTest, OpeningShowsForAMomentAndFadesOutBeforeHome) {
+  engine::SceneManager::LoadScene(SceneIndex::opening);
+  Step();
+  engine::SceneManager::RunAllLoadTasks();
+  auto* loader = engine::FindFirst<LevelLoader>();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_TRUE(loader->fade);
+  std::vector<float> alphas;  // the opening's, frame by frame, while it is up
+  while (Active() == SceneIndex::opening && alphas.size() < 600) {
+    alphas.push_back(loader->fade->alpha);
+    Step();
+  }
+  ASSERT_EQ(Active(), SceneIndex::home);
+  const size_t whole = static_cast<size_t>(LevelLoader::shownSeconds * 60);
+  const size_t fading = static_cast<size_t>(LevelLoader::fadeSeconds * 60);
+  ASSERT_GE(alphas.size(), whole + fading);
+  EXPECT_LE(alphas.size(), whole + fading + 3) << "and no longer than that";
+  for (size_t f = 0; f < whole; ++f) EXPECT_EQ(alphas[f], 1.0f) << "frame " << f;
+  for (size_t f = whole; f + 1 < alphas.size(); ++f) EXPECT_LE(alphas[f + 1], alphas[f]) << "frame " << f;
+  EXPECT_LT(alphas.back(), 0.1f) << "faded out before home";
+}
+
 // A declined continue leaves time frozen and the return through the ad step does not
 // change it; with no ad service to thaw it the menu must still run.
 TEST_F(MenuTest, MenusRunInRealTimeAfterAFrozenPlaySceneWithoutAds) {
@@ -228,11 +252,10 @@ TEST_F(MenuTest, ArrowKeysMoveTheFocusAndEnterPressesIt) {
   Step(5);
   MenuNavigation* nav = engine::FindFirst<MenuNavigation>();
   ASSERT_NE(nav, nullptr);
-  EXPECT_FALSE(Find("Focus ring")->activeSelf()) << "no focus shown before a key";
+  EXPECT_EQ(nav->focused(), nullptr) << "no focus shown before a key";
   Key(engine::KeyCode::Down);
   ASSERT_NE(nav->focused(), nullptr);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Play levels");
-  EXPECT_TRUE(Find("Focus ring")->activeSelf());
   Key(engine::KeyCode::Down);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Endless");
   Key(engine::KeyCode::Up);
