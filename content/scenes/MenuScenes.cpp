@@ -759,7 +759,8 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
 
 }  // namespace
 
-std::vector<std::string> HowToPlayLines() { return ControlLines(SceneOptions{}); }
+// In the colours being played, or last chosen, when the card opens.
+std::vector<std::string> HowToPlayLines() { return ControlLines(Game::colorMode, false); }
 
 void BuildMenuScene(engine::Scene& scene, const SceneOptions& options) {
   AddPersistentObjects(options);
