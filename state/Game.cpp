@@ -45,6 +45,13 @@ std::vector<int> LoadedInRange(std::vector<int> values, int lowest, int highest)
 constexpr int noLevelYet = 0;
 // Coins and records have no ceiling of their own: only a negative count is out of range.
 constexpr int noCount = 0, mostCount = std::numeric_limits<int>::max();
+// The records as the file holds them: 32-bit integers, from 0 up to the largest.
+std::vector<int> SavedRecords(const std::vector<long long>& records) {
+  std::vector<int> saved;
+  saved.reserve(records.size());
+  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, 0, std::numeric_limits<int>::max())));
+  return saved;
+}
 }  // namespace
 
 // Back to the start of the process with every engine reset.
@@ -118,8 +125,9 @@ void Game::Update() {
 
 void Game::LoadAll() {
   using MyFunctions::Mode;
-  highestScore =
-      LoadedInRange(AtLeastAsLong(SaveStore::Load(keyHighestScore, highestScore), highestScore), noCount, mostCount);
+  const std::vector<int> records =
+      LoadedInRange(SaveStore::Load(keyHighestScore, SavedRecords(highestScore)), noCount, mostCount);
+  highestScore = AtLeastAsLong(std::vector<long long>(records.begin(), records.end()), highestScore);
   stars = LoadedInRange(AtLeastAsLong(SaveStore::Load(keyStars, stars), stars), 0, noOfStars);
   sliderColorMode(LoadedInRange(SaveStore::Load(keySliderColorMode, SliderColorMode), Mode::colors3, Mode::colors6Swap));
   currentLevel(LoadedInRange(SaveStore::Load(keyCurrentLevel, CurrentLevel), noLevelYet, noOfLevels));
@@ -134,7 +142,7 @@ void Game::LoadAll() {
 void Game::SetHighestScore() {
   if (score > highestScore[gameMode]) {
     highestScore[gameMode] = score;
-    SaveStore::Save(keyHighestScore, highestScore);
+    SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
   }
 }
 

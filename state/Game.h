@@ -33,11 +33,14 @@ class Game : public engine::Component {
   // Process-wide state. Slot 0 of highestScore (per game mode) and of stars (per level
   // number) belongs to no mode or level.
   static inline int sceneNoToLoad = 0;  // build index the ad step opens afterwards
-  static inline int score = 0;
+  // Scores and records are 64-bit: an endless run gains points ever faster and passes the
+  // largest int within an hour or two, where 64 bits last for centuries of play. The save
+  // file keeps its 32-bit integers (SetHighestScore).
+  static inline long long score = 0;
   static inline int scoreIncrement = 5;  // points per correct hit
-  static inline std::vector<int> highestScore = std::vector<int>(noOfModes + 1, 0);
+  static inline std::vector<long long> highestScore = std::vector<long long>(noOfModes + 1, 0);
   // Result-panel tally: start value, target value and value shown now.
-  static inline int oldScore = 0, newScore = 0, tempScore = 0;
+  static inline long long oldScore = 0, newScore = 0, tempScore = 0;
   static inline int oldCoins = 0, newCoins = 0, tempCoins = 0;
   static inline int oldTotal = 0, newTotal = 0, tempTotal = 0;
   static inline bool started = false;  // a play scene runs and takes colour input
@@ -79,7 +82,9 @@ class Game : public engine::Component {
   // disk lands before the frame goes on. Otherwise passes on the writer's messages.
   void Update() override;
 
-  // Stores and saves score as the game mode's record when it beats it.
+  // Stores and saves score as the game mode's record when it beats it. The file holds a
+  // 32-bit integer: a record past the largest one is saved as the largest, and none below 0
+  // is ever written.
   static void SetHighestScore();
   // True when score reaches the game mode's record (equal counts).
   static bool isHighestScore();
