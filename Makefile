@@ -58,19 +58,22 @@ WEB_BUILD ?= build-web
 WEB_PORT  ?= 8080
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-web:
+# The desktop build draws the page's icons.
+web: build
 	@bash scripts/setup web
 	@libs=$$(JOBS=$(JOBS) bash scripts/web-libs | tail -1) && \
 	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	    -DHUEBOUND_WEB_LIBS="$$libs" $(CMAKE_FLAGS) >/dev/null
+	    -DHUEBOUND_WEB_LIBS="$$libs" -DHUEBOUND_ICON_TOOL="$(abspath $(BUILD))/huebound-icons" \
+	    $(CMAKE_FLAGS) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
 	node web/serve.mjs $(WEB_BUILD)/page $(WEB_PORT)
 
 # The engine's and the save store's suites under node, then the page in Chromium (which
-# also reads a save made in the page with the desktop's save tool).
+# also reads a save made in the page with the desktop's save tool). One test file at a time:
+# the pages play in real time, and two at once on a busy machine miss their walls.
 web-test: web build
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	HUEBOUND_PAGE=$(WEB_BUILD)/page HUEBOUND_SAVE_TOOL=$(BUILD)/huebound-save \
-	  node --test web/tests/
+	  node --test --test-concurrency=1 web/tests/

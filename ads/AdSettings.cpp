@@ -48,7 +48,7 @@ std::optional<std::string> FromConfigFile(const std::string& path) {
     if (line.empty() || line[0] == '#') continue;
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      engine::Debug::LogWarning(path + ": line " + std::to_string(lineNo) + ": \"" + line +
+      engine::Debug::LogWarning(path + ": line " + std::to_string(lineNo) + ": \"" + engine::Debug::Excerpt(line) +
                                 "\" is not key=value; ignored");
       continue;
     }
@@ -83,7 +83,7 @@ std::string AdSettings::GameId() {
     return houseGameId;
   }
   if (!IsValidGameId(value)) {
-    engine::Debug::LogWarning("The ad game identifier \"" + value + "\" from " + source +
+    engine::Debug::LogWarning("The ad game identifier \"" + engine::Debug::Excerpt(value) + "\" from " + source +
                               " is not seven digits; using the house identifier " + houseGameId);
     return houseGameId;
   }

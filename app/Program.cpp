@@ -190,7 +190,7 @@ std::string Parse(int argc, char** argv, Args& a) {
         return "--ads needs one of: ready, unready, fail, skip, offline";
       o.ads = v;
     } else {
-      return "unknown option: " + f;
+      return "unknown option: " + engine::Debug::Excerpt(f);
     }
   }
   if (o.headless && !a.screenshot.empty()) return "--screenshot needs a window (drop --headless)";

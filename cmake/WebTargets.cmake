@@ -12,6 +12,7 @@ set_target_properties(huebound PROPERTIES SUFFIX ".html")
 target_link_options(huebound PRIVATE
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/phone.js"
   -lidbfs.js
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
@@ -23,12 +24,27 @@ target_link_options(huebound PRIVATE
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js)
-# The page alone, as any static web host serves it.
+  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/phone.js ${CMAKE_SOURCE_DIR}/web/library.js
+  ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/cmake/PagePack.cmake)
+# The page alone, as any static web host serves it: the game, the manifest and icons that
+# let a phone install it, and the service worker that keeps it for offline play. The icons
+# are drawn by the desktop build's icon tool (the game's own art code), which `make web`
+# builds first and names here.
+set(HUEBOUND_ICON_TOOL "" CACHE FILEPATH "The desktop build's huebound-icons, which draws the page's icons")
+if(NOT EXISTS "${HUEBOUND_ICON_TOOL}")
+  message(FATAL_ERROR "HUEBOUND_ICON_TOOL: the desktop build's huebound-icons is needed to draw the page's icons "
+                      "(`make web` builds and passes it)")
+endif()
+find_program(HUEBOUND_GZIP gzip REQUIRED)
+find_program(HUEBOUND_BROTLI brotli REQUIRED)
 add_custom_command(TARGET huebound POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory page
   COMMAND ${CMAKE_COMMAND} -E copy huebound.html page/index.html
   COMMAND ${CMAKE_COMMAND} -E copy huebound.js huebound.wasm huebound.data page/
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest page/
+  COMMAND ${HUEBOUND_ICON_TOOL} --page page
+  COMMAND ${CMAKE_COMMAND} -DPAGE=page -DSOURCE=${CMAKE_SOURCE_DIR} -DGZIP=${HUEBOUND_GZIP}
+          -DBROTLI=${HUEBOUND_BROTLI} -P ${CMAKE_SOURCE_DIR}/cmake/PagePack.cmake
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
 
 # The suites that need no second process, no window and no desktop-only library.

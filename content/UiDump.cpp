@@ -32,9 +32,18 @@ bool OnCanvas(const GameObject* go) {
   return false;
 }
 
-bool InsideControl(const GameObject* go) {
+bool IsControl(GameObject* go) { return go->GetComponent<engine::Button>() || go->GetComponent<engine::Slider>(); }
+
+// The label a control's item reports as its text: its own, or the first shown among its children.
+const engine::Text* LabelOf(GameObject* control) {
+  if (const auto* own = control->GetComponent<engine::Text>()) return own;
+  return control->GetComponentInChildren<engine::Text>();
+}
+
+// A label already listed as the text of the control it sits in: the nearest one around it.
+bool TextOfItsControl(GameObject* go, const engine::Text* text) {
   for (const engine::Transform* t = go->transform()->parent(); t; t = t->parent())
-    if (t->gameObject()->GetComponent<engine::Button>() || t->gameObject()->GetComponent<engine::Slider>()) return true;
+    if (IsControl(t->gameObject())) return LabelOf(t->gameObject()) == text;
   return false;
 }
 
@@ -52,11 +61,13 @@ void Walk(GameObject* go, json& items) {
   auto* button = go->GetComponent<engine::Button>();
   auto* slider = go->GetComponent<engine::Slider>();
   auto* text = go->GetComponent<engine::Text>();
-  if (button || slider || (text && !text->text.empty() && !InsideControl(go))) {
+  // Every label shown is listed: the first of a control as the control's text, any other in
+  // it (a record under a mode's name, an amount beside an offer) as a label of its own.
+  if (button || slider || (text && !text->text.empty() && !TextOfItsControl(go, text))) {
     json item;
     item["kind"] = button ? "button" : slider ? "slider" : "label";
     item["name"] = go->name;
-    const engine::Text* label = text ? text : go->GetComponentInChildren<engine::Text>();
+    const engine::Text* label = button || slider ? LabelOf(go) : text;
     item["text"] = label ? label->text : "";
     if (button) item["interactable"] = button->interactable && button->isActiveAndEnabled();
     if (slider) {

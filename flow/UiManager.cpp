@@ -81,7 +81,7 @@ void UiManager::Update() {
   if (!engine::Input::backKeyDown()) return;
   if (sceneIndex == SceneIndex::home) {
     if (!engine::Application::canQuit()) return;  // a browser page: its reader closes it
-    if (quitConfirm && !quitConfirm->activeSelf()) quitConfirm->SetActive(true);
+    if (quitConfirm && !quitConfirm->activeSelf()) AskToQuit();
     else engine::Application::Quit();
   } else if (sceneIndex >= SceneIndex::store && sceneIndex <= SceneIndex::endlessSelect) {
     engine::Time::timeScale = 1;
@@ -97,11 +97,19 @@ void UiManager::PauseMusic() {
   if (auto* player = GetComponent<engine::AudioSource>()) player->Pause();
 }
 
+void UiManager::MenuMusicUnderScreen(bool on) {
+  engine::AudioSource* music = menuMusic();
+  if (!music || music->enabled() == on) return;
+  music->SetVolume(menuMusicVolume);
+  music->SetEnabled(on);  // rises from silence as it starts: the screen's sound plays over it
+}
+
 // ---- In-game screens
 
 void UiManager::ActiveWinScreen() {
   Activate(Entry(inGameScreens, winScreen));
   PauseMusic();
+  MenuMusicUnderScreen(true);
   Game::SetWinStars();
   PlayClip(winSound);
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->HeaderIn(false);
@@ -111,10 +119,12 @@ void UiManager::ActiveContinueScreen() {
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(true);
   engine::Time::timeScale = 0;
   PauseMusic();
+  MenuMusicUnderScreen(true);
 }
 
 void UiManager::DeActiveContinueScreenYes() {
   Game::started = true;
+  MenuMusicUnderScreen(false);
   if (auto* player = GetComponent<engine::AudioSource>()) player->UnPause();
   if (auto* level = engine::FindFirst<Level>()) level->DontLose();
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(false);
@@ -128,6 +138,7 @@ void UiManager::DeActiveContinueScreenNo() {
 void UiManager::ActiveLoseScreen() {
   Activate(Entry(inGameScreens, loseScreen));
   PauseMusic();
+  MenuMusicUnderScreen(true);
   Level::levelCoins = 0;
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->HeaderIn(false);
   PlayClip(loseSound);
@@ -231,6 +242,11 @@ void UiManager::LoadNextLevel() {
 void UiManager::QuitGame() {
   engine::Debug::Log("Quit Game");
   engine::Application::Quit();
+}
+
+void UiManager::AskToQuit() {
+  if (quitConfirm) quitConfirm->SetActive(true);
+  else QuitGame();
 }
 
 void UiManager::StayInGame() {

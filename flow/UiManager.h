@@ -90,6 +90,8 @@ class UiManager : public engine::Component {
   void LoadNextLevel();
 
   void QuitGame();
+  // Home's Quit control: the "Quit?" panel, as the back key opens it (none: quits at once).
+  void AskToQuit();
   // The "Quit?" panel's way back to the home screen.
   void StayInGame();
   void TimeScale(float time);
@@ -97,5 +99,8 @@ class UiManager : public engine::Component {
  private:
   void PlayClip(const engine::AudioClipPtr& clip);
   void PauseMusic();
+  // The menu music under the result and continue screens, where the run's track has paused:
+  // they would otherwise be silent. Off again when play goes on.
+  void MenuMusicUnderScreen(bool on);
   engine::AudioSource* menuMusic() const;
 };

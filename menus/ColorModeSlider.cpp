@@ -19,10 +19,10 @@ struct Look {
 
 // By colour mode 1 to 4.
 constexpr Look kLooks[] = {
-    {" \n \n3colors", "3\n\ncolors", 1, false},
-    {" \n \n4colors", "4\n\ncolors", 2, false},
-    {" \n \n6colors", "6\n\ncolors", 3, false},
-    {" \n \n6Swap", "6colors\n\nSwapping", 3, true},
+    {" \n \n3 colours", "3\n\ncolours", 1, false},
+    {" \n \n4 colours", "4\n\ncolours", 2, false},
+    {" \n \n6 colours", "6\n\ncolours", 3, false},
+    {" \n \n6 + swap", "6 colours\n\nswapping", 3, true},
 };
 
 const Look* LookFor(int value) {

@@ -16,9 +16,9 @@ class ColorModeSlider : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> stars;         // three star icons
 
   void Start() override;
-  // Sets the slider, the mode, the label (" \n \n3colors" ...) and the stars.
+  // Sets the slider, the mode, the label (" \n \n3 colours" ...) and the stars.
   void SliderMove(int sliderValue);
-  // Takes the mode from the slider and sets the label ("3\n\ncolors" ...), not the stars.
+  // Takes the mode from the slider and sets the label ("3\n\ncolours" ...), not the stars.
   void SliderMove();
 
  private:

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "flow/NumberFormat.h"
 #include "menus/ColorModeSlider.h"
+#include "menus/PassingNote.h"
 #include "state/Game.h"
 #include "state/LevelUnlock.h"
 #include "state/Mode.h"
@@ -114,6 +115,6 @@ void LevelButton::LoadButtonScene() {
   shakeLeft_ = shakeSeconds;
   if (!note) return;
   const std::string missing = whyUnavailable ? whyUnavailable(levelIndex) : std::string();
-  note->text = missing.empty() ? LockReason(levelIndex, Game::colorMode)
-                               : "Level " + NumberFormat::D2(levelIndex) + ": " + missing;
+  note->Show(missing.empty() ? LockReason(levelIndex, Game::colorMode)
+                             : "Level " + NumberFormat::D2(levelIndex) + ": " + missing);
 }

@@ -17,6 +17,7 @@
 #include "engine/ui/UI.h"
 
 class ColorModeSlider;
+class PassingNote;
 
 class LevelButton : public engine::Component {
  public:
@@ -30,8 +31,8 @@ class LevelButton : public engine::Component {
   std::function<std::string(int level)> whyUnavailable;
   // A label on the tile that shows that reason in place of the stars (may be none).
   engine::Ref<engine::Text> status;
-  // Where a refused press explains itself; none, and the tile only shakes.
-  engine::Ref<engine::Text> note;
+  // Where a refused press explains itself, for a moment; none, and the tile only shakes.
+  engine::Ref<PassingNote> note;
   // Shown while the tile shows the current level, the one last played, so a player back
   // from a run sees where they were (may be none).
   engine::Ref<engine::GameObject> mark;

@@ -1,5 +1,7 @@
 #include "menus/SwitchButton.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
 #include "menus/LevelButton.h"
@@ -10,6 +12,7 @@ namespace {
 constexpr int activeLook = 0;
 constexpr int greyedLook = 1;
 constexpr int firstLevel = 1;
+constexpr int lastPage = (Game::noOfLevels - firstLevel) / SwitchButton::levelsPerPage;
 }  // namespace
 
 const engine::StaticsReset resetSwitchButton([] { SwitchButton::isRightMost = SwitchButton::isLeftMost = false; });
@@ -30,13 +33,15 @@ void SwitchButton::Start() {
   isRightMost = isLeftMost = false;
   Show(activeLook);
 
-  // The grid opens on the page that holds the current level, turned silently.
-  if (isNextButton && Game::currentLevel() - 1 >= levelsPerPage) {
-    const int turns = (Game::currentLevel() - 1) / levelsPerPage;
-    for (int t = 0; t < turns; ++t)
+  // The grid opens on the page that holds the current level, turned silently and at once:
+  // the page is worked out, not reached one turn at a time, and a level outside the grid
+  // opens its nearest page.
+  if (isNextButton) {
+    const int page = std::clamp((std::max(Game::currentLevel(), firstLevel) - firstLevel) / levelsPerPage, 0, lastPage);
+    if (page > 0)
       for (auto& b : levelButtons)
         if (b) {
-          b->levelIndex += levelsPerPage;
+          b->levelIndex += page * levelsPerPage;
           b->ClearButton();
         }
   }

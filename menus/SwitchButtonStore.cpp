@@ -1,5 +1,7 @@
 #include "menus/SwitchButtonStore.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
 #include "menus/FaceButton.h"
@@ -10,6 +12,7 @@ namespace {
 constexpr int activeLook = 0;
 constexpr int greyedLook = 1;
 constexpr int lastFace = Game::noOfFaces - 1;
+constexpr int lastPage = lastFace / SwitchButtonStore::facesPerPage;
 }  // namespace
 
 const engine::StaticsReset resetSwitchButtonStore(
@@ -31,13 +34,15 @@ void SwitchButtonStore::Start() {
   isRightMost = isLeftMost = false;
   Show(activeLook);
 
-  // The store opens on the page of the equipped face, turned silently.
-  if (isNextButton && Game::currentFace() >= facesPerPage) {
-    const int turns = Game::currentFace() / facesPerPage;
-    for (int t = 0; t < turns; ++t)
+  // The store opens on the page of the equipped face, turned silently and at once: the
+  // page is worked out, not reached one turn at a time, and a face outside the store opens
+  // its nearest page.
+  if (isNextButton) {
+    const int page = std::clamp(std::max(Game::currentFace(), 0) / facesPerPage, 0, lastPage);
+    if (page > 0)
       for (auto& b : faceButtons)
         if (b) {
-          b->faceIndex += facesPerPage;
+          b->faceIndex += page * facesPerPage;
           b->LoadStoreFace();
         }
   }

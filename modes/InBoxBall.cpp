@@ -86,7 +86,9 @@ std::optional<Vector2> InBoxBall::LookDirection(Vector3 eye) const {
   if (!level) return std::nullopt;
   Wall* target = Present(level->walls, level->wallSelect);
   if (!target) return std::nullopt;
-  const Vector2 towards(target->aimPoint()->position() - eye);
+  // The wall itself, as in jump mode: the aim point is where the ball is sent, not what the
+  // face looks at.
+  const Vector2 towards(target->transform()->position() - eye);
   return isOppositeDirection ? -towards : towards;
 }
 

@@ -24,11 +24,15 @@ ModeRow JumpRow() {
   row.readBlock = [](const BlockReader& r, ModeBlocks& blocks) {
     JumpData& j = blocks.jump;
     r.integer("hits", j.hits);
+    if (j.hits < 0) r.fail("hits", "must not be negative");
     r.number("upFactor", j.upFactor);
+    if (j.upFactor < 0) r.fail("upFactor", "must not be negative: a hop rises above its target");
     r.number("maxX", j.maxX);
     r.number("maxY", j.maxY);
     r.boolean("checkUpperWall", j.checkUpperWall);
     r.number("ballToWallOffset", j.ballToWallOffset);
+    // Walls this far below the ball are passed; below 0, so would the wall it is bound for.
+    if (j.ballToWallOffset < 0) r.fail("ballToWallOffset", "must not be negative");
   };
   row.addController = [](engine::GameObject& ball, const ModeBlocks& blocks) -> engine::Component* {
     auto* jumping = ball.AddComponent<JumpingBall>();
@@ -66,6 +70,7 @@ ModeRow InBoxRow() {
   row.readBlock = [](const BlockReader& r, ModeBlocks& blocks) {
     InBoxData& b = blocks.inBox;
     r.integer("hits", b.hits);
+    if (b.hits < 0) r.fail("hits", "must not be negative");
     r.number("minDistanceToReverse", b.minDistanceToReverse);
   };
   row.addController = [](engine::GameObject& ball, const ModeBlocks& blocks) -> engine::Component* {
@@ -115,6 +120,7 @@ ModeRow FallRow() {
   row.readBlock = [](const BlockReader& r, ModeBlocks& blocks) {
     FallData& f = blocks.fall;
     r.integer("hits", f.hits);
+    if (f.hits < 0) r.fail("hits", "must not be negative");
     r.objects("wallTemplates", [&](const BlockReader& item) {
       FallWallData wall;
       item.vec2("scale", wall.scale);

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
+#include "state/Mode.h"
 #include "state/SaveStore.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr const char* keyFaces = "saveFaces";
 constexpr const char* keyCurrentFace = "saveCurrentFaces";  // plural, as the files have it
 constexpr const char* keyFirstTimeNormal = "saveFirstTimeNormal";
 constexpr const char* keyFirstTimeEndless = "saveFirstTimeEndless";
+constexpr const char* keyModeTips = "saveModeTips";  // bool array by game mode
 
 // A repeat win pays this fraction (1 / n) of the level's coins.
 constexpr int repeatWinCoinDivisor = 4;
@@ -31,11 +33,24 @@ std::vector<T> AtLeastAsLong(std::vector<T> loaded, const std::vector<T>& curren
   return loaded;
 }
 
+// A value read from disk is whatever the file held (a hand-edited or damaged one, or one
+// from another build): each is brought into the range the game works in as it is loaded,
+// so no menu walks pages to a level that does not exist and no count starts negative.
+// Level 0 stands for "no level opened yet", as on a fresh start.
+int LoadedInRange(int value, int lowest, int highest) { return std::clamp(value, lowest, highest); }
+std::vector<int> LoadedInRange(std::vector<int> values, int lowest, int highest) {
+  for (int& v : values) v = std::clamp(v, lowest, highest);
+  return values;
+}
+constexpr int noLevelYet = 0;
+// Coins and records have no ceiling of their own: only a negative count is out of range.
+constexpr int noCount = 0, mostCount = std::numeric_limits<int>::max();
+
 // The records as the file holds them: 32-bit integers, from 0 up to the largest.
 std::vector<int> SavedRecords(const std::vector<long long>& records) {
   std::vector<int> saved;
   saved.reserve(records.size());
-  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, 0, std::numeric_limits<int>::max())));
+  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, noCount, mostCount)));
   return saved;
 }
 }  // namespace
@@ -68,10 +83,12 @@ void Game::currentFace(int value) {
   SaveStore::Save(keyCurrentFace, CurrentFace);
 }
 
-// Only the first Game ever loads progress: a later copy never starts.
-void Game::Awake() { engine::KeepFirstAcrossLoads(this); }
-
-void Game::Start() {
+// Only the first Game ever loads progress: a later copy destroys itself here. It loads as it
+// wakes, not at its start-up: a scene's objects wake before its first picture and start only
+// in the frame after, and what a scene shows from its first picture (the equipped face on
+// home's ball) is woken after its Game.
+void Game::Awake() {
+  if (!engine::KeepFirstAcrossLoads(this)) return;
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
@@ -90,16 +107,19 @@ void Game::Update() {
 }
 
 void Game::LoadAll() {
-  const std::vector<int> records = SaveStore::Load(keyHighestScore, SavedRecords(highestScore));
+  using MyFunctions::Mode;
+  const std::vector<int> records =
+      LoadedInRange(SaveStore::Load(keyHighestScore, SavedRecords(highestScore)), noCount, mostCount);
   highestScore = AtLeastAsLong(std::vector<long long>(records.begin(), records.end()), highestScore);
-  stars = AtLeastAsLong(SaveStore::Load(keyStars, stars), stars);
-  sliderColorMode(SaveStore::Load(keySliderColorMode, SliderColorMode));
-  currentLevel(SaveStore::Load(keyCurrentLevel, CurrentLevel));
-  coins(SaveStore::Load(keyCoins, Coins));
+  stars = LoadedInRange(AtLeastAsLong(SaveStore::Load(keyStars, stars), stars), 0, noOfStars);
+  sliderColorMode(LoadedInRange(SaveStore::Load(keySliderColorMode, SliderColorMode), Mode::colors3, Mode::colors6Swap));
+  currentLevel(LoadedInRange(SaveStore::Load(keyCurrentLevel, CurrentLevel), noLevelYet, noOfLevels));
+  coins(LoadedInRange(SaveStore::Load(keyCoins, Coins), noCount, mostCount));
   faces = AtLeastAsLong(SaveStore::Load(keyFaces, faces), faces);
-  currentFace(SaveStore::Load(keyCurrentFace, CurrentFace));
+  currentFace(LoadedInRange(SaveStore::Load(keyCurrentFace, CurrentFace), 0, noOfFaces - 1));
   isFirstTimeNormal = SaveStore::Load(keyFirstTimeNormal, isFirstTimeNormal);
   isFirstTimeEndless = SaveStore::Load(keyFirstTimeEndless, isFirstTimeEndless);
+  modeTipsShown = AtLeastAsLong(SaveStore::Load(keyModeTips, modeTipsShown), modeTipsShown);
 }
 
 void Game::SetHighestScore() {
@@ -133,6 +153,12 @@ void Game::SetFirstTimeEndless() {
   SaveStore::Save(keyFirstTimeEndless, false);
 }
 
+void Game::SetModeTipShown(int gameMode) {
+  if (gameMode < 1 || gameMode >= static_cast<int>(modeTipsShown.size())) return;
+  modeTipsShown[gameMode] = true;
+  SaveStore::Save(keyModeTips, modeTipsShown);
+}
+
 void Game::ResetLevelVariables() {
   oldScore = newScore = tempScore = 0;
   oldCoins = newCoins = tempCoins = 0;
@@ -159,6 +185,7 @@ void Game::ResetStatics() {
   levelCoins = 0;
   isFirstTimeNormal = true;
   isFirstTimeEndless = true;
+  modeTipsShown.assign(noOfModes + 1, false);
   SliderColorMode = 1;
   CurrentLevel = 0;
   Coins = 0;

@@ -1,10 +1,10 @@
 #pragma once
 // Game: the object that outlives every scene. Its statics are the player's progress and the
-// state a play scene hands to the menus and back; its start-up switches the save store to
+// state a play scene hands to the menus and back; as it wakes it switches the save store to
 // encrypted files under the device's password and loads all progress, before any other
-// component starts. Needs nothing on its object (the menu music's audio source sits beside
-// it); the first Game found lives for the whole process and later copies destroy
-// themselves.
+// component starts and before its scene's first picture. Needs nothing on its object (the
+// menu music's audio source sits beside it); the first Game found lives for the whole
+// process and later copies destroy themselves.
 //
 // Four values save themselves whenever they are assigned, read as `Game::coins()` and
 // assigned as `Game::coins(value)`: sliderColorMode, currentLevel, coins, currentFace.
@@ -24,8 +24,9 @@ class Game : public engine::Component {
   static constexpr int noOfFaces = 27;  // face numbers 0 to 26
 
   // Tuning values the scene may set.
-  float speed = 0.5f;          // base ball speed, added into the ball's speed formula
-  float speedIncrease = 0.1f;  // per-level and per-hit speed growth
+  static constexpr float defaultSpeed = 0.5f, defaultSpeedIncrease = 0.1f;
+  float speed = defaultSpeed;                  // base ball speed, added into the ball's speed formula
+  float speedIncrease = defaultSpeedIncrease;  // per-level and per-hit speed growth
   bool autoPlay = false;       // the ball takes the colour of any wall before it is judged
 
   // Process-wide state. Slot 0 of highestScore (per game mode) and of stars (per level
@@ -53,6 +54,9 @@ class Game : public engine::Component {
   static inline int levelCoins = 0;
   static inline bool isFirstTimeNormal = true;
   static inline bool isFirstTimeEndless = true;
+  // By game mode: the line on how the mode plays has been shown at its first start (slot 0
+  // belongs to no mode).
+  static inline std::vector<bool> modeTipsShown = std::vector<bool>(noOfModes + 1, false);
 
   // The values that save themselves on every assignment, unchanged or not.
   static int sliderColorMode() { return SliderColorMode; }
@@ -69,7 +73,6 @@ class Game : public engine::Component {
 
   int executionOrder() const override { return executionOrderFirst; }
   void Awake() override;
-  void Start() override;
   // A focus loss may be the last the game hears of the player: whatever is queued for the
   // disk lands before the frame goes on. Otherwise passes on the writer's messages.
   void Update() override;
@@ -86,6 +89,8 @@ class Game : public engine::Component {
   void UnlockFace();
   static void SetFirstTimeNormal();
   static void SetFirstTimeEndless();
+  // Marks and saves the game mode's tip as shown; a mode out of range is ignored.
+  static void SetModeTipShown(int gameMode);
   static void ResetLevelVariables();
   static std::string Truncate(std::string_view source, std::size_t length);
 
@@ -94,7 +99,7 @@ class Game : public engine::Component {
   static void ResetStatics();
 
  private:
-  // Start-ups run by ascending order: the Game's comes before every user of the store.
+  // Start-ups and updates run by ascending order: the Game's come first.
   static constexpr int executionOrderFirst = -1000;
 
   static void LoadAll();

@@ -30,13 +30,16 @@ bool PlayerSettings::FullscreenNow() { return windowFullscreen ? windowFullscree
 
 bool PlayerSettings::KeyReserved(engine::KeyCode k) {
   using engine::KeyCode;
-  return k == KeyCode::None || k == KeyCode::Escape || k == KeyCode::Back || k == KeyCode::F11 || k == KeyCode::P ||
+  return k == KeyCode::None || k == KeyCode::Escape || k == KeyCode::Back || k == KeyCode::P || engine::IsWindowKey(k) ||
          engine::IsPadButton(k);
 }
 
 std::string PlayerSettings::KeyClash(const std::array<engine::KeyCode, 3>& keys, int code, engine::KeyCode key) {
   static const char* const kColour[] = {"red", "yellow", "blue"};
   if (key == engine::KeyCode::None) return "That key cannot be used";
+  if (key == engine::KeyCode::F11) return "F11 is kept for full screen";
+  if (engine::IsWindowKey(key)) return engine::KeyName(key) + " is kept for full screen (with Return)";
+  if (key == engine::KeyCode::Escape || key == engine::KeyCode::Back) return engine::KeyName(key) + " is the back key";
   if (KeyReserved(key)) return engine::KeyName(key) + " is kept for the game";
   for (int other = 0; other < static_cast<int>(keys.size()); ++other)
     if (other != code && keys[other] == key)

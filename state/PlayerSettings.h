@@ -39,11 +39,12 @@ struct PlayerSettings {
   // Full screen as the window shows it, or as asked when there is no window.
   static bool FullscreenNow();
 
-  // Keys the game keeps for itself (the back key, full screen, pause) and a gamepad's fixed
-  // buttons: none can be a colour key.
+  // Keys the game keeps for itself (the back key, pause), the window's own (F11, and Alt,
+  // which with Return toggles full screen) and a gamepad's fixed buttons: none can be a
+  // colour key.
   static bool KeyReserved(engine::KeyCode key);
-  // Why `key` cannot be the colour key of `code` ("K is already the yellow key", "Escape is
-  // kept for the game"), or "" when it can.
+  // Why `key` cannot be the colour key of `code` ("K is already the yellow key", "LeftAlt is
+  // kept for full screen (with Return)"), or "" when it can.
   static std::string KeyClash(const std::array<engine::KeyCode, 3>& keys, int code, engine::KeyCode key);
 
   // Sends the volumes to the audio listener.

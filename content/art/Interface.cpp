@@ -287,13 +287,24 @@ Canvas PaintBar(bool fill) {
   return c;
 }
 
-Canvas PaintAppIcon(int pixels) {
-  Canvas c(pixels, pixels, static_cast<float>(pixels));
-  const float px = 1.0f / pixels;  // one pixel in drawing units
-  // The tile leaves a small margin, as launcher icons at the usual sizes do.
-  const RoundRect tile{{0, 0}, 0.46f - px, 0.46f - px, 0.11f};
-  c.Fill(tile, Linear{{0, 0.46f}, Color::FromBytes(74, 52, 150), {0, -0.46f}, Color::FromBytes(28, 22, 66)});
-  c.Fill(Stroke(Grow(tile, -0.008f), 0.008f), kPaper, 0.18f, Blend::atop);
+Canvas PaintAppIcon(int pixels, IconShape shape) {
+  // A maskable icon is cut to any shape by the phone, which keeps only the middle 80% of
+  // it for sure: the drawing shrinks into that circle and the backdrop fills every pixel.
+  constexpr float kMaskableSafeZone = 0.8f;
+  const bool maskable = shape == IconShape::maskable;
+  const float ppu = pixels * (maskable ? kMaskableSafeZone : 1.0f);
+  Canvas c(pixels, pixels, ppu);
+  const float px = 1.0f / ppu;  // one pixel in drawing units
+  const Color top = Color::FromBytes(74, 52, 150), bottom = Color::FromBytes(28, 22, 66);
+  if (maskable) {
+    const float half = c.halfWidth();
+    c.Fill(RoundRect{{0, 0}, half, half, 0}, Linear{{0, half}, top, {0, -half}, bottom});
+  } else {
+    // The tile leaves a small margin, as launcher icons at the usual sizes do.
+    const RoundRect tile{{0, 0}, 0.46f - px, 0.46f - px, 0.11f};
+    c.Fill(tile, Linear{{0, 0.46f}, top, {0, -0.46f}, bottom});
+    c.Fill(Stroke(Grow(tile, -0.008f), 0.008f), kPaper, 0.18f, Blend::atop);
+  }
   const Color purple = kCodeColors[4];
   // The wall: a bar of the ball's own colour across the top, the match about to be made.
   const RoundRect wall{{0, 0.29f}, 0.3f, 0.062f, 0.04f};

@@ -46,9 +46,11 @@ Canvas PaintPanel();
 Canvas PaintBar(bool fill);
 
 // The program's own icon for launchers: the purple ball (red and blue mixed) looking up at a
-// wall of its colour, on a rounded violet tile. Square, `pixels` wide; one drawing unit is
-// the whole tile.
-Canvas PaintAppIcon(int pixels);
+// wall of its colour, on a rounded violet tile with a margin, or (maskable) on a backdrop
+// filling every pixel with the drawing inside the circle a phone's mask always keeps.
+// Square, `pixels` wide.
+enum class IconShape { tile, maskable };
+Canvas PaintAppIcon(int pixels, IconShape shape = IconShape::tile);
 
 // A gold padlock, `size` units tall, for locked looks (also used by the face art).
 void DrawPadlock(Canvas& canvas, Vec2 centre, float size);

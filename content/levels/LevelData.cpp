@@ -24,13 +24,24 @@ using nlohmann::json;
 const char* const kEndlessFiles[] = {"endless-jump.json", "endless-inbox.json", "endless-cannon.json",
                                      "endless-fall.json"};
 
+// A number as a message shows it: at most three decimals, no trailing zeros.
+std::string Describe(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", v);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
 // Reads one file's fields, naming each by its path ("walls[2].scale") in errors.
 class Reader {
  public:
   explicit Reader(std::string file) : file_(std::move(file)) {}
 
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw LevelDataError(file_ + ": " + field + ": " + what);
+    // A field's path holds the file's own keys, which may be of any length.
+    throw LevelDataError(file_ + ": " + engine::Debug::Excerpt(field) + ": " + what);
   }
 
   const json& Object(const json& parent, const std::string& key, const std::string& path) const {
@@ -136,6 +147,14 @@ class FieldPath {
 };
 
 LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file);
+
+// The play scene a level file is for, by its name; 0 for another name.
+int BuildIndexOfFile(const std::string& file) {
+  const std::string name = std::filesystem::path(file).filename().string();
+  for (int scene = SceneIndex::endlessJump; scene <= Game::startNoramlSceneNo + Game::noOfLevels; ++scene)
+    if (name == LevelFileName(scene)) return scene;
+  return 0;
+}
 
 WallData ReadWall(const Reader& r, const json& w, const std::string& p) {
   if (!w.is_object()) r.Fail(p, "expected an object");
@@ -275,6 +294,11 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
 
   LevelData d;
   d.file = file;
+  d.buildIndex = BuildIndexOfFile(file);
+  if (auto it = doc.find("name"); it != doc.end()) {
+    if (!it->is_string()) r.Fail("name", "expected text");
+    d.name = it->get<std::string>();
+  }
   auto num = [&](const json& v, const std::string& f) { return r.Number(v, f); };
   auto integer = [&](const json& v, const std::string& f) { return r.Integer(v, f); };
   auto boolean = [&](const json& v, const std::string& f) { return r.Bool(v, f); };
@@ -386,6 +410,27 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
     r.Opt(c, "lead", "camera.", d.cameraLead, num);
     if (d.cameraLead < 0 || d.cameraLead > 1) r.Fail("camera.lead", "expected a number from 0 to 1");
     r.Opt(c, "scrollingBackdrop", "camera.", d.scrollingBackdrop, boolean);
+  }
+  // A fall level plays the walls it places and those its generators draw from the templates
+  // while fewer than maxNoOfWalls are in play (an endless run sets its own): without either,
+  // no wall would ever come.
+  if (d.gameMode == MyFunctions::Mode::fall && d.walls.empty()) {
+    if (d.fall.wallTemplates.empty())
+      r.Fail("fall.wallTemplates", "a fall level that places no walls needs at least one wall template");
+    if (!d.isEndless && d.maxNoOfWalls < 1)
+      r.Fail("maxNoOfWalls", "a fall level that places no walls needs room for at least one");
+  }
+  // The ball's speed as it starts (an endless run sets its own) and as every good hit
+  // raises it, as the Ball works them out.
+  if (Game::defaultSpeedIncrease + d.speedIncrease < 0)
+    r.Fail("speedIncrease", "the ball would lose speed at every good hit, down to none (" +
+                                Describe(Game::defaultSpeedIncrease + d.speedIncrease) + " a hit)");
+  if (!d.isEndless) {
+    const int level = std::max(d.buildIndex - Game::startNoramlSceneNo, 1);
+    const float start = Game::defaultSpeed + d.speed + Game::defaultSpeedIncrease * static_cast<float>(level);
+    if (!(start >= kMinBallSpeed))
+      r.Fail("speed", "the ball would start level " + std::to_string(level) + " at " + Describe(start) +
+                          " and hardly move, if at all; it needs at least " + Describe(kMinBallSpeed));
   }
   // What the level's mode relies on beyond its block.
   if (mode.checkLevel) {

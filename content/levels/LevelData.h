@@ -42,6 +42,9 @@ struct KillZoneData {
 // The blocks of the modes' own tuning values (d.jump, ...) come with the mode table.
 struct LevelData : modes::ModeBlocks {
   std::string file;  // where it was read from, for messages
+  std::string name;  // for people reading the files; the game shows none
+  // The play scene the file is for, known from its name (endless-jump.json is 5,
+  // level-01.json is 9); 0 for a file of another name, which is held to level 1's rules.
   int buildIndex = 0;
 
   // The Level's settings.
@@ -93,7 +96,13 @@ std::string LevelPath(int buildIndex);
 // is not a level, and is refused before it costs time or memory.
 constexpr std::size_t kMaxLevelFileBytes = std::size_t(4) << 20;
 
-// Reads and validates; throws LevelDataError, whatever is wrong with the text.
+// The slowest a ball may start a numbered level (the Ball's speed from the game's base, the
+// level's speed and its number): a ball below it hardly moves, and at 0 or less it never
+// reaches a wall. The slowest shipped level starts at 0.6; the cannon holds its shots to it.
+constexpr float kMinBallSpeed = Cannon::kMinSpeed;
+
+// Reads and validates, refusing whatever the game would not play; throws LevelDataError,
+// whatever is wrong with the text.
 LevelData ParseLevelData(const std::string& jsonText, const std::string& fileName);
 // Also refuses a path that is not a regular file or is larger than kMaxLevelFileBytes.
 LevelData LoadLevelData(const std::string& path);

@@ -16,6 +16,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "flow/MusicWhenReady.h"
+#include "flow/StorageNotice.h"
 #include "state/Game.h"
 
 namespace content {
@@ -34,6 +35,12 @@ constexpr int kCreativeBallCode = 2;  // the house ad shows the blue ball
 constexpr float kMenuMusicFadeInSeconds = 1.0f;
 constexpr Vector2 kNoticeCentre{0, 560};
 constexpr Vector2 kNoticeSize{860, 250};
+// The notice that progress is not being kept: over the other notices, below the banner and
+// the ad cards, and high on the screen, clear of the colour buttons and the result panel's
+// controls; wide enough for its longest sentence on one line.
+constexpr int kStorageNoticeSortingOrder = 850;
+constexpr Vector2 kStorageNoticeCentre{0, 700};
+constexpr Vector2 kStorageNoticeSize{1040, 130};
 
 // Sets its object's image to the plate the first time the object shows: the object comes
 // alive (OnEnable) as it is shown, before that frame is drawn, so the plate is whole on it.
@@ -201,6 +208,22 @@ GameObject* BuildNotice(engine::Transform* parent, const std::string& name, cons
   return notice;
 }
 
+void BuildStorageNotice(engine::Transform* parent) {
+  GameObject* root = MakeCanvas("Storage notice", kStorageNoticeSortingOrder, parent);
+  root->transform()->SetPosition({engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2, 0});
+  // Built out of sight, so the card takes its plate only when it first shows.
+  root->SetActive(false);
+  GameObject* card = MakeHiddenCard(root->transform(), "Card", kStorageNoticeCentre, kStorageNoticeSize);
+  // It only tells: a tap on it reaches what lies beneath, as if it were not there.
+  for (auto* image : card->GetComponentsInChildren<engine::UIImage>(true)) image->raycastTarget = false;
+  auto* notice = root->AddComponent<StorageNotice>();
+  notice->card = card;
+  notice->label = MakeText(card->transform(), "Storage notice", "", {0, 0}, 44, ui::kText,
+                           engine::Text::Align::Center, {kStorageNoticeSize.x - 60, kStorageNoticeSize.y - 30});
+  card->SetActive(false);
+  root->SetActive(true);
+}
+
 }  // namespace
 
 void AddPersistentObjects(const SceneOptions& options) {
@@ -215,6 +238,7 @@ void AddPersistentObjects(const SceneOptions& options) {
   menuMusic->playOnAwake = true;
   menuMusic->fadeInSeconds = kMenuMusicFadeInSeconds;
   if (!menuMusic->clip) gameObject->AddComponent<MusicWhenReady>()->ready = &Assets::MenuMusicIfReady;
+  BuildStorageNotice(gameObject->transform());
 
   GameObject* adObject = engine::CreateGameObject("AdManager");
   auto* manager = adObject->AddComponent<AdManager>();

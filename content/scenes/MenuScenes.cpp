@@ -30,11 +30,13 @@
 #include "menus/ColorModeSlider.h"
 #include "menus/EndlessButtons.h"
 #include "menus/EndlessInterface.h"
+#include "menus/HomeBall.h"
 #include "menus/LevelButton.h"
 #include "menus/MenuNavigation.h"
 #include "menus/Mute.h"
 #include "state/PlayerSettings.h"
 #include "menus/NormalInterface.h"
+#include "menus/PassingNote.h"
 #include "menus/SwitchButton.h"
 #include "state/Game.h"
 #include "state/Mode.h"
@@ -60,8 +62,10 @@ constexpr float kSubtitleY = 570;
 constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
 constexpr float kCornerDiameter = 130;
 constexpr Vector2 kWideButton{640, 160};
-// Home's settings button, under Quit, clear of the banner and of the corner switches.
-constexpr Vector2 kSettingsAt{0, -700}, kSettingsSize{360, 120};
+// Home's small buttons under the wide ones, clear of the banner and of the corner switches:
+// Settings first, Quit last and furthest from the buttons pressed often.
+constexpr Vector2 kSmallButtonSize{360, 120};
+constexpr Vector2 kSettingsAt{0, -550}, kQuitAt{0, -700};
 
 // The world behind the menus: the camera's view, the ball on the home screen.
 constexpr float kMenuCameraSize = 5.0f;  // metres, half the view height
@@ -103,6 +107,15 @@ constexpr int kQuitCanvasOrder = 100;
 constexpr Vector2 kQuitCardSize{880, 520};
 constexpr float kQuitAnswerX = 200;
 constexpr Vector2 kQuitAnswerSize{340, 130};
+
+// The level select's card on stars and colour modes, over the menu, under the focus ring;
+// the "?" that opens it sits right of the selector's stars.
+constexpr int kStarsCardOrder = 90;
+constexpr Vector2 kStarsCardSize{960, 1160};
+constexpr Vector2 kStarsHelpAt{330, kModeStarsY};
+constexpr float kStarsHelpDiameter = 100;
+constexpr float kStarsRowsTop = 290, kStarsRowPitch = 125, kStarsRowStarsX = -300, kStarsRowStarPitch = 70;
+constexpr float kStarsRowStarSize = 62;
 
 // The first-visit hint: a card over a shade that any tap dismisses.
 constexpr Vector2 kHintCardSize{900, 880};
@@ -228,7 +241,8 @@ MenuNavigation* MenuFocus(engine::Button* firstFocus) {
   GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
   GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());
   ring->AddComponent<engine::UIRect>();
-  for (const char* edge : {"Top", "Bottom", "Left", "Right"}) MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent);
+  for (const char* edge : {"Top", "Bottom", "Left", "Right"})
+    MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent)->GetComponent<engine::UIImage>()->raycastTarget = false;
   ring->SetActive(false);
   auto* nav = canvas->AddComponent<MenuNavigation>();
   nav->ring = ring;
@@ -293,8 +307,8 @@ std::vector<std::string> ControlLines(const SceneOptions& options) {
   return lines;
 }
 
-// Closes a shown hint at the first press of anything. The press itself goes on to the
-// control under it: the hint explains, it does not stand in the way.
+// Closes a shown hint at the first press of anything. The press does nothing else: the
+// shade takes the pointer from the controls it covers, and the focus with it.
 class HintCloser : public engine::Component {
  public:
   Ref<engine::Animator> animator;
@@ -318,7 +332,7 @@ GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::
   auto* animator = root->AddComponent<engine::Animator>();
   GameObject* shade = MakePanel(root->transform(), "Hint shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
                                 ui::kShade);
-  shade->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+  shade->AddComponent<engine::CanvasGroup>();  // faded in by the animator
   GameObject* card = MakeCard(shade->transform(), "Hint card", {0, 40}, kHintCardSize);
   MakeText(card->transform(), "Hint title", title, {0, 350}, 72, ui::kAccent, Text::Align::Center, {800, 100})->bold = true;
   float y = 240;
@@ -366,6 +380,60 @@ GameObject* QuitConfirm(Ref<UiManager> ui) {
   return root;
 }
 
+// The card that says what the stars and the colour modes are: a row of stars for each
+// mode with the win that earns it. A shade over the whole screen takes every press, and
+// the one that closes it does nothing else.
+GameObject* StarsCard(const Assets& assets) {
+  GameObject* root = MakeCanvas("Stars card", kStarsCardOrder);
+  GameObject* shade = MakePanel(root->transform(), "Stars shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
+                                ui::kShade);
+  Ref<GameObject> self(root);
+  auto* close = shade->AddComponent<engine::Button>();
+  close->keys = {engine::KeyCode::Space, engine::KeyCode::Return};
+  close->onClick.push_back([self] {
+    if (self) self->SetActive(false);
+  });
+  engine::Transform* card = MakeHiddenCard(root->transform(), "Stars card plate", {0, 0}, kStarsCardSize)->transform();
+  MakeText(card, "Stars title", "Stars", {0, 465}, 80, ui::kAccent, Text::Align::Center, {800, 110})->bold = true;
+  MakeText(card, "Stars intro", "Win a level in more colours for more stars:", {0, 370}, 40, ui::kText,
+           Text::Align::Center, {880, 64});
+  struct Row {
+    const char* text;
+    int whiteStars;
+    bool red;
+  };
+  static const Row kRows[] = {{"in 3 colours", 1, false},
+                              {"in 4 colours", 2, false},
+                              {"in 6 colours", 3, false},
+                              {"in 6 with swapping", 3, true}};
+  const engine::SpritePtr star = Trimmed(assets.starGold);
+  float y = kStarsRowsTop;
+  for (const Row& r : kRows) {
+    for (int i = 0; i < 3; ++i) {
+      const Color tint = r.red ? Color::red() : i < r.whiteStars ? Color::white() : MyFunctions::MyData::grayStarColor();
+      MakeImage(card, "Stars row star", star, {kStarsRowStarsX + (i - 1) * kStarsRowStarPitch, y},
+                {kStarsRowStarSize, kStarsRowStarSize}, tint);
+    }
+    MakeText(card, "Stars row", r.text, {110, y}, 48, ui::kText, Text::Align::Left, {520, 80})->bold = true;
+    y -= kStarsRowPitch;
+  }
+  const char* const kLines[] = {"Choose the colours above the levels.",
+                                "A level opens in 4 or 6 colours once it is won",
+                                "in 3, and the level before it in that mode.",
+                                "Swapping: the buttons change places in play."};
+  y -= 20;
+  for (const char* line : kLines) {
+    MakeText(card, "Stars line", line, {0, y}, 38, ui::kMuted, Text::Align::Center, {900, 60});
+    y -= 62;
+  }
+  MakeText(card, "Stars close", "Tap anywhere to close", {0, -500}, 44, ui::kAccent, Text::Align::Center, {840, 70})
+      ->bold = true;
+  // The card and its stars are only shown: a tap on them is the shade's, which closes it.
+  for (auto* image : card->gameObject()->GetComponentsInChildren<engine::UIImage>(true)) image->raycastTarget = false;
+  root->SetActive(false);
+  return root;
+}
+
 engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   Title(canvas, "Huebound", "Match the colour of every wall");
   // The player's ball with the equipped face; its eyes keep still in the menus. Home takes
@@ -377,8 +445,7 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   auto* sr = ball->AddComponent<engine::SpriteRenderer>();
   sr->sprite = art::Art().Ball(kHomeBallCode, Assets::colourMarks());
   sr->sortingOrder = 5;
-  const int face = std::clamp(Game::currentFace(), 0, static_cast<int>(assets.faceTemplates.size()) - 1);
-  if (!assets.faceTemplates.empty()) engine::Instantiate(assets.faceTemplates[face], ball->transform());
+  ball->AddComponent<HomeBall>()->faceTemplates = assets.faceTemplates;
 
   engine::Button* play = MakeButton(canvas, "Play levels", "Play levels", {0, 50}, kWideButton, [ui] {
     if (ui) ui->LoadNormalLevelsScene();
@@ -389,18 +456,19 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Store", "Store", {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
+  SettingsPanel* settings = AddSettingsPanel(canvas);
+  Ref<SettingsPanel> settingsRef(settings);
+  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSmallButtonSize, [settingsRef] {
+    if (settingsRef) settingsRef->Open();
+  }, ui::kSetting);
   // A browser page is closed by its reader: there is no Quit to offer, nor to ask about.
+  // The button asks first, as the back key does.
   if (engine::Application::canQuit()) {
-    MakeButton(canvas, "Quit", "Quit", {0, -550}, {360, 120}, [ui] {
-      if (ui) ui->QuitGame();
+    MakeButton(canvas, "Quit", "Quit", kQuitAt, kSmallButtonSize, [ui] {
+      if (ui) ui->AskToQuit();
     }, ui::kDecline);
     if (ui) ui->quitConfirm = QuitConfirm(ui);
   }
-  SettingsPanel* settings = AddSettingsPanel(canvas);
-  Ref<SettingsPanel> settingsRef(settings);
-  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSettingsSize, [settingsRef] {
-    if (settingsRef) settingsRef->Open();
-  }, ui::kSetting);
   return play;
 }
 
@@ -453,6 +521,17 @@ void BuildColorModeSelector(engine::Transform* canvas) {
   MakeText(canvas, "Mode caption", "", {0, kModeCaptionY}, 38, ui::kMuted, Text::Align::Center, {1000, 60})
       ->gameObject()
       ->AddComponent<ModeCaption>();
+
+  // What the stars and the modes mean, on demand (the first-visit hint points to it).
+  GameObject* card = StarsCard(assets);
+  Ref<GameObject> cardRef(card);
+  engine::Button* help = MakeSpriteButton(canvas, "Stars help", kStarsHelpAt, {kStarsHelpDiameter, kStarsHelpDiameter},
+                                          [cardRef] {
+                                            if (cardRef) cardRef->SetActive(true);
+                                          },
+                                          RoundPlate(ui::kSetting));
+  MakeText(help->transform(), "Label", "?", {0, 0}, 60, ui::kText, Text::Align::Center,
+           {kStarsHelpDiameter, kStarsHelpDiameter})->bold = true;
 }
 
 engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, const SceneOptions& options) {
@@ -477,7 +556,9 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
     return n >= 1 && n < static_cast<int>(missing->size()) ? (*missing)[n] : std::string("unavailable");
   };
 
-  Text* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70});
+  auto* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70})
+                   ->gameObject()
+                   ->AddComponent<PassingNote>();
   GameObject* grid = engine::CreateGameObject("Grid", canvas);
   grid->transform()->SetLocalPosition({0, kGridCentreY, 0});
   const std::vector<engine::SpritePtr> looks = {Trimmed(assets.levelPlayable), Trimmed(assets.levelLocked)};
@@ -545,7 +626,9 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
       ->AddComponent<PageLabel>()
       ->first = firstTile;
 
-  Hint(canvas, "Level hint", "How to play", ControlLines(options))->AddComponent<NormalInterface>();
+  std::vector<std::string> lines = ControlLines(options);
+  lines.insert(lines.end(), {"Win a level in 3, 4 and 6 colours for its stars:", "the ? at the top says more."});
+  Hint(canvas, "Level hint", "How to play", lines)->AddComponent<NormalInterface>();
   (void)back;
   return focusTile;
 }

@@ -20,6 +20,7 @@
 #include "flow/MixHint.h"
 #include "flow/PauseMenu.h"
 #include "flow/ScoreText.h"
+#include "flow/StarLine.h"
 #include "flow/UiManager.h"
 #include "flow/WinLosePanel.h"
 #include "flow/inGameSlider.h"
@@ -83,6 +84,9 @@ constexpr float kResultTitleY = 730;
 constexpr float kStarsY = 545;
 constexpr float kStarSize = 180;
 constexpr float kStarSlotGrow = 26;  // a faint star behind each, so a black one still reads
+// Between the stars and the result card: what the next star takes.
+constexpr float kStarLineY = 378;
+constexpr Vector2 kStarLineSize{1000, 60};
 constexpr Vector2 kResultPanelAt{0, 0};
 constexpr Vector2 kResultPanelSize{860, 660};
 constexpr float kResultButtonsY = -520;
@@ -472,6 +476,9 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       star->gameObject()->AddComponent<inWinStar>()->starLevel = i + 1;
       above.emplace_back(star->gameObject());
     }
+    Text* line = MakeText(s, "Star line", "", {0, kStarLineY}, 42, ui::kText, Text::Align::Center, kStarLineSize);
+    line->gameObject()->AddComponent<StarLine>();
+    above.emplace_back(line->gameObject());
   }
 
   GameObject* panelObject =

@@ -296,7 +296,9 @@ class OfflineAdService final : public AdService {
     float textX = 0;
     if (creative.picture) {
       GameObject* pic = AddWidget(t, "Picture", {-kBannerSize.x / 2 + 80, 0}, {120, 120});
-      pic->AddComponent<UIImage>()->sprite = creative.picture;
+      auto* picture = pic->AddComponent<UIImage>();
+      picture->sprite = creative.picture;
+      picture->raycastTarget = false;  // as the plate
       textX = 60;
     }
     Text* title = AddText(t, "Title", creative.title, {textX, 28}, 44, creative.accent);

@@ -115,6 +115,14 @@ std::string Debug::Printable(std::string_view text) {
   return out;
 }
 
+std::string Debug::Excerpt(std::string_view text, std::size_t length) {
+  if (text.size() <= length) return std::string(text);
+  std::size_t cut = length;
+  // Back to the start of a UTF-8 sequence, so no character is split.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void Application::Quit() { Engine::Get().RequestQuit(); }
 bool Application::quitRequested() { return Engine::Get().quitRequested(); }
 
@@ -149,6 +157,9 @@ void Application::ReportStorage(Storage state, std::string why) {
   now.why = std::move(why);
   ++now.serial;
 }
+
+// A fresh process keeps its progress until told otherwise (tests start each case so).
+const StaticsReset resetStorage([] { Application::ReportStorage(Application::Storage::kept); });
 
 Application::StorageStatus Application::storageStatus() {
   std::lock_guard lock(StorageMutex());

@@ -37,6 +37,11 @@ class Debug {
   // file can neither break a one-line message nor send escape sequences. The echo applies
   // it to every message.
   static std::string Printable(std::string_view text);
+  // Outside input quoted back in a message (a name from a script, a line of a file, a word
+  // of the command line): at most `length` bytes of it, cut between characters, and then
+  // "..." with its whole size, so a mistaken input of megabytes still makes one short line.
+  static constexpr std::size_t kEchoLength = 80;
+  static std::string Excerpt(std::string_view text, std::size_t length = kEchoLength);
 };
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
@@ -103,8 +108,11 @@ class Application {
 
   // Whether the player's progress is being kept, so the screen can say so once, in plain
   // words. The save store reports how its writes went; a browser page reports its storage's.
-  // `why` completes "Progress could not be saved: ..." ("the disk is full"); `serial` grows
-  // with every change of state, so a notice shows once per change. Any thread may report.
+  // `why` completes the notice's sentence for the state, in lower case: failing, "Progress
+  // could not be saved: the disk is full"; elsewhere, "Progress is not being kept: the game
+  // is open in another window"; unavailable, "Progress will not be kept: ..."; empty gives
+  // the notice's own words. `serial` grows with every change of state or reason, so a
+  // notice shows once per change. Any thread may report.
   enum class Storage { kept, failing, elsewhere, unavailable };
   struct StorageStatus {
     Storage state = Storage::kept;

@@ -22,6 +22,10 @@ enum class KeyCode {
   Count
 };
 constexpr bool IsPadButton(KeyCode k) { return k >= KeyCode::PadA && k <= KeyCode::PadRight; }
+// Keys the window takes for itself on every platform: F11 toggles full screen, and so does
+// Return pressed with either Alt (which window managers also keep for their own moves), so
+// the game gives neither a meaning of its own.
+constexpr bool IsWindowKey(KeyCode k) { return k == KeyCode::F11 || k == KeyCode::LeftAlt || k == KeyCode::RightAlt; }
 KeyCode KeyFromName(const std::string& name);  // "J", "Escape", "Space", "1"...; None if unknown
 std::string KeyName(KeyCode key);
 

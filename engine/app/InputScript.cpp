@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <string_view>
 
 #include "engine/app/Application.h"
@@ -16,8 +15,9 @@ namespace engine {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line, std::string* rest4) {
-  std::vector<std::string> out;
+// The words of a line, as views into it: a script is read without copying its lines.
+std::vector<std::string_view> Words(std::string_view line, std::string_view* rest4) {
+  std::vector<std::string_view> out;
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -34,17 +34,21 @@ std::vector<std::string> Words(const std::string& line, std::string* rest4) {
   return out;
 }
 
-bool ParseInt(const std::string& s, long long& out) {
+bool ParseInt(std::string_view s, long long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
+bool ParseFloat(std::string_view word, float& out) {
+  if (word.empty()) return false;
+  const std::string s(word);  // strtof wants the word's end marked
   char* end = nullptr;
   out = std::strtof(s.c_str(), &end);
   return end == s.c_str() + s.size() && std::isfinite(out);
 }
+
+// A word of the script quoted back in an error.
+std::string Quote(std::string_view word) { return "\"" + Debug::Excerpt(word) + "\""; }
 
 // Where a pointer has to be to press a button: its centre, in canvas units.
 std::optional<Vector2> ButtonCentre(const std::string& name) {
@@ -65,65 +69,68 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
   InputScript script;
   // Scripts saved by Windows editors: a UTF-8 byte-order mark first, CR LF line ends.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
-  std::string raw;
+  std::string_view rest = text;
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
   int lineNo = 0;
   auto fail = [&](const std::string& why) -> std::optional<InputScript> {
     if (error) *error = "line " + std::to_string(lineNo) + ": " + why;
     return std::nullopt;
   };
-  while (std::getline(in, raw)) {
+  while (!rest.empty()) {
     ++lineNo;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::string line = raw.substr(0, raw.find('#'));
-    std::string rest;
-    std::vector<std::string> w = Words(line, &rest);
+    const size_t lineEnd = rest.find('\n');
+    std::string_view raw = rest.substr(0, lineEnd);
+    rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    std::string_view line = raw.substr(0, raw.find('#'));
+    std::string_view name;
+    std::vector<std::string_view> w = Words(line, &name);
     if (w.empty()) continue;
     Step step;
     long long frame = 0;
-    if (!ParseInt(w[0], frame) || frame < 1) return fail("\"" + w[0] + "\" is not a frame number (1 or more)");
+    if (!ParseInt(w[0], frame) || frame < 1) return fail(Quote(w[0]) + " is not a frame number (1 or more)");
     step.frame = static_cast<uint64_t>(frame);
     if (w.size() < 3) return fail("expected \"<frame> key|pointer|button|focus <action> ...\"");
-    const std::string& what = w[1];
-    const std::string& action = w[2];
+    const std::string_view what = w[1];
+    const std::string_view action = w[2];
     if (what == "key") {
       step.kind = Kind::Key;
       if (action == "down") step.action = Action::Down;
       else if (action == "up") step.action = Action::Up;
-      else return fail("key action must be down or up, not \"" + action + "\"");
+      else return fail("key action must be down or up, not " + Quote(action));
       if (w.size() != 4) return fail("expected \"<frame> key down|up <KeyName>\"");
-      step.key = KeyFromName(w[3]);
-      if (step.key == KeyCode::None) return fail("unknown key \"" + w[3] + "\"");
+      step.key = KeyFromName(std::string(w[3]));
+      if (step.key == KeyCode::None) return fail("unknown key " + Quote(w[3]));
     } else if (what == "pointer") {
       step.kind = Kind::Pointer;
       if (action == "down") step.action = Action::Down;
       else if (action == "move") step.action = Action::Move;
       else if (action == "up") step.action = Action::Up;
-      else return fail("pointer action must be down, move or up, not \"" + action + "\"");
+      else return fail("pointer action must be down, move or up, not " + Quote(action));
       if (w.size() != 6) return fail("expected \"<frame> pointer down|move|up <id> <x> <y>\"");
       long long id = 0;
       if (!ParseInt(w[3], id) || id < 0 || id >= kFirstButtonPointer)
-        return fail("pointer id \"" + w[3] + "\" must be a whole number from 0 to " +
+        return fail("pointer id " + Quote(w[3]) + " must be a whole number from 0 to " +
                     std::to_string(kFirstButtonPointer - 1));
       step.pointerId = static_cast<int>(id);
       if (!ParseFloat(w[4], step.position.x) || !ParseFloat(w[5], step.position.y))
-        return fail("pointer position \"" + w[4] + " " + w[5] + "\" is not two numbers");
+        return fail("pointer position " + Quote(std::string(w[4]) + " " + std::string(w[5])) + " is not two numbers");
     } else if (what == "button") {
       step.kind = Kind::Button;
       if (action == "down") step.action = Action::Down;
       else if (action == "up") step.action = Action::Up;
       else if (action == "tap") step.action = Action::Tap;
-      else return fail("button action must be down, up or tap, not \"" + action + "\"");
+      else return fail("button action must be down, up or tap, not " + Quote(action));
       if (w.size() < 4) return fail("expected \"<frame> button down|up|tap <object name>\"");
-      step.name = rest;
+      step.name = name;
     } else if (what == "focus") {
       step.kind = Kind::Focus;
       if (action == "lost") step.action = Action::Lost;
       else if (action == "gained") step.action = Action::Gained;
-      else return fail("focus action must be lost or gained, not \"" + action + "\"");
+      else return fail("focus action must be lost or gained, not " + Quote(action));
       if (w.size() != 3) return fail("expected \"<frame> focus lost|gained\"");
     } else {
-      return fail("unknown event \"" + what + "\" (key, pointer, button or focus)");
+      return fail("unknown event " + Quote(what) + " (key, pointer, button or focus)");
     }
     script.steps_.push_back(std::move(step));
   }
@@ -139,7 +146,9 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     if (error) *error = path + ": cannot read the input script: " + (why.empty() ? "no such file" : why);
     return std::nullopt;
   }
-  auto script = Parse(std::string(bytes->begin(), bytes->end()), &why);
+  const std::string text(bytes->begin(), bytes->end());
+  bytes.reset();  // a large script is held once while it is read
+  auto script = Parse(text, &why);
   if (!script && error) *error = path + ": " + why;
   return script;
 }
@@ -206,7 +215,7 @@ void InputScript::ApplyFrame(uint64_t frameNumber) {
         auto centre = ButtonCentre(s.name);
         if (!centre) {
           Debug::LogWarning("Input script: frame " + std::to_string(s.frame) + ": no active button named \"" +
-                            s.name + "\"");
+                            Debug::Excerpt(s.name) + "\"");
           break;
         }
         e.type = InputEventType::PointerDown;

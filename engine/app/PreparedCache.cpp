@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -16,9 +17,11 @@
 
 #if !defined(__EMSCRIPTEN__)
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <lz4.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xxhash.h>
 #endif
 
@@ -59,6 +62,8 @@ constexpr uint32_t kFormat = 3;  // the layout below; the build id covers what t
 constexpr uint32_t kMaxText = 4096;  // longest build, name or settings text
 constexpr size_t kMaxHeaderBytes = sizeof kMagic + 4 * sizeof(uint32_t) + 3 * kMaxText + 2 * sizeof(uint64_t);
 constexpr auto kStale = std::chrono::minutes(1);  // a temporary this old is no live write's
+// The most one picture's pixels may be for LZ4 (its sizes are ints), well beyond any of ours.
+constexpr size_t kMaxPackBytes = size_t(256) << 20;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   const auto* p = reinterpret_cast<const uint8_t*>(&v);
@@ -233,10 +238,40 @@ std::optional<std::vector<uint8_t>> PreparedCache::Read(const std::string& name,
     build = s.build;
   }
   if (directory.empty()) return std::nullopt;
-  std::optional<std::vector<uint8_t>> bytes =
-      Application::ReadAllBytes(directory + "/" + FileName(name), kMaxHeaderBytes + kMaxEntryBytes);
-  if (!bytes) return std::nullopt;
-  Header h{bytes->data(), bytes->data() + bytes->size()};
+  const std::string path = directory + "/" + FileName(name);
+  // Non-blocking, so a FIFO planted at the path is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // nothing else planted there is ours to remove
+    ::close(fd);
+    return std::nullopt;
+  }
+  // Reads exactly `n` bytes at `offset`, or fails.
+  auto readAt = [fd](uint8_t* into, size_t n, off_t offset) {
+    while (n > 0) {
+      const ssize_t got = ::pread(fd, into, n, offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      into += got;
+      n -= static_cast<size_t>(got);
+      offset += got;
+    }
+    return true;
+  };
+  // A bad entry is removed now, unless the path names another file by then (a good entry
+  // another start has just renamed over it), so the next write that finishes keeps a good one.
+  auto refuse = [&]() -> std::optional<std::vector<uint8_t>> {
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) ::unlink(path.c_str());
+    ::close(fd);
+    return std::nullopt;
+  };
+  const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
+  // The header first, alone: what it says of the contents' size must be the file's.
+  std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(fileSize, kMaxHeaderBytes)));
+  if (!readAt(head.data(), head.size(), 0)) return refuse();
+  Header h{head.data(), head.data() + head.size()};
   char magic[sizeof kMagic];
   uint32_t format = 0;
   std::string itsBuild, itsName, itsSettings;
@@ -244,16 +279,22 @@ std::optional<std::vector<uint8_t>> PreparedCache::Read(const std::string& name,
   if (!h.Take(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || !h.Take(&format, sizeof format) ||
       format != kFormat || !h.Text(itsBuild) || !h.Text(itsName) || !h.Text(itsSettings) || !h.Take(&size, sizeof size) ||
       !h.Take(&checksum, sizeof checksum))
-    return std::nullopt;
-  if (itsBuild != build || itsName != name || itsSettings != settings) return std::nullopt;  // stale
-  if (size > kMaxEntryBytes || static_cast<uint64_t>(h.end - h.at) != size) return std::nullopt;  // truncated or grown
-  if (XXH3_64bits(h.at, size) != checksum) return std::nullopt;  // damaged
-  bytes->erase(bytes->begin(), bytes->begin() + (h.at - bytes->data()));  // in place: no second copy
+    return refuse();
+  if (itsBuild != build || itsName != name || itsSettings != settings) return refuse();  // stale
+  const uint64_t headerSize = static_cast<uint64_t>(h.at - head.data());
+  if (size > kMaxEntryBytes || fileSize - headerSize != size) return refuse();  // truncated, grown, or no entry
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  uint8_t past = 0;  // a file that grew since it was measured
+  if (!readAt(bytes.data(), bytes.size(), static_cast<off_t>(headerSize)) ||
+      ::pread(fd, &past, 1, static_cast<off_t>(fileSize)) != 0)
+    return refuse();
+  if (XXH3_64bits(bytes.data(), bytes.size()) != checksum) return refuse();  // damaged
+  ::close(fd);
   return bytes;
 }
 
 std::vector<uint8_t> PreparedCache::Pack(const void* data, size_t size) {
-  if (size > kMaxEntryBytes) return {};
+  if (size > kMaxPackBytes) return {};
   std::vector<uint8_t> packed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(size))));
   const int packedSize = LZ4_compress_default(static_cast<const char*>(data), reinterpret_cast<char*>(packed.data()),
                                               static_cast<int>(size), static_cast<int>(packed.size()));
@@ -263,7 +304,7 @@ std::vector<uint8_t> PreparedCache::Pack(const void* data, size_t size) {
 }
 
 bool PreparedCache::Unpack(const void* packed, size_t packedSize, void* out, size_t size) {
-  if (packedSize > kMaxEntryBytes || size > kMaxEntryBytes) return false;
+  if (packedSize > kMaxPackBytes || size > kMaxPackBytes) return false;
   const int unpacked = LZ4_decompress_safe(static_cast<const char*>(packed), static_cast<char*>(out),
                                            static_cast<int>(packedSize), static_cast<int>(size));
   return unpacked >= 0 && static_cast<size_t>(unpacked) == size;

@@ -23,7 +23,10 @@ class PreparedCache {
     const void* data = nullptr;
     size_t size = 0;
   };
-  static constexpr size_t kMaxEntryBytes = size_t(256) << 20;
+  // The largest entry kept or read. The largest real one, an in-game song, is about 5.3 MB;
+  // a file claiming more is no entry of ours and is refused from its header and size alone,
+  // before its body costs a start the memory.
+  static constexpr size_t kMaxEntryBytes = size_t(16) << 20;
 
   // Keeps entries in `directory` (made when first written to) for the build named `build`;
   // an empty directory or build keeps none. By default the running program's build.
@@ -33,7 +36,9 @@ class PreparedCache {
   static std::string directory();
 
   // What this build kept under `name` with the same `settings` (what the preparation
-  // depends on, "" for nothing), checked whole; nullopt otherwise.
+  // depends on, "" for nothing), checked whole; nullopt otherwise. An entry that fails its
+  // checks is removed at once, so it is made anew even by a start that ends before its
+  // maker's write.
   static std::optional<std::vector<uint8_t>> Read(const std::string& name, const std::string& settings);
   // Keeps `pieces`, in order, as `name`'s bytes for `settings`, off the calling thread when
   // the engine has workers (else now). A cache that is closed keeps nothing.

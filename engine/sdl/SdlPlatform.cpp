@@ -282,15 +282,16 @@ void SdlPlatform::Queue(const std::optional<InputEvent>& e) {
   if (e) Input::Queue(*e);
 }
 
+void SdlPlatform::LoseFocus() {
+  InputEvent lost;
+  lost.type = InputEventType::FocusLost;
+  Input::Queue(lost);
+  pause_.OnFocusLost();
+}
+
 void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST: {
-      InputEvent lost;
-      lost.type = InputEventType::FocusLost;
-      Input::Queue(lost);
-      pause_.OnFocusLost();
-      break;
-    }
+    case SDL_WINDOWEVENT_FOCUS_LOST: LoseFocus(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
       // Play waits for the player's tap; regaining focus alone does not resume it.
       InputEvent gained;

@@ -48,6 +48,9 @@ class SdlPlatform : public Platform {
   std::string DescribeScreen() const;
 #endif
 
+  // The player is elsewhere (the window lost focus, the page went to the background):
+  // play and sound stop at once, and the game hears of it on its next frame.
+  void LoseFocus();
   void SetFullscreen(bool on) override;
   bool fullscreen() const { return fullscreen_; }
   bool audioOpen() const { return audioOpen_; }

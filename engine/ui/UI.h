@@ -42,6 +42,9 @@ class UIImage : public Component {
   Color color = Color::white();
   bool preserveAspect = true;
   float fillAmount = 1.0f;  // 0..1, horizontal fill from the left
+  // A shown image (with a UIRect) takes the pointers that land on it: they press the button
+  // or drag the slider it belongs to (itself or its nearest parent with one), or nothing,
+  // and never what it covers. Off for a picture that should let presses through it.
   bool raycastTarget = true;
 };
 
@@ -78,7 +81,9 @@ class Slider : public Component {
 // the pointer or key that made it, and its release always reaches the same button, even
 // if the finger slid off. Several buttons may be held at once by different fingers/keys.
 // Hit area: the UIRect on a canvas; a SpriteRenderer's bounds through the main camera for
-// world-space buttons. The button is down while any holder holds it: onPress fires when the
+// world-space buttons. A pointer reaches only the topmost thing on the canvases under it
+// (a button, a slider or an image, see UIImage::raycastTarget), and world-space buttons
+// only where no canvas takes it: a card, panel or dialog covers what lies beneath. The button is down while any holder holds it: onPress fires when the
 // first holder presses, onRelease (and onClick, if that release was over it) when the last
 // lets go. A hidden, disabled or non-interactable button, or one under a CanvasGroup that
 // is invisible (alpha 0) or does not block raycasts, is neither hit nor pressed by its keys.
@@ -95,10 +100,13 @@ class Button : public Component {
   // The keyboard and gamepad focus: one canvas button that the arrow keys and the d-pad walk
   // to and that Enter, Space or the pad's A press. Null while none is shown: until the first
   // of those keys (which lands on the scene's first focus, see FocusNavigation), after a
-  // pointer press, or once it went out of reach. A key bound to a button presses that
-  // button instead of walking, and an accept key with no focus presses what it is bound to.
+  // pointer press, or while nothing is in reach. Once shown it stays in view: a layer that
+  // opens over it (a dialog, a new scene) takes it to its own first focus, and when that
+  // layer closes it goes back to where it was. A key bound to a button presses that button
+  // instead of walking, and an accept key with no focus presses what it is bound to.
   // Only the buttons that do something on the topmost canvas that has any are visited, and
-  // of those only the ones drawn over the topmost full-screen button (a modal layer's shade).
+  // of those only the ones drawn over the topmost full-screen button or image (a modal
+  // layer's shade).
   static Button* focused();
   static void SetFocus(Button* button);
   // Walks the focus one step towards (dx, dy), each -1, 0 or 1: to the nearest button that

@@ -30,6 +30,12 @@ struct Holds {
   std::vector<std::pair<int, Ref<Slider>>> pointerSliders;  // pointer id -> the slider it drags
   std::vector<std::pair<KeyCode, std::vector<Ref<Button>>>> keyButtons;  // key -> buttons it holds
   Ref<Button> focus;  // weak: the arrow keys' and the d-pad's choice
+  // The keyboard or a pad is in use (a key showed the focus, and no pointer went down since):
+  // the focus keeps in view from layer to layer and scene to scene.
+  bool focusShown = false;
+  // Weak: where the focus was when a layer opened over it, the latest last, to go back to
+  // when that layer closes.
+  std::vector<Ref<Button>> focusBeneath;
   bool keysCaptured = false;
 };
 Holds& H() {
@@ -97,46 +103,77 @@ void ReleasePointer(int id, Vector2 position) {
   if (Ref<Slider> s = Take(h.pointerSliders, id)) Drag(s.get(), position);
 }
 
+// What takes a pointer on the canvases: a button or a slider that can be used, and every
+// image that shows and is a raycast target (a card, a panel, a dialog's shade), so what
+// such a picture covers is out of the pointer's reach.
+bool BlocksPointers(const UIImage* image) {
+  return image->raycastTarget && image->color.a > 0 && Reachable(image) && image->GetComponent<UIRect>();
+}
+
+// The canvas object the pointer lands on: the topmost target under it, or null.
+GameObject* CanvasTargetAt(Vector2 position) {
+  GameObject* top = nullptr;
+  DrawOrder topOrder;
+  auto consider = [&](GameObject* go) {
+    DrawOrder o = OrderOf(go);
+    if (!top || o.Above(topOrder)) top = go, topOrder = std::move(o);
+  };
+  for (Button* b : FindAll<Button>())
+    if (b->GetComponent<UIRect>() && b->HitTest(position)) consider(b->gameObject());
+  for (Slider* s : FindAll<Slider>()) {
+    if (!s->interactable || !Reachable(s)) continue;
+    if (auto* rect = s->GetComponent<UIRect>(); rect && rect->Contains(position)) consider(s->gameObject());
+  }
+  for (UIImage* image : FindAll<UIImage>())
+    if (BlocksPointers(image) && image->GetComponent<UIRect>()->Contains(position)) consider(image->gameObject());
+  return top;
+}
+
+// The topmost world-space button under the pointer (by its sprite's sorting order, then the
+// one made later), or null.
+Button* WorldButtonAt(Vector2 position) {
+  Button* best = nullptr;
+  for (Button* b : FindAll<Button>()) {
+    if (b->GetComponent<UIRect>() || !b->HitTest(position)) continue;
+    if (!best) {
+      best = b;
+      continue;
+    }
+    auto* ra = b->GetComponent<SpriteRenderer>();
+    auto* rb = best->GetComponent<SpriteRenderer>();
+    if (ra->sortingOrder > rb->sortingOrder || (ra->sortingOrder == rb->sortingOrder && ra->instanceId() > rb->instanceId()))
+      best = b;
+  }
+  return best;
+}
+
 void PressPointer(int id, Vector2 position) {
   Holds& h = H();
   // A finger that went down again without an up: its first press ends off the button.
   if (Ref<Button> b = Take(h.pointerButtons, id)) b->Release(false);
   Take(h.pointerSliders, id);
 
-  // Canvas widgets over world-space buttons; the topmost canvas widget takes the press.
-  Button* best = nullptr;
-  Slider* bestSlider = nullptr;
-  DrawOrder bestOrder;
-  bool found = false;
-  Button* bestWorld = nullptr;
-  for (Button* b : FindAll<Button>()) {
-    if (!b->HitTest(position)) continue;
-    if (b->GetComponent<UIRect>()) {
-      DrawOrder o = OrderOf(b->gameObject());
-      if (!found || o.Above(bestOrder)) { best = b; bestSlider = nullptr; bestOrder = std::move(o); found = true; }
-    } else if (!bestWorld) {
-      bestWorld = b;
-    } else {
-      auto* ra = b->GetComponent<SpriteRenderer>();
-      auto* rb = bestWorld->GetComponent<SpriteRenderer>();
-      if (ra->sortingOrder > rb->sortingOrder ||
-          (ra->sortingOrder == rb->sortingOrder && ra->instanceId() > rb->instanceId()))
-        bestWorld = b;
+  Button* hit = nullptr;
+  if (GameObject* target = CanvasTargetAt(position)) {
+    // The press goes to the control the target belongs to: itself or the nearest above it
+    // (a button's label or icon presses the button). A picture of no control, such as a
+    // card or a shade, takes the press and nothing happens: what it covers is not pressed.
+    for (Transform* t = target->transform(); t && !hit; t = t->parent()) {
+      GameObject* go = t->gameObject();
+      if (auto* s = go->GetComponent<Slider>(); s && s->interactable && Reachable(s)) {
+        h.pointerSliders.emplace_back(id, Ref<Slider>(s));
+        Drag(s, position);
+        return;
+      }
+      if (auto* b = go->GetComponent<Button>(); b && b->isActiveAndEnabled()) {
+        if (!b->interactable || !Reachable(b)) return;
+        hit = b;
+      }
     }
+    if (!hit) return;
+  } else {
+    hit = WorldButtonAt(position);  // canvases lie over the world
   }
-  for (Slider* s : FindAll<Slider>()) {
-    if (!s->interactable || !Reachable(s)) continue;
-    auto* rect = s->GetComponent<UIRect>();
-    if (!rect || !rect->Contains(position)) continue;
-    DrawOrder o = OrderOf(s->gameObject());
-    if (!found || o.Above(bestOrder)) { best = nullptr; bestSlider = s; bestOrder = std::move(o); found = true; }
-  }
-  if (bestSlider) {
-    h.pointerSliders.emplace_back(id, Ref<Slider>(bestSlider));
-    Drag(bestSlider, position);
-    return;
-  }
-  Button* hit = found ? best : bestWorld;
   if (!hit) return;
   h.pointerButtons.emplace_back(id, Ref<Button>(hit));
   hit->Press(id);
@@ -152,30 +189,40 @@ Vector2 ScreenSize(const Button* b) {
 
 bool InReach(const Button* b) { return b->interactable && Reachable(b) && b->GetComponent<UIRect>(); }
 
-// A button over the whole canvas: a modal layer's shade, or a tap-anywhere control.
-bool IsCatcher(const Button* b) {
-  const Vector2 s = ScreenSize(b);
-  return s.x >= Canvas::kWidth && s.y >= Canvas::kHeight;
+// Whether a widget lies over the whole canvas: a modal layer's shade, or a tap-anywhere
+// control. (A shade parked off the screen, waiting to slide in, covers nothing yet.)
+bool CoversCanvas(const Component* c) {
+  const auto* rect = c->GetComponent<UIRect>();
+  if (!rect) return false;
+  constexpr float kSlack = 1.0f;  // canvas units
+  const Vector3 s = c->transform()->lossyScale();
+  const float hw = rect->size.x * std::fabs(s.x) / 2, hh = rect->size.y * std::fabs(s.y) / 2;
+  const Vector2 p = c->transform()->position();
+  return p.x - hw <= kSlack && p.x + hw >= Canvas::kWidth - kSlack && p.y - hh <= kSlack &&
+         p.y + hh >= Canvas::kHeight - kSlack;
 }
 
 bool DoesSomething(const Button* b) { return !(b->onClick.empty() && b->onPress.empty() && b->onRelease.empty()); }
 
 // The buttons the focus may visit: the canvas buttons in reach that do something, are not
-// full-screen, lie over the topmost full-screen button (nothing beneath a modal shade is
-// reached) and sit on the topmost canvas that has any (a panel over a screen keeps the focus).
+// full-screen, lie over the topmost full-screen button or shade (nothing beneath a modal
+// layer is reached) and sit on the topmost canvas that has any (a panel over a screen keeps the focus).
 std::vector<Button*> FocusCandidates() {
   std::vector<Button*> all;
-  const Button* catcher = nullptr;
+  const GameObject* catcher = nullptr;
   DrawOrder catcherOrder;
+  auto catches = [&](const Component* c) {
+    DrawOrder o = OrderOf(c->gameObject());
+    if (!catcher || o.Above(catcherOrder)) catcher = c->gameObject(), catcherOrder = std::move(o);
+  };
   for (Button* b : FindAll<Button>()) {
     if (!InReach(b)) continue;
-    if (IsCatcher(b)) {
-      DrawOrder o = OrderOf(b->gameObject());
-      if (!catcher || o.Above(catcherOrder)) catcher = b, catcherOrder = std::move(o);
-    } else if (DoesSomething(b)) {
-      all.push_back(b);
-    }
+    if (CoversCanvas(b)) catches(b);
+    else if (DoesSomething(b)) all.push_back(b);
   }
+  // A shade takes the pointer from what it covers (see PressPointer), and the focus too.
+  for (UIImage* image : FindAll<UIImage>())
+    if (BlocksPointers(image) && CoversCanvas(image)) catches(image);
   if (catcher) std::erase_if(all, [&](const Button* b) { return !OrderOf(b->gameObject()).Above(catcherOrder); });
   auto canvasOrder = [](const Button* b) { return OrderOf(b->gameObject()).sortingOrder; };
   if (all.empty()) return all;
@@ -213,6 +260,7 @@ Button* FirstFocus(const std::vector<Button*>& candidates) {
 constexpr float kSidewaysWeight = 2.5f;
 
 void MoveFocus(int dx, int dy) {
+  H().focusShown = true;
   const std::vector<Button*> candidates = FocusCandidates();
   Button* from = CurrentFocus(candidates);
   if (!from || (dx == 0 && dy == 0)) {
@@ -248,6 +296,30 @@ std::optional<Direction> NavigationDirection(KeyCode key) {
 }
 
 bool AcceptKey(KeyCode key) { return key == KeyCode::Return || key == KeyCode::Space || key == KeyCode::PadA; }
+
+// While the keyboard is in use, a focus that went out of reach moves on: to where it was
+// before the layer now on top of it opened (the layer over it closed), else to the first
+// focus of what is in reach now (a layer opened over it, or a new scene). With nothing in
+// reach (play under way) it waits where it was.
+constexpr size_t kMaxFocusBeneath = 8;  // layers over layers; older ones are forgotten
+void KeepFocusInView() {
+  Holds& h = H();
+  if (!h.focusShown) return;
+  const std::vector<Button*> candidates = FocusCandidates();
+  if (candidates.empty() || CurrentFocus(candidates)) return;
+  auto& beneath = h.focusBeneath;
+  for (size_t i = beneath.size(); i-- > 0;)
+    if (Button* b = beneath[i].get(); b && Contains(candidates, b)) {
+      beneath.erase(beneath.begin() + static_cast<std::ptrdiff_t>(i), beneath.end());
+      h.focus = Ref<Button>(b);
+      return;
+    }
+  if (h.focus) {
+    beneath.push_back(h.focus);
+    if (beneath.size() > kMaxFocusBeneath) beneath.erase(beneath.begin());
+  }
+  h.focus = Ref<Button>(FirstFocus(candidates));
+}
 
 // Places the scene's ring over the focused button, or hides it.
 void PlaceFocusRing() {
@@ -329,7 +401,10 @@ void DispatchInput() {
   for (const InputEvent& e : events) {
     switch (e.type) {
       case InputEventType::PointerDown:
-        H().focus = {};  // a pointer user needs no focus ring
+        // A pointer user needs no focus ring.
+        H().focus = {};
+        H().focusShown = false;
+        H().focusBeneath.clear();
         PressPointer(e.pointerId, e.position);
         break;
       case InputEventType::PointerMove:
@@ -356,7 +431,10 @@ Button* Button::focused() {
   return detail::CurrentFocus(detail::FocusCandidates());
 }
 
-void Button::SetFocus(Button* button) { detail::H().focus = Ref<Button>(button); }
+void Button::SetFocus(Button* button) {
+  detail::H().focus = Ref<Button>(button);
+  detail::H().focusShown = button != nullptr;
+}
 
 void Button::MoveFocus(int dx, int dy) { detail::MoveFocus(dx, dy); }
 
@@ -369,7 +447,10 @@ namespace engine::detail {
 void RegisterUiSystems(Engine& engine) {
   engine.AddSystem(Engine::Phase::Input, [](float) { DispatchInput(); });
   // After the frame's updates, so a focus that went out of reach meanwhile shows no ring.
-  engine.AddSystem(Engine::Phase::Advance, [](float) { PlaceFocusRing(); });
+  engine.AddSystem(Engine::Phase::Advance, [](float) {
+    KeepFocusInView();
+    PlaceFocusRing();
+  });
   engine.AddSystem(Engine::Phase::Reset, [](float) { H() = Holds{}; });
 }
 

@@ -12,7 +12,7 @@ using content::ParseLevelData;
 constexpr const char* kFile = "assets/levels/level-40.json";
 
 std::string Fall(const std::string& block, const std::string& extra = "") {
-  return R"({"gameMode": 4, "noOfHits": 5, "ball": {"position": [0, 0]}, "fall": )" + block + extra + "}";
+  return R"({"gameMode": 4, "noOfHits": 5, "maxNoOfWalls": 8, "ball": {"position": [0, 0]}, "fall": )" + block + extra + "}";
 }
 
 TEST(FallLevelData, ReadsHitsAndWallTemplatesWithoutPlacedWalls) {

@@ -317,6 +317,31 @@ TEST_F(PlayExperienceTest, EscapeOnHomeAsksBeforeQuitting) {
   EXPECT_TRUE(engine::Application::quitRequested());
 }
 
+// The Quit button asks as Escape does, and sits last on home, below Settings, away from
+// the buttons pressed often: a stray click there quits nothing.
+TEST_F(PlayExperienceTest, QuitButtonAsksFirstAndSitsBelowEverythingElse) {
+  Load(kHome);
+  engine::GameObject* panel = Find("Quit confirm");
+  ASSERT_NE(panel, nullptr);
+  Click("Quit");
+  ASSERT_TRUE(panel->activeInHierarchy()) << "the button opens the Quit? card";
+  EXPECT_FALSE(engine::Application::quitRequested());
+  Click("Stay");
+  EXPECT_FALSE(panel->activeSelf());
+  Click("Quit");
+  Click("Confirm quit");
+  EXPECT_TRUE(engine::Application::quitRequested());
+
+  const float quitY = Find("Quit")->transform()->position().y;
+  const float settingsY = Find("Settings")->transform()->position().y;
+  EXPECT_LT(settingsY, Find("Store")->transform()->position().y);
+  EXPECT_LT(quitY, settingsY) << "Settings above Quit";
+  for (engine::Button* b : engine::FindAll<engine::Button>()) {
+    if (b->gameObject()->name == "Quit" || !b->GetComponent<engine::UIRect>()) continue;
+    EXPECT_GT(b->transform()->position().y, quitY) << b->gameObject()->name << " is below Quit";
+  }
+}
+
 // Run by the offline service with no video ready: the player is told and declines.
 TEST_F(PlayExperienceTest, AnUnreadyVideoSaysSoAndTheOfferStaysUsable) {
   engine::SceneManager::ClearRegistry();

@@ -249,6 +249,29 @@ TEST_F(ResultPanelTest, StarsShowTheColourModePlayed) {
   }
 }
 
+// The line under the stars names the win that earns the level's next star, by its best win
+// so far with this one counted: a win in fewer colours than before promises nothing it has.
+TEST_F(ResultPanelTest, StarLineSaysWhatTheNextStarNeeds) {
+  struct Case {
+    int colorMode, recordBefore;
+    const char* line;
+  };
+  const Case cases[] = {{1, 0, "Win in 4 colours for the next star"},
+                        {2, 1, "Win in 6 colours for the next star"},
+                        {3, 0, "Win in 6 colours with swapping for red stars"},
+                        {4, 3, "Every star won: all three are red"},
+                        {1, 3, "Win in 6 colours with swapping for red stars"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colorMode) + " after " + std::to_string(c.recordBefore));
+    Load(kLevel1);
+    Game::currentLevel(1);
+    Game::stars[1] = c.recordBefore;
+    Game::colorMode = c.colorMode;
+    Finish(kWin);
+    EXPECT_EQ(Find("Star line")->GetComponent<engine::Text>()->text, c.line);
+  }
+}
+
 TEST_F(ResultPanelTest, ProgressBarShowsTheShareOfHitsMade) {
   Load(kFallLevel);
   engine::GameObject* bar = Find("Progress");

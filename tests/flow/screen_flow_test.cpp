@@ -1,5 +1,6 @@
 // UiManager and InGameCanvas in real headless scenes: music by scene, the back key, the
 // continue offer, the result screens, the store's buy panels and the scene changes.
+#include <functional>
 #include <set>
 
 #include "content/Assets.h"
@@ -298,6 +299,41 @@ TEST_F(ScreenFlowTest, WinScreenRecordsTheStarsAndSlidesTheHeaderOut) {
   Step();
   EXPECT_EQ(Canvas()->animator->CurrentState(0), "HeaderHidden");
   EXPECT_EQ(content::DescribeOutcome(), "won score 0");
+}
+
+// The run's track pauses under the continue offer and the result screens; the menu music
+// rises under them instead of silence, and goes again when play goes on after a continue.
+TEST_F(ScreenFlowTest, MenuMusicPlaysUnderTheContinueOfferAndTheResultScreens) {
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    bool playsOn;  // play goes on afterwards, with its own track
+  };
+  const Case cases[] = {
+      {"win", [] { Ui()->ActiveWinScreen(); }, false},
+      {"loss", [] { Ui()->ActiveLoseScreen(); }, false},
+      {"continue taken", [] { Ui()->ActiveContinueScreen(); }, true},
+      {"continue declined", [] { Ui()->ActiveContinueScreen(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(kLevel1);
+    TapToStart();
+    ASSERT_FALSE(MenuMusic()->isPlaying());
+    Game::started = false;
+    c.open();
+    Step(30);
+    EXPECT_TRUE(PlayMusic()->isPaused());
+    EXPECT_TRUE(MenuMusic()->isPlaying()) << "no silence under the screen";
+    EXPECT_FLOAT_EQ(MenuMusic()->volume(), UiManager::menuMusicVolume);
+    if (std::string(c.what) == "continue taken") Ui()->DeActiveContinueScreenYes();
+    if (std::string(c.what) == "continue declined") Ui()->DeActiveContinueScreenNo();
+    Step();
+    EXPECT_EQ(MenuMusic()->isPlaying(), !c.playsOn);
+    EXPECT_EQ(PlayMusic()->isPlaying(), c.playsOn);
+  }
+  Load(kNormalSelect);
+  EXPECT_TRUE(MenuMusic()->isPlaying()) << "and on into the menus";
 }
 
 TEST_F(ScreenFlowTest, BuyPanelOpensWhenCoinsReachTheCost) {

@@ -2,9 +2,14 @@
 // lines it must produce, no more and no fewer; every shipped level passes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "content/levels/LevelCheck.h"
 #include "content/levels/LevelData.h"
@@ -66,6 +71,91 @@ TEST(LevelCheck, EveryShippedLevelPasses) {
     EXPECT_EQ(content::CheckLevelFile(path), std::vector<std::string>{}) << path;
   }
   EXPECT_GE(files, 4 + 48);
+}
+
+// One shipped file with one field set to a value the game could not play, written under the
+// shipped file's name (the level number is part of what its speed means).
+struct Unplayable {
+  const char* file;
+  const char* field;  // a JSON pointer into the file
+  const char* value;  // JSON
+  std::string line;   // what follows "<path>: "
+};
+
+class UnplayableValues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("huebound-unplayable-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Spoilt(const Unplayable& c) const {
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(content::LevelDirectory() + "/" + c.file));
+    doc[nlohmann::json::json_pointer(c.field)] = nlohmann::json::parse(c.value);
+    const std::string path = (dir / c.file).string();
+    std::ofstream(path) << doc.dump(2);
+    return path;
+  }
+  std::filesystem::path dir;
+};
+
+// The checker and the game refuse the same values with the same line: the checker's is the
+// game's own.
+TEST_F(UnplayableValues, AreRefusedByTheCheckerAndTheGameAlikeNamingTheFileAndField) {
+  const Unplayable cases[] = {
+      // The ball starts at the game's 0.5, plus the level's speed, plus 0.1 a level number.
+      {"level-01.json", "/speed", "-1",
+       "speed: the ball would start level 1 at -0.4 and hardly move, if at all; it needs at least 0.1"},
+      {"level-13.json", "/speed", "-1.8", "speed: the ball would start level 13 at 0 and hardly move, if at all; it needs at least 0.1"},
+      {"level-25.json", "/speed", "-3", "speed: the ball would start level 25 at 0 and hardly move, if at all; it needs at least 0.1"},
+      {"level-40.json", "/speed", "-4.45", "speed: the ball would start level 40 at 0.05 and hardly move, if at all; it needs at least 0.1"},
+      {"level-01.json", "/speedIncrease", "-0.2",
+       "speedIncrease: the ball would lose speed at every good hit, down to none (-0.1 a hit)"},
+      {"endless-jump.json", "/speedIncrease", "-0.15",
+       "speedIncrease: the ball would lose speed at every good hit, down to none (-0.05 a hit)"},
+      {"level-01.json", "/name", "5", "name: expected text"},
+      {"level-01.json", "/name", R"(["a"])", "name: expected text"},
+      {"level-01.json", "/jump/upFactor", "-1", "jump.upFactor: must not be negative: a hop rises above its target"},
+      {"level-01.json", "/jump/ballToWallOffset", "-0.5", "jump.ballToWallOffset: must not be negative"},
+      {"endless-jump.json", "/jump/hits", "-3", "jump.hits: must not be negative"},
+      {"level-13.json", "/inBox/hits", "-1", "inBox.hits: must not be negative"},
+      {"level-40.json", "/fall/hits", "-1", "fall.hits: must not be negative"},
+      {"level-40.json", "/maxNoOfWalls", "0", "maxNoOfWalls: a fall level that places no walls needs room for at least one"},
+      {"level-40.json", "/fall/wallTemplates", "[]",
+       "fall.wallTemplates: a fall level that places no walls needs at least one wall template"},
+      {"endless-fall.json", "/fall/wallTemplates", "[]",
+       "fall.wallTemplates: a fall level that places no walls needs at least one wall template"},
+      // What was refused before stays refused, with the same lines.
+      {"level-40.json", "/noOfHits", "0", "noOfHits: a fall level needs a positive number of hits"},
+      {"level-25.json", "/cannon/muzzle", "0", "cannon.muzzle: must lie beyond the seat, so the barrel has a direction"},
+  };
+  for (const Unplayable& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.field + " = " + c.value);
+    const std::string path = Spoilt(c);
+    EXPECT_EQ(content::CheckLevelFile(path), std::vector<std::string>{path + ": " + c.line});
+    try {
+      content::LoadLevelData(path);
+      ADD_FAILURE() << "the game plays it";
+    } catch (const content::LevelDataError& e) {
+      EXPECT_EQ(e.what(), path + ": " + c.line);
+    }
+  }
+}
+
+// The edges of those ranges, and what the game plays as it stands, still pass.
+TEST_F(UnplayableValues, ValuesTheGamePlaysStillPass) {
+  const Unplayable cases[] = {
+      {"level-01.json", "/speed", "-0.5", ""},         // starts at 0.1
+      {"level-84.json", "/speed", "-8", ""},           // level 84 starts at 0.9
+      {"endless-jump.json", "/speed", "-100", ""},     // an endless run sets its own
+      {"level-01.json", "/speedIncrease", "-0.1", ""}, // keeps its speed
+      {"level-01.json", "/jump/upFactor", "0", ""},
+      {"level-01.json", "/name", R"("")", ""},
+  };
+  for (const Unplayable& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.field + " = " + c.value);
+    EXPECT_EQ(content::CheckLevelFile(Spoilt(c)), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

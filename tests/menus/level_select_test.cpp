@@ -50,6 +50,30 @@ TEST_F(MenuTest, SelectOpensOnThePageOfTheCurrentLevel) {
   }
 }
 
+// A saved level or colour mode outside the game (a hand-edited or damaged file, written as
+// huebound-save writes one) is brought into range as the game loads it: the grid opens on
+// the page worked out from it, at once, and the selector on a mode there is.
+TEST_F(MenuTest, SavedLevelAndModeOutsideTheGameOpenTheNearestPageAtOnce) {
+  struct Case { int saved; int level; int firstShown; int mode; };
+  for (Case c : {Case{2147483647, 84, 73, 4}, Case{100000000, 84, 73, 4}, Case{85, 84, 73, 4}, Case{-5, 0, 1, 1},
+                 Case{-2147483647 - 1, 0, 1, 1}}) {
+    SCOPED_TRACE(c.saved);
+    Load(SceneIndex::home);  // the game's password, to write with
+    SaveStore::Save("saveCurrentLevel", c.saved);
+    SaveStore::Save("saveSliderColorMode", c.saved);
+    Restart();
+    Load(SceneIndex::normalSelect);
+    EXPECT_EQ(Game::currentLevel(), c.level);
+    EXPECT_EQ(SaveStore::Load("saveCurrentLevel", -1), c.level) << "the file now holds the level in use";
+    EXPECT_EQ(LevelsShown(), Range(c.firstShown, c.firstShown + 11));
+    EXPECT_EQ(Switch(true)->greyed(), c.firstShown == 73);
+    EXPECT_EQ(Switch(false)->greyed(), c.firstShown == 1);
+    EXPECT_EQ(Game::sliderColorMode(), c.mode);
+    EXPECT_EQ(Game::colorMode, c.mode);
+    EXPECT_EQ(Selector()->GetComponent<engine::Slider>()->value(), c.mode);
+  }
+}
+
 // p = stars of the level before, q = stars of the level itself, by colour mode.
 TEST_F(MenuTest, EachColourModeOpensByItsRule) {
   struct Case {
@@ -145,6 +169,36 @@ TEST_F(MenuTest, LockedTileShakesAndSaysWhyWithoutChangingTheCurrentLevel) {
   EXPECT_EQ(LevelButton::LockReason(7, 2), "Win this level in 3 colours first");
 }
 
+// The note of a refused press is there to be read, then goes: by itself after a few
+// seconds, or at the player's next tap or key; the press that refuses again shows it afresh.
+TEST_F(MenuTest, RefusedPressNoteGoesAfterAFewSecondsOrAtTheNextPress) {
+  Load(SceneIndex::home);
+  Game::SetFirstTimeNormal();  // no first-visit hint to close first
+  Load(SceneIndex::normalSelect);
+  auto note = [] { return Find("Note")->GetComponent<engine::Text>()->text; };
+
+  TapAt(Find("Level 02"));
+  EXPECT_EQ(note(), "Win level 01 first");
+  Step(60 * 2);
+  EXPECT_EQ(note(), "Win level 01 first") << "up long enough to read";
+  Step(60 * 2);
+  EXPECT_EQ(note(), "") << "gone by itself";
+
+  TapAt(Find("Level 02"));
+  Step(60);
+  TapAt(Find("Level 02"));
+  EXPECT_EQ(note(), "Win level 01 first") << "a refused press again shows it again";
+  Step(60 * 2);
+  EXPECT_EQ(note(), "Win level 01 first") << "with its time afresh";
+  TapAt(Find("Note"));
+  EXPECT_EQ(note(), "") << "a tap anywhere clears it";
+
+  TapAt(Find("Level 02"));
+  Key(engine::KeyCode::Down);
+  EXPECT_EQ(note(), "") << "so does a key";
+  EXPECT_EQ(Active(), SceneIndex::normalSelect);
+}
+
 TEST_F(MenuTest, PlayableTileSavesTheLevelAndStartsItsScene) {
   Load(SceneIndex::normalSelect);
   Tile(1)->LoadButtonScene();
@@ -158,7 +212,7 @@ TEST_F(MenuTest, SelectorWritesTheModeAndEachOperationItsOwnLabels) {
   Load(SceneIndex::normalSelect);
   ColorModeSlider* s = Selector();
   engine::Text* label = s->gameObject()->GetComponentInChildren<engine::Text>(true);
-  EXPECT_EQ(label->text, " \n \n3colors") << "start-up shows the saved mode";
+  EXPECT_EQ(label->text, " \n \n3 colours") << "start-up shows the saved mode";
 
   struct Case {
     int value;
@@ -166,8 +220,8 @@ TEST_F(MenuTest, SelectorWritesTheModeAndEachOperationItsOwnLabels) {
     Color stars[3];
   };
   const Color grey = MyFunctions::MyData::grayStarColor(), white = Color::white(), red = Color::red();
-  for (const Case& c : {Case{2, " \n \n4colors", {white, white, grey}}, Case{3, " \n \n6colors", {white, white, white}},
-                        Case{4, " \n \n6Swap", {red, red, red}}, Case{1, " \n \n3colors", {white, grey, grey}}}) {
+  for (const Case& c : {Case{2, " \n \n4 colours", {white, white, grey}}, Case{3, " \n \n6 colours", {white, white, white}},
+                        Case{4, " \n \n6 + swap", {red, red, red}}, Case{1, " \n \n3 colours", {white, grey, grey}}}) {
     SCOPED_TRACE(c.value);
     s->SliderMove(c.value);
     EXPECT_EQ(Game::colorMode, c.value);
@@ -182,7 +236,7 @@ TEST_F(MenuTest, SelectorWritesTheModeAndEachOperationItsOwnLabels) {
     float value;
     const char* label;
   };
-  for (Read r : {Read{2, "4\n\ncolors"}, Read{4, "6colors\n\nSwapping"}, Read{3, "6\n\ncolors"}}) {
+  for (Read r : {Read{2, "4\n\ncolours"}, Read{4, "6 colours\n\nswapping"}, Read{3, "6\n\ncolours"}}) {
     SCOPED_TRACE(r.value);
     s->GetComponent<engine::Slider>()->onValueChanged.clear();
     s->GetComponent<engine::Slider>()->SetValue(r.value);
@@ -194,7 +248,7 @@ TEST_F(MenuTest, SelectorWritesTheModeAndEachOperationItsOwnLabels) {
   EXPECT_EQ(s->stars[0]->GetComponent<engine::UIImage>()->color, white) << "SliderMove() leaves the stars";
 
   s->SliderMove(7);
-  EXPECT_EQ(label->text, "6\n\ncolors") << "a value out of range changes no label";
+  EXPECT_EQ(label->text, "6\n\ncolours") << "a value out of range changes no label";
   EXPECT_EQ(Game::colorMode, 7);
 }
 
@@ -205,6 +259,40 @@ TEST_F(MenuTest, StopsOfTheSelectorChooseAModeAndRecolourTheGrid) {
   Step();
   EXPECT_EQ(Game::colorMode, 2);
   EXPECT_EQ(PlayableShown(), std::vector<int>{1});
+}
+
+// The stars and the colour modes are explained: the first-visit hint says how stars are
+// won and points to the "?", which opens a card with a row of stars for each mode. The
+// tap that closes the card reaches nothing beneath it.
+TEST_F(MenuTest, FirstVisitHintAndTheQuestionMarkExplainTheStars) {
+  Load(SceneIndex::normalSelect);
+  Step(20);
+  ASSERT_TRUE(HintShown());
+  std::string hint;
+  for (int i = 1; engine::GameObject* line = Find("Hint line " + std::to_string(i)); ++i)
+    hint += line->GetComponent<engine::Text>()->text + "\n";
+  EXPECT_NE(hint.find("Win a level in 3, 4 and 6 colours for its stars"), std::string::npos) << hint;
+  Load(SceneIndex::home);
+  Load(SceneIndex::normalSelect);
+
+  auto cardShown = [] {
+    engine::GameObject* card = Find("Stars card");
+    return card && card->activeInHierarchy();
+  };
+  EXPECT_FALSE(cardShown());
+  TapAt(Find("Stars help"));
+  ASSERT_TRUE(cardShown()) << "the ? opens it";
+  std::string rows;
+  for (engine::Scene* scene : engine::Engine::Get().loadedScenes())
+    for (auto& o : scene->objects())
+      if (o->name == "Stars row" && o->alive()) rows += o->GetComponent<engine::Text>()->text + "|";
+  EXPECT_EQ(rows, "in 3 colours|in 4 colours|in 6 colours|in 6 with swapping|");
+
+  // A tap on level 1's place closes the card and opens nothing.
+  TapAt(Tile(1));
+  EXPECT_FALSE(cardShown());
+  Step(5);
+  EXPECT_EQ(Active(), SceneIndex::normalSelect);
 }
 
 }  // namespace

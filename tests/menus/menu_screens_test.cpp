@@ -228,10 +228,17 @@ TEST_F(MenuTest, ArrowKeysMoveTheFocusAndEnterPressesIt) {
   Step();
   EXPECT_EQ(Active(), SceneIndex::endlessSelect);
 
-  // On the level grid the focus walks the rows; Escape is back.
+  // On the level grid the focus walks the rows; Escape is back. The first visit's hint
+  // covers the grid and its focus: the key that closes it does nothing else, and the
+  // keyboard being in use, the focus shows again where the grid starts it.
   Load(SceneIndex::normalSelect);
+  Step();
   nav = engine::FindFirst<MenuNavigation>();
+  ASSERT_TRUE(HintShown());
+  EXPECT_EQ(nav->focused(), nullptr) << "nothing beneath the hint takes the focus";
   Key(engine::KeyCode::Right);
+  EXPECT_FALSE(HintShown());
+  ASSERT_NE(nav->focused(), nullptr);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Level 01");
   Key(engine::KeyCode::Right);
   Key(engine::KeyCode::Down);

@@ -118,6 +118,13 @@ TEST_F(SettingsPanelTest, EverySettingTakesEffectAndSurvivesARestart) {
   EXPECT_EQ(panel->message->text, "J is already the red key: press another");
   Press(KeyCode::P);
   EXPECT_EQ(panel->message->text, "P is kept for the game: press another");
+  // The window's own keys: with Alt held, Return would toggle full screen, not mix.
+  Press(KeyCode::LeftAlt);
+  EXPECT_EQ(panel->message->text, "LeftAlt is kept for full screen (with Return): press another");
+  Press(KeyCode::RightAlt);
+  EXPECT_EQ(panel->message->text, "RightAlt is kept for full screen (with Return): press another");
+  Press(KeyCode::F11);
+  EXPECT_EQ(panel->message->text, "F11 is kept for full screen: press another");
   EXPECT_EQ(PlayerSettings::Current().colourKeys[1], KeyCode::K);
   Press(KeyCode::U);
   EXPECT_EQ(panel->bindingCode(), -1);
@@ -313,9 +320,7 @@ TEST_F(SettingsPanelTest, KeysAndTheDpadWalkOnlyTheOpenPanel) {
 
   Press(KeyCode::Escape);
   ASSERT_FALSE(panel->isOpen());
-  EXPECT_EQ(engine::Button::focused(), nullptr) << "the closed panel's row is out of reach";
-  Press(KeyCode::Down);
-  EXPECT_EQ(engine::Button::focused(), FindButton("Play levels")) << "home's own first focus";
+  EXPECT_EQ(engine::Button::focused(), FindButton("Play levels")) << "the focus stays in view, on home's own first";
 }
 
 TEST_F(SettingsPanelTest, BackKeyClosesThePanelAndOnlyThenLeavesHome) {

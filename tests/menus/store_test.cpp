@@ -93,6 +93,24 @@ TEST_F(StoreTest, StoreOpensOnThePageOfTheEquippedFace) {
   }
 }
 
+// A saved face outside the store (a hand-edited or damaged file, written as huebound-save
+// writes one) is brought into range as the game loads it, and the store opens on the page
+// worked out from it, at once.
+TEST_F(StoreTest, SavedFaceOutsideTheStoreOpensTheNearestPageAtOnce) {
+  struct Case { int saved; int loaded; int first; };
+  for (Case c : {Case{2147483647, 26, 18}, Case{100000000, 26, 18}, Case{27, 26, 18}, Case{-5, 0, 0},
+                 Case{-2147483647 - 1, 0, 0}}) {
+    SCOPED_TRACE(c.saved);
+    SaveAndRestart("saveCurrentFaces", c.saved);
+    OpenStore();
+    EXPECT_EQ(Game::currentFace(), c.loaded);
+    EXPECT_EQ(SaveStore::Load("saveCurrentFaces", -1), c.loaded) << "the file now holds the face in use";
+    EXPECT_THAT(FacesShown(), ElementsAreArray(Range(c.first, c.first + 8)));
+    EXPECT_EQ(Switch(true)->greyed(), c.first == 18);
+    EXPECT_EQ(Switch(false)->greyed(), c.first == 0);
+  }
+}
+
 TEST_F(StoreTest, SwitchesTurnNinePagesWithBurstsAndAGreyedOneMovesNothing) {
   OpenStore();
   std::vector<engine::GameObject*> copies;
@@ -290,6 +308,32 @@ TEST_F(StoreTest, ADamagedFaceListOwnsOnlyWhatItHolds) {
   std::vector<bool> saved = SaveStore::Load("saveFaces", std::vector<bool>{});
   ASSERT_EQ(saved.size(), 27u);
   EXPECT_TRUE(saved[0] && saved[1] && saved[8]);
+}
+
+// A face bought on an earlier run rides on home's ball from the first picture of every start,
+// home opened directly or reached through the opening loader: the picture drawn at the end
+// of the frame that loads home, before any of its start-ups.
+TEST_F(StoreTest, EquippedFaceRidesOnHomesBallFromTheFirstFrameOfEveryStart) {
+  std::vector<bool> owned(Game::noOfFaces, false);
+  owned[0] = owned[3] = true;
+  SaveAndRestart("saveFaces", owned);
+  SaveAndRestart("saveCurrentFaces", 3);
+  auto faceOnBall = [] {
+    std::vector<std::string> faces;
+    if (engine::GameObject* ball = Find("Ball"))
+      for (engine::Transform* child : ball->transform()->children())
+        if (child->gameObject()->name.rfind("Face ", 0) == 0) faces.push_back(child->gameObject()->name);
+    return faces;
+  };
+
+  engine::SceneManager::LoadScene(SceneIndex::home);  // `--scene 1`
+  Step();
+  EXPECT_THAT(faceOnBall(), ElementsAre("Face 3"));
+
+  Restart();  // a normal start
+  engine::SceneManager::LoadScene(SceneIndex::opening);
+  ASSERT_TRUE(StepUntil([] { return Active() == SceneIndex::home; }, 600));
+  EXPECT_THAT(faceOnBall(), ElementsAre("Face 3"));
 }
 
 }  // namespace

@@ -390,9 +390,12 @@ TEST_F(PlayTest, EndlessSpeedChangesStopNeitherTheFallNorTheRows) {
 
 // A fall level whose ball speed comes out at 0 or less would hold still or lift the ball
 // and give the generator no period: it is said once and the ball stays put.
+// No level file may ask for it (the file is refused); the mode's guard holds all the same.
 TEST_F(PlayTest, AFallLevelWithoutAPositiveSpeedSaysSoAndStaysStill) {
   engine::Debug::ClearEntries();
-  LoadJson(kFallLevel, FallLevel("\"speed\": -10"));
+  content::LevelData data = content::ParseLevelData(FallLevel(), "test.json");
+  data.speed = -10;
+  LoadData(kFallLevel, data);
   bool said = false;
   for (const auto& e : engine::Debug::entries()) said = said || e.message.rfind("Fall mode needs a positive ball speed", 0) == 0;
   EXPECT_TRUE(said);

@@ -151,8 +151,9 @@ TEST_F(PlayTest, ALevelOfAModeWithoutAControllerLogsSelectGameMode) {
 }
 
 // Each mode's controller tells the eyes of the ball's face where to look, in its own real
-// scene: at the target in jump mode, straight away from it after a reversed in-box launch,
-// along the ball's motion in fall mode, and nowhere (they keep still) in cannon mode.
+// scene: at the target wall itself in jump and in-box mode, straight away from it after a
+// reversed in-box launch, along the ball's motion in fall mode, and nowhere (they keep still)
+// in cannon mode.
 TEST_F(PlayTest, EachModesControllerTellsTheBallsEyesWhereToLook) {
   using engine::Vector2;
   struct Case {
@@ -170,17 +171,31 @@ TEST_F(PlayTest, EachModesControllerTellsTheBallsEyesWhereToLook) {
            return Vector2(target->transform()->position() - eye);
          };
        }},
+      // In the box as in jump mode the eyes look at the wall itself, not at its aim point:
+      // the ball off to the side of the target's aim point tells the two apart.
+      {"in-box launch", 21, R"({"gameMode": 2, "ball": {"position": [0, 0]},
+         "walls": [{"position": [0, -4]}, {"position": [0, 4], "rotation": 180}],
+         "outerFrame": {"min": [-4, -5], "max": [4, 5]}})",
+       [] {
+         Level* level = TheLevel();
+         level->wallSelect = 1;
+         const engine::Vector3 wall = level->walls[1]->transform()->position();
+         TheBall()->transform()->SetPosition(level->walls[1]->aimPoint()->position() + engine::Vector3{2.0f, -3.0f, 0});
+         engine::FindFirst<InBoxBall>()->SetMoveVelocity();
+         EXPECT_FALSE(InBoxBall::isOppositeDirection) << "the launch far from the target goes at it";
+         return [wall](engine::Vector3 eye) -> std::optional<Vector2> { return Vector2(wall - eye); };
+       }},
       {"reversed in-box launch", 21, R"({"gameMode": 2, "ball": {"position": [0, 0]},
          "walls": [{"position": [0, -4]}, {"position": [0, 4], "rotation": 180}],
          "outerFrame": {"min": [-4, -5], "max": [4, 5]}})",
        [] {
          Level* level = TheLevel();
          level->wallSelect = 0;
-         const engine::Vector3 aim = level->walls[0]->aimPoint()->position();
-         TheBall()->transform()->SetPosition(aim + engine::Vector3{0.3f, 1.0f, 0});
+         const engine::Vector3 wall = level->walls[0]->transform()->position();
+         TheBall()->transform()->SetPosition(level->walls[0]->aimPoint()->position() + engine::Vector3{0.3f, 1.0f, 0});
          engine::FindFirst<InBoxBall>()->SetMoveVelocity();
          EXPECT_TRUE(InBoxBall::isOppositeDirection) << "the launch beside the target is reversed";
-         return [aim](engine::Vector3 eye) -> std::optional<Vector2> { return Vector2(eye - aim); };
+         return [wall](engine::Vector3 eye) -> std::optional<Vector2> { return Vector2(eye - wall); };
        }},
       {"fall", 45, R"({"gameMode": 4, "noOfHits": 3, "maxNoOfWalls": 8,
          "fall": {"wallTemplates": [{"scale": [1, 1]}]}, "ball": {"position": [0, 0]}, "outerFrame": null})",

@@ -81,8 +81,9 @@ class PlayTest : public testing_support::HeadlessGame {
 
   // Builds `json` as the play scene with this build index and runs its first frame (play
   // is still frozen, as the tap-to-start control leaves it).
-  void LoadJson(int buildIndex, const std::string& json) {
-    content::LevelData data = content::ParseLevelData(json, "test.json");
+  void LoadJson(int buildIndex, const std::string& json) { LoadData(buildIndex, content::ParseLevelData(json, "test.json")); }
+  // Level data as given, even what no level file may say (for the modes' own guards).
+  void LoadData(int buildIndex, content::LevelData data) {
     data.buildIndex = buildIndex;
     engine::SceneManager::Register(buildIndex, "Test level",
                                    [data, options = Options()](engine::Scene& s) { content::BuildPlayScene(s, data, options); });

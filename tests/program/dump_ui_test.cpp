@@ -1,8 +1,11 @@
 // `huebound --dump-ui FILE` on the level select, run as a tester would: a fresh game shows
 // level 1 playable and levels 2 to 12 locked; stars written with huebound-save open the
-// levels each colour mode's rule opens.
+// levels each colour mode's rule opens; every label shown is listed, those inside a button
+// beside its first one as well.
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/UiDump.h"
 
@@ -63,6 +66,33 @@ TEST_F(DumpUiTest, WrittenStarsOpenTheLevelsOfEachColourMode) {
     Save("saveSliderColorMode", std::to_string(c.mode));
     EXPECT_EQ(Levels(Dump(3), true), c.playable);
   }
+}
+
+// A button's first label is its text; the others in it are items of their own, so a tool
+// reads the endless record under a mode's name and the amount of the free-coins offer.
+TEST_F(DumpUiTest, LabelsInsideAButtonAfterItsFirstAreListedToo) {
+  Dump(4);  // the game has made its data directory
+  Save("saveHighestScore", "[0, 0, 0, 12345, 0]");
+  json stars = json::array();
+  for (int n = 0; n <= 84; ++n) stars.push_back(4);
+  Save("saveStars", stars.dump());
+
+  const json endless = Dump(4);
+  const json* cannon = Item(endless, "Cannon");
+  ASSERT_NE(cannon, nullptr);
+  EXPECT_EQ((*cannon)["text"], "Cannon");
+  std::vector<std::string> labels;
+  for (const json& item : endless["items"])
+    if (item["kind"] == "label") labels.push_back(item["name"].get<std::string>() + " " + item["text"].get<std::string>());
+  for (const char* shown : {"Caption Best", "Best 12,345", "Best 0"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), shown), labels.end()) << shown;
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "Name Cannon"), labels.end()) << "the button's text is not listed twice";
+
+  const json store = Dump(2);
+  const json* amount = Item(store, "Amount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ((*amount)["text"], "5,240");
+  EXPECT_EQ((*amount)["kind"], "label");
 }
 
 }  // namespace

@@ -73,6 +73,13 @@ TEST(ProgramTest, BadFlagsGetOneClearLineAndExitTwo) {
     EXPECT_EQ(r.exitCode, 2) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
   }
+  // A word of any length is quoted back cut short.
+  ProcessResult r = RunHuebound("--headless --" + std::string(100000, 'x'));
+  EXPECT_EQ(r.exitCode, 2);
+  const std::size_t at = r.out.find("unknown option: --xxxx");
+  ASSERT_NE(at, std::string::npos) << r.out.substr(0, 300);
+  const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+  EXPECT_EQ(line, "unknown option: --" + std::string(78, 'x') + "... (100002 bytes)");
 }
 
 TEST(ProgramTest, SceneWithoutBuilderIsRefused) {

@@ -92,6 +92,8 @@ TEST_F(DesktopSettingsTest, BadFileOrFieldReadsAsDefaultsWithOneWarningAndIsLeft
       {R"({"colourKeys": ["J", "J", "L"]})", "colourKeys"},          // the same key twice
       {R"({"colourKeys": ["Escape", "K", "L"]})", "colourKeys"},     // the back key is taken
       {R"({"colourKeys": ["J", "P", "L"]})", "colourKeys"},          // the pause key is taken
+      {R"({"colourKeys": ["LeftAlt", "K", "L"]})", "colourKeys"},    // Alt with Return is full screen
+      {R"({"colourKeys": ["J", "K", "F11"]})", "colourKeys"},        // so is F11
       {R"({"colourKeys": ["J", "K"]})", "colourKeys"},
       {R"({"colourKeys": ["J", "K", "Nope"]})", "colourKeys"},
       {R"({"windowWidth": 5, "windowHeight": 960})", "windowWidth"},

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,38 @@ TEST_F(SoundCacheTest, AWarmStartReadsTheSamplesAndASpoiltEntryIsMadeAgain) {
   fs::resize_file(PreparedCache::PathOf("sound-coin"), fs::file_size(PreparedCache::PathOf("sound-coin")) - 2);
   ExpectSame(SoundLibrary().Find("coin"), reference);
   EXPECT_TRUE(PreparedCache::Read("sound-coin", "")) << "kept anew";
+}
+
+// What this process has read from files so far, in bytes (the kernel's count).
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+TEST_F(SoundCacheTest, AGrownEntryIsRefusedFromItsHeaderAndRemovedAtOnce) {
+  PreparedCache::Open((root / "cache").string(), "build A");
+  ExpectSame(SoundLibrary().Find("coin"), reference);
+  const fs::path file = PreparedCache::PathOf("sound-coin");
+  const auto real = fs::file_size(file);
+  fs::resize_file(file, uintmax_t(250) << 20);  // grown past any entry (sparse: no disk)
+
+  const uint64_t before = BytesRead();
+  EXPECT_FALSE(PreparedCache::Read("sound-coin", ""));
+  EXPECT_LT(BytesRead() - before, uint64_t(1) << 20) << "only the header is read";
+  // Gone on this start, so a start that ends before the sound is kept again leaves no bad entry.
+  EXPECT_FALSE(fs::exists(file));
+  ExpectSame(SoundLibrary().Find("coin"), reference);
+  EXPECT_EQ(fs::file_size(file), real) << "kept anew";
+
+  // Nothing planted at an entry's path that is not a file of ours is removed.
+  fs::remove(file);
+  fs::create_directory(file);
+  EXPECT_FALSE(PreparedCache::Read("sound-coin", ""));
+  EXPECT_TRUE(fs::is_directory(file));
 }
 
 }  // namespace

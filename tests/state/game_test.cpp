@@ -164,6 +164,44 @@ TEST_F(GameTest, StoredArraysShorterThanTheGamesAreFilledUpAndLongerOnesKept) {
   EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 7, 0, 0, 9}));
 }
 
+// Whatever a file holds (hand-edited, damaged, from another build), each value comes into
+// the range the game works in as it loads: a level 0-84, a colour mode 1-4, a face 0-26,
+// stars 0-4 and counts never negative. Values in range come through as they are.
+TEST_F(GameTest, LoadedValuesAreBroughtIntoTheirRanges) {
+  constexpr int most = 2147483647, least = -2147483647 - 1;
+  struct Case {
+    const char* key;
+    int (*read)();
+    std::vector<std::pair<int, int>> storedToLoaded;
+  };
+  const Case cases[] = {
+      {"saveCurrentLevel", Game::currentLevel, {{most, 84}, {85, 84}, {84, 84}, {1, 1}, {-5, 0}, {least, 0}}},
+      {"saveSliderColorMode", Game::sliderColorMode, {{most, 4}, {5, 4}, {3, 3}, {0, 1}, {-5, 1}, {least, 1}}},
+      {"saveCurrentFaces", Game::currentFace, {{most, 26}, {100000000, 26}, {27, 26}, {26, 26}, {-5, 0}, {least, 0}}},
+      {"saveCoins", Game::coins, {{most, most}, {1500, 1500}, {-5, 0}, {least, 0}}},
+  };
+  for (const Case& c : cases)
+    for (auto [stored, loaded] : c.storedToLoaded) {
+      SCOPED_TRACE(std::string(c.key) + " " + std::to_string(stored));
+      Game::ResetStatics();
+      SaveAsGame(c.key, stored);
+      Game* game = StartGame();
+      EXPECT_EQ(c.read(), loaded);
+      EXPECT_EQ(SaveStore::Load(c.key, 12345), loaded) << "saved back as loaded";
+      engine::Destroy(game->gameObject());
+      Step();
+    }
+
+  Game::ResetStatics();
+  SaveAsGame("saveStars", Ints{4, -3, 9, most, 2, least});
+  SaveAsGame("saveHighestScore", Ints{0, -40, most, 7, least});
+  StartGame();
+  Ints stars{4, 0, 4, 4, 2, 0};
+  stars.resize(85, 0);
+  EXPECT_EQ(Game::stars, stars);
+  EXPECT_EQ(Game::highestScore, (Records{0, 0, most, 7, 0}));
+}
+
 TEST_F(GameTest, ProgressFromAnotherDeviceIsIgnored) {
   SaveStore::encode = true;
   SaveStore::password = SaveStore::ComposePassword("ffffffffffother");

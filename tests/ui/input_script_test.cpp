@@ -55,6 +55,31 @@ TEST_F(InputScriptTest, BadLineIsReportedWithItsNumber) {
   EXPECT_EQ(ok->lastFrame(), 3u);
 }
 
+// A word of a megabyte (a mistaken or hostile script) is quoted back as its first 80 bytes,
+// cut between characters, and its size: every message stays one short line.
+TEST_F(InputScriptTest, EchoedWordsAreCutToAShortExcerpt) {
+  const std::string huge(1000000, 'B');
+  const std::string cutTo = "\"" + std::string(Debug::kEchoLength, 'B') + "... (1000000 bytes)\"";
+  for (const std::string& text :
+       {huge + " key down J", "1 " + huge + " down J", "1 key " + huge + " J", "1 key down " + huge,
+        "1 pointer down " + huge + " 1 1", "1 button " + huge + " Play", "1 focus " + huge}) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(text, &error));
+    EXPECT_NE(error.find(cutTo), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200u);
+  }
+  auto script = InputScript::Parse("2 button tap " + huge);
+  ASSERT_TRUE(script);
+  Run(*script, 3);
+  EXPECT_TRUE(Debug::Contains("Input script: frame 2: no active button named " + cutTo));
+
+  // Several-byte characters are kept whole or left out, never split.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";  // é, two bytes
+  EXPECT_EQ(Debug::Excerpt(accents, 5), "\xC3\xA9\xC3\xA9... (200 bytes)");
+  EXPECT_EQ(Debug::Excerpt("short", 5), "short");
+}
+
 TEST_F(InputScriptTest, ButtonTapByNameIsDownThenUpOnTheNextFrame) {
   auto* canvas = CreateGameObject("Canvas");
   canvas->AddComponent<Canvas>();

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Application.h"
 #include "state/SaveStore.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   if (command != "read" && command != "write" && command != "list")
-    return BadUsage("unknown command \"" + command + "\"");
+    return BadUsage("unknown command \"" + engine::Debug::Excerpt(command) + "\"");
 
   std::map<std::string, std::string> opts;
   bool plain = false;
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
       if (opts.count(a)) return BadUsage(a + " given twice");
       opts[a] = args[++i];
     } else {
-      return BadUsage("unknown option \"" + a + "\"");
+      return BadUsage("unknown option \"" + engine::Debug::Excerpt(a) + "\"");
     }
   }
   auto has = [&](const char* o) { return opts.count(o) > 0; };
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
   if (command == "read") {
     const auto r = SaveStore::LoadJson(opts["--key"]);
     if (r.status != SaveStore::ReadStatus::ok)
-      return Fail("\"" + opts["--key"] + "\" " + r.reason);
+      return Fail("\"" + engine::Debug::Excerpt(opts["--key"]) + "\" " + r.reason);
     std::cout << r.value.dump() << "\n";
     return 0;
   }

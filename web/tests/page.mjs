@@ -12,13 +12,15 @@ export const pageDir = process.env.HUEBOUND_PAGE || 'build-web/page';
 export const saveTool = process.env.HUEBOUND_SAVE_TOOL || 'build/huebound-save';
 const chromiumPath = process.env.HUEBOUND_CHROMIUM || '/usr/bin/chromium';
 
+export const browserOptions = {
+  executablePath: chromiumPath,
+  // Root needs no sandbox; WebGL is drawn in software on a machine without a GPU.
+  args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
+};
+
 export async function start() {
   const server = await serve(pageDir);
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    // Root needs no sandbox; WebGL is drawn in software on a machine without a GPU.
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
-  });
+  const browser = await chromium.launch(browserOptions);
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     browser,
@@ -32,9 +34,10 @@ export async function start() {
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 export const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
 
-// A page in a fresh profile, with everything it reports as an error collected.
+// A page in a fresh profile (or in options.context, a profile of the test's own), with
+// everything it reports as an error collected.
 export async function open(browser, device, options = {}) {
-  const context = await browser.newContext(device);
+  const context = options.context || await browser.newContext(device);
   // The tests read the canvas back between frames, which WebGL allows only when asked.
   await context.addInitScript(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
@@ -76,6 +79,22 @@ export async function waitForScene(page, name, timeout = 30000) {
 export async function waitForText(page, text, timeout = 10000) {
   await page.waitForFunction(
     (t) => Module.hueboundScreen().texts.some((x) => x.text === t), text, { timeout, polling: 50 });
+}
+
+// A first visit's help card ("Tap anywhere to begin") takes the first tap, and only that.
+export async function dismissHelp(session) {
+  const texts = async () => (await screen(session.page)).texts.map((t) => t.text);
+  if (!(await texts()).includes('Tap anywhere to begin')) return;
+  const { width, height } = session.page.viewportSize();
+  const p = { x: width / 2, y: height / 2 };
+  if (session.touch) {
+    await fingers(session.touch, [p]);
+    await fingers(session.touch, []);
+  } else {
+    await session.page.mouse.click(p.x, p.y);
+  }
+  await session.page.waitForFunction(
+    () => !Module.hueboundScreen().texts.some((t) => t.text === 'Tap anywhere to begin'), null, { timeout: 5000, polling: 50 });
 }
 
 export function centre(box) {
