@@ -92,13 +92,30 @@ void Game::Awake() {
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
-  // Before the first load: a second copy of the game learns here that it must not save.
+  // How a second copy's progress joins the first's once it may save: stars, records and faces
+  // only grow, coins are earned and spent; the rest are choices (the level, the face, the
+  // colour mode) and the first-time flags, which only ever turn false.
+  for (const char* key : {keyHighestScore, keyStars, keyFaces}) SaveStore::SetMerge(key, SaveStore::Merge::most);
+  SaveStore::SetMerge(keyCoins, SaveStore::Merge::balance);
+  // Before the first load: a second copy of the game learns here that it must hold its saves.
   SaveStore::LockDataDirectory();
+  LoadProgress();
+  StartCoroutine(KeepSaving());
+}
+
+void Game::LoadProgress() {
   LoadAll();
   // Slot 0 is a fully starred "level 0" before level 1, and face 0 is always owned; both
   // reach storage with the next save of their array.
   stars[0] = noOfStars;
   faces[0] = true;
+}
+
+engine::Routine Game::KeepSaving() {
+  for (;;) {
+    co_await engine::WaitForSecondsRealtime{saveRetrySeconds};
+    if (SaveStore::Retry()) LoadProgress();
+  }
 }
 
 void Game::Update() {

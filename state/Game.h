@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 class Game : public engine::Component {
  public:
@@ -71,6 +72,10 @@ class Game : public engine::Component {
   static int currentFace() { return CurrentFace; }
   static void currentFace(int value);
 
+  // Real time between the store's retries: failed saves written again, and in a second copy
+  // of the game, the data directory's lock tried (one system call each, when there is any).
+  static constexpr float saveRetrySeconds = 3.0f;
+
   int executionOrder() const override { return executionOrderFirst; }
   void Awake() override;
   // A focus loss may be the last the game hears of the player: whatever is queued for the
@@ -103,6 +108,11 @@ class Game : public engine::Component {
   static constexpr int executionOrderFirst = -1000;
 
   static void LoadAll();
+  // LoadAll, then the two entries every progress has.
+  static void LoadProgress();
+  // Retries the store's saves every saveRetrySeconds; a copy that takes the data directory
+  // over from one that ended loads the merged progress.
+  engine::Routine KeepSaving();
 
   static inline int SliderColorMode = 1;
   static inline int CurrentLevel = 0;

@@ -550,6 +550,7 @@ TEST_F(PlayTest, EndlessProgressionFollowsEveryContactAfterItsRelaunch) {
   Wall* wrong = WallNamed("Wall 1");
   TheBall()->code(wrong->code() == 0 ? 1 : 0);
   j->OnCollisionEnter2D(ContactWith(wrong->gameObject()));
+  ThroughLossCue();
   EXPECT_TRUE(ContinueOffered());
   EXPECT_EQ(Game::colorMode, 3);
   EXPECT_EQ(Game::scoreIncrement, (40 / 2) * 2 + 5);

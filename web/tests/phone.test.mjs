@@ -1,8 +1,11 @@
 // The page behaves as a phone game: it pauses, sound and all, when it goes to the background,
-// plays on at the player's tap when it comes back, and keeps the screen awake meanwhile.
+// plays on at the player's tap when it comes back, and keeps the screen awake meanwhile; its
+// fonts, cut down for the download, still draw every text its screens show.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { dismissHelp, open, phone, shapes, start, tap, waitForScene } from './page.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { dismissHelp, open, pageDir, phone, screen, shapes, start, tap, waitForScene } from './page.mjs';
 
 let run;
 before(async () => { run = await start(); });
@@ -75,5 +78,29 @@ test('a hidden page pauses with its sound, plays on at a tap, and keeps the scre
   await page.waitForTimeout(300);
   assert.equal(await moving(page), true, 'a tap plays on');
   assert.deepEqual(errors, []);
+  await session.context.close();
+});
+
+test('the cut-down fonts hold every character the screens show', { timeout: 60000 }, async () => {
+  const kept = new Set(readFileSync(join(pageDir, '..', 'fonts', 'glyphs.txt'), 'utf8').replace(/\n$/, ''));
+  const session = await open(run.browser, phone);
+  const { page } = session;
+  const missing = new Set();
+  const look = async () => {
+    for (const t of (await screen(page)).texts) for (const c of t.text) if (!kept.has(c) && c !== '\n') missing.add(`${c} in "${t.text}"`);
+  };
+  await page.goto(run.url);
+  await waitForScene(page, 'Home');
+  await look();
+  for (const [button, scene] of [['Play levels', 'Normal levels'], ['Endless', 'Endless levels'], ['Store', 'Store'],
+    ['Settings', 'Home']]) {
+    await tap(session, button);
+    await waitForScene(page, scene, 10000);
+    await page.waitForTimeout(300);
+    await look();
+    await page.goto(run.url);
+    await waitForScene(page, 'Home');
+  }
+  assert.deepEqual([...missing], []);
   await session.context.close();
 });
