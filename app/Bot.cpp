@@ -157,8 +157,10 @@ float PersonModel::Draw(int colours, std::mt19937& random) const {
   return MedianSeconds(colours) * static_cast<float>(std::exp(spread * z));
 }
 
+float Bot::Reaction() { return person ? person->Draw(ColoursInPlay(), random) : reactionSeconds; }
+
 void Bot::Decide() {
-  if (person) reactionSeconds = person->Draw(ColoursInPlay(), random);
+  if (person) reactionSeconds = Reaction();
 }
 
 int Bot::Finger(int code) {
@@ -187,7 +189,6 @@ void Bot::NewScene(Ball* ball) {
   lastNeeded_ = -1;
   pressedAt_ = -1e9;
   pressNext_ = -1;
-  decidedFor_ = -1;
   taps_.clear();
   mix_.clear();
   releaseAfterContact_ = false;
@@ -304,7 +305,7 @@ void Bot::WatchRows() {
   }
 }
 
-double Bot::SightedSince(Wall* wall) {
+Bot::Sighting Bot::Sighted(Wall* wall) {
   sighted_.erase(std::remove_if(sighted_.begin(), sighted_.end(), [](const Sighting& s) { return !s.wall; }),
                  sighted_.end());
   for (Sighting& s : sighted_) {
@@ -312,11 +313,13 @@ double Bot::SightedSince(Wall* wall) {
     if (s.colour != wall->code()) {
       s.colour = wall->code();
       s.since = clock_;
+      s.reaction = Reaction();
     }
-    return s.since;
+    return s;
   }
-  sighted_.push_back({engine::Ref<Wall>(wall), wall->code(), clock_});
-  return clock_;
+  // A ball whose path swings back to a wall already seen keeps that decision, and its draw.
+  sighted_.push_back({engine::Ref<Wall>(wall), wall->code(), clock_, Reaction()});
+  return sighted_.back();
 }
 
 Wall* Bot::Predict(Ball* ball) {
@@ -448,13 +451,9 @@ void Bot::Update() {
   }
   seen_ = target;
   if (!target) return;
-  const double since = SightedSince(target);
-  if (since != decidedFor_) {
-    decidedFor_ = since;
-    Decide();
-  }
+  const Sighting sighting = Sighted(target);
   const bool pressing = pressNext_ >= 0 || !taps_.empty() || !chord_.empty();
-  if (ball->code() != target->code() && !pressing && clock_ - since >= reactionSeconds &&
+  if (ball->code() != target->code() && !pressing && clock_ - sighting.since >= sighting.reaction &&
       clock_ - pressedAt_ >= reactionSeconds)
     Press(target->code());
 }

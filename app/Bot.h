@@ -92,7 +92,7 @@ class Bot : public engine::Component {
   Record record;
 
   void Update() override;
-  // As a person: draws the reaction (reactionSeconds) for the decision it starts now.
+  // As a person: draws reactionSeconds, the time it takes before it presses again.
   void Decide();
   // From the ball's BotTouch: the ball met this wall.
   void Touched(Wall* wall);
@@ -104,9 +104,12 @@ class Bot : public engine::Component {
   void ReleaseHeld();
   void TapButton(const char* name);
   void TapNextColour();
-  // Since when the ball has headed for this wall in its present colour (it is noted now if
-  // it is new to the bot or has changed colour).
-  double SightedSince(Wall* wall);
+  // Since when the ball has headed for this wall in its present colour, and the reaction
+  // that decision takes (it is noted now if it is new to the bot or has changed colour).
+  struct Sighting;
+  Sighting Sighted(Wall* wall);
+  // The reaction of a decision it starts now: drawn afresh as a person.
+  float Reaction();
   // In fall mode: notes the walls that have come into view.
   void WatchRows();
   bool Falling() const;
@@ -123,6 +126,7 @@ class Bot : public engine::Component {
     engine::Ref<Wall> wall;
     int colour;
     double since;
+    float reaction = 0;  // s, for the decision the sighting asks
   };
   std::vector<Sighting> sighted_;
   // In fall mode: each wall of the rows below, with its colour and since when it has been in
@@ -131,7 +135,6 @@ class Bot : public engine::Component {
   engine::Ref<FallingBall> fall_;  // the ball's fall controller, in play in fall mode only
   int lastNeeded_ = -1;      // the colour the last contact asked for
   double pressedAt_ = -1e9;  // when it last decided on a colour
-  double decidedFor_ = -1;   // the sighting its drawn reaction is for (its `since`)
   // The keys it holds, the keys of a mixed colour still to press and when the next is due,
   // and a colour to press once they are up.
   std::vector<engine::KeyCode> held_;
