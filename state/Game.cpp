@@ -96,6 +96,35 @@ void Game::Awake() {
 void Game::Update() {
   if (engine::Input::focusLostThisFrame()) SaveStore::Flush();
   else SaveStore::DeliverLogs();
+  using Storage = engine::Application::Storage;
+  const Storage storage = engine::Application::storageStatus().state;
+  if (keptElsewhere_ && (storage == Storage::kept || storage == Storage::failing)) MergeStored();
+  keptElsewhere_ = storage == Storage::elsewhere;
+}
+
+void Game::MergeStored() {
+  auto higher = [](std::vector<int> stored, const std::vector<int>& ours) {
+    stored = AtLeastAsLong(std::move(stored), ours);
+    for (std::size_t i = 0; i < ours.size(); ++i) stored[i] = std::max(stored[i], ours[i]);
+    return stored;
+  };
+  highestScore = higher(SaveStore::Load(keyHighestScore, highestScore), highestScore);
+  stars = higher(SaveStore::Load(keyStars, stars), stars);
+  std::vector<bool> owned = AtLeastAsLong(SaveStore::Load(keyFaces, faces), faces);
+  for (std::size_t i = 0; i < faces.size(); ++i) owned[i] = owned[i] || faces[i];
+  faces = owned;
+  isFirstTimeNormal = isFirstTimeNormal && SaveStore::Load(keyFirstTimeNormal, true);
+  isFirstTimeEndless = isFirstTimeEndless && SaveStore::Load(keyFirstTimeEndless, true);
+  const int storedCoins = SaveStore::Load(keyCoins, Coins);
+  SaveStore::Save(keyHighestScore, highestScore);
+  SaveStore::Save(keyStars, stars);
+  SaveStore::Save(keyFaces, faces);
+  if (!isFirstTimeNormal) SaveStore::Save(keyFirstTimeNormal, false);
+  if (!isFirstTimeEndless) SaveStore::Save(keyFirstTimeEndless, false);
+  coins(std::max(storedCoins, Coins));
+  sliderColorMode(SliderColorMode);
+  currentLevel(CurrentLevel);
+  currentFace(CurrentFace);
 }
 
 void Game::LoadAll() {

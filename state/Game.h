@@ -71,8 +71,15 @@ class Game : public engine::Component {
   int executionOrder() const override { return executionOrderFirst; }
   void Awake() override;
   // A focus loss may be the last the game hears of the player: whatever is queued for the
-  // disk lands before the frame goes on. Otherwise passes on the writer's messages.
+  // disk lands before the frame goes on. Otherwise passes on the writer's messages. A copy
+  // whose progress another kept (a browser's other tab) merges once it keeps its own again.
   void Update() override;
+
+  // Merges what another copy of the game stored while this one kept nothing into this one's
+  // progress, never lowering either: each record, star count and the coins the higher of
+  // the two, each face owned in either, a first visit over in either; the choices (colour
+  // mode, level, face) stay this copy's. Then saves all of it.
+  static void MergeStored();
 
   // Stores and saves score as the game mode's record when it beats it.
   static void SetHighestScore();
@@ -103,4 +110,5 @@ class Game : public engine::Component {
   static inline int CurrentLevel = 0;
   static inline int Coins = 0;
   static inline int CurrentFace = 0;
+  bool keptElsewhere_ = false;  // storage's last state: another copy keeps progress
 };

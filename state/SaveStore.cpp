@@ -138,6 +138,17 @@ DirectoryLock& Lock() {
   return lock;
 }
 
+// A browser page's data directory is its own, in memory; the copy that keeps progress is the
+// tab holding the page's one-tab lock (web/pre.js), which the page reports as the storage's
+// state. Another tab saves nothing until it takes over.
+bool KeptByAnotherTab() {
+#ifdef __EMSCRIPTEN__
+  return engine::Application::storageStatus().state == engine::Application::Storage::elsewhere;
+#else
+  return false;
+#endif
+}
+
 enum class FileRead { ok, missing, unreadable };
 
 FileRead ReadWholeFile(const std::string& path, std::string& out, std::string& reason) {
@@ -505,6 +516,7 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
   }
   DeliverWriterLogs();
   if (Lock().busy && Lock().dir == DataDir()) return false;  // said once, when the lock was refused
+  if (KeptByAnotherTab()) return false;                       // said by the page
   PendingSave save{key, PathFor(key), value, encode, password};
   if (Enqueue(save)) return true;
   return WriteNow(save);

@@ -210,6 +210,55 @@ TEST_F(GameTest, ProgressFromAnotherDeviceIsIgnored) {
   EXPECT_EQ(SaveStore::Load("saveCoins", -1), 0);  // rewritten under this device's password
 }
 
+// A copy whose progress another kept (a browser's other tab) merges what that one stored
+// into its own once it keeps progress again: nothing either made is lowered.
+TEST_F(GameTest, ACopyKeptElsewhereMergesWhatTheOtherStoredOnceItKeepsProgress) {
+  using Storage = engine::Application::Storage;
+  StartGame();
+  // What the other copy stored after this one started (before it is told, so that a page,
+  // which refuses this copy's saves meanwhile, lets the fixture write them).
+  Ints stored(85, 0);
+  stored[1] = 2;
+  stored[3] = 3;
+  SaveAsGame("saveStars", stored);
+  SaveAsGame("saveHighestScore", Ints{0, 10, 70, 0, 0});
+  Bools faces(27, false);
+  faces[5] = true;
+  SaveAsGame("saveFaces", faces);
+  SaveAsGame("saveCoins", 250);
+  SaveAsGame("saveFirstTimeNormal", false);
+  SaveStore::encode = true;
+  engine::Application::ReportStorage(Storage::elsewhere, "the game is open in another tab, which keeps it");
+  Step();
+  // This copy's progress meanwhile.
+  Game::stars[1] = 4;
+  Game::stars[2] = 1;
+  Game::highestScore = {0, 50, 0, 0, 0};
+  Game::faces[3] = true;
+  Step(3);
+  EXPECT_EQ(Game::stars[3], 0) << "nothing is merged while the other copy keeps progress";
+
+  engine::Application::ReportStorage(Storage::kept);
+  Step();
+  Ints stars(85, 0);
+  stars[0] = stars[1] = 4;
+  stars[2] = 1;
+  stars[3] = 3;
+  faces[0] = faces[3] = true;
+  EXPECT_EQ(Game::stars, stars);
+  EXPECT_EQ(Game::highestScore, (Ints{0, 50, 70, 0, 0}));
+  EXPECT_EQ(Game::faces, faces);
+  EXPECT_EQ(Game::coins(), 250);
+  EXPECT_FALSE(Game::isFirstTimeNormal);
+  EXPECT_TRUE(Game::isFirstTimeEndless);
+  // And all of it stored.
+  EXPECT_EQ(SaveStore::Load("saveStars", Ints{}), stars);
+  EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 50, 70, 0, 0}));
+  EXPECT_EQ(SaveStore::Load("saveFaces", Bools{}), faces);
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 250);
+  EXPECT_FALSE(SaveStore::Load("saveFirstTimeNormal", true));
+}
+
 TEST_F(GameTest, SecondGameInALoadedSceneDestroysItselfAndNeverLoads) {
   Game* first = StartGame();
   engine::SceneManager::Register(1, "home", [](engine::Scene&) {
