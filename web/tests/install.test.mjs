@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
-import { browserOptions, open, pageDir, phone, playJumpLevel, start, tap, waitForScene } from './page.mjs';
+import { browserOptions, dismissHelp, open, pageDir, phone, playJumpLevel, start, tap, waitForScene } from './page.mjs';
 
 const base = '/games/huebound/';
 let browser;
@@ -92,6 +92,7 @@ test('the page meets the install criteria, then reloads and plays level 1 with t
     await waitForScene(page, 'Home');
     await tap(session, 'Play levels');
     await waitForScene(page, 'Normal levels', 10000);
+    await dismissHelp(session);
     await tap(session, 'Level 01');
     await waitForScene(page, 'Level 1', 10000);
     assert.equal(await playJumpLevel(session), 'Level complete');

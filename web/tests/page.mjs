@@ -81,6 +81,22 @@ export async function waitForText(page, text, timeout = 10000) {
     (t) => Module.hueboundScreen().texts.some((x) => x.text === t), text, { timeout, polling: 50 });
 }
 
+// A first visit's help card ("Tap anywhere to begin") takes the first tap, and only that.
+export async function dismissHelp(session) {
+  const texts = async () => (await screen(session.page)).texts.map((t) => t.text);
+  if (!(await texts()).includes('Tap anywhere to begin')) return;
+  const { width, height } = session.page.viewportSize();
+  const p = { x: width / 2, y: height / 2 };
+  if (session.touch) {
+    await fingers(session.touch, [p]);
+    await fingers(session.touch, []);
+  } else {
+    await session.page.mouse.click(p.x, p.y);
+  }
+  await session.page.waitForFunction(
+    () => !Module.hueboundScreen().texts.some((t) => t.text === 'Tap anywhere to begin'), null, { timeout: 5000, polling: 50 });
+}
+
 export function centre(box) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }

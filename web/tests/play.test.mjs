@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  button, centre, desktop, fingers, open, phone, playJumpLevel, readSaves, savedFiles, savesFlushed,
+  button, centre, desktop, dismissHelp, fingers, open, phone, playJumpLevel, readSaves, savedFiles, savesFlushed,
   screen, shapes, start, tap, waitForScene, waitForText,
 } from './page.mjs';
 
@@ -28,6 +28,7 @@ test('a phone plays level 1 to a win by touch, and the star and coins outlive a 
   await tap(session, 'Play levels');
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
   await waitForScene(page, 'Normal levels', 10000);
+  await dismissHelp(session);
   await tap(session, 'Level 01');
   await waitForScene(page, 'Level 1', 10000);
   assert.equal(await playJumpLevel(session), 'Level complete');
@@ -63,6 +64,7 @@ test('two fingers at once mix the ball\'s colour', { timeout: 120000 }, async ()
   await waitForScene(page, 'Home');
   await tap(session, 'Play levels');
   await waitForScene(page, 'Normal levels', 10000);
+  await dismissHelp(session);
   await tap(session, 'Level 01');
   await waitForScene(page, 'Level 1', 10000);
   // The chords are tried while the ball flies from the first wall to the second.
