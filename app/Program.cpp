@@ -19,6 +19,7 @@
 #include "engine/app/PreparedCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "flow/StorageNotice.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
 #include "state/SaveStore.h"
@@ -81,7 +82,7 @@ std::string Usage() {
          "  --scene N            open the scene with build index N; this build has:\n" +
          AvailableScenes() +
          "  --data-dir DIR       keep saved progress in DIR\n"
-         "  --windowed WxH       window size in pixels, e.g. 540x960\n"
+         "  --windowed WxH       window size in pixels, e.g. 540x960 (kept within the screen)\n"
          "  --fullscreen         start in full screen (F11 or Alt+Enter toggles)\n"
          "  --seed N             seed the game's random draws\n"
          "  --headless           run without a window or sound card (fixed 1/60 s frames)\n"
@@ -255,6 +256,8 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   // The desktop settings (window size, colour keys, colour-blind marks) apply to windowed
   // and headless runs alike; flags given on the command line win over them.
   DesktopSettings::ApplyAtStartup(args.platform);
+  // A player's window, from the settings or the flags, opens within the screen and readable.
+  args.platform.keepToDisplay = true;
   std::unique_ptr<engine::Platform> platform = o.headless ? engine::MakeHeadlessPlatform() : windowed();
   engine::Debug::SetEcho(engine::Debug::Echo::WarningsAndErrors);
   if (!platform->Init(args.platform)) {
@@ -322,6 +325,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   };
   auto done = [run] {
     SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
+    if (auto* notice = engine::FindFirst<StorageNotice>()) notice->ShowStatus();  // and how that went
     if (!run->dumpUi.empty()) {
       std::string why;
       if (!content::WriteUiDump(run->dumpUi, &why)) run->exitCode = Fail("cannot write " + run->dumpUi + ": " + why, 1);

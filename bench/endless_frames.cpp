@@ -87,14 +87,14 @@ Round Play(bool background) {
   SaveStore::Flush();
 
   Round r;
-  int lastRecord = Game::highestScore[Game::gameMode];
+  long long lastRecord = Game::highestScore[Game::gameMode];
   for (int f = 0; f < kFrames; ++f) {
     const auto t0 = std::chrono::steady_clock::now();
     engine::Engine::Get().Frame(kFrame);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     r.worstMs = std::max(r.worstMs, ms);
     r.overGoal += ms > kGoalMs;
-    const int record = Game::highestScore[Game::gameMode];
+    const long long record = Game::highestScore[Game::gameMode];
     r.saves += record != lastRecord;
     lastRecord = record;
   }

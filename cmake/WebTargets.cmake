@@ -7,11 +7,30 @@ target_link_libraries(engine PUBLIC web_compat)
 # The page has no program file to look beside: its data is packed into /assets.
 target_compile_definitions(engine PRIVATE HUEBOUND_INSTALLED_DATA_DIR="/assets")
 
-set(_fonts /usr/share/fonts/truetype/dejavu)
+# The fonts go into the page cut down to the characters the game can show (scripts/page-fonts):
+# tens of kilobytes where the whole fonts are about 1.5 MB of the download.
+set(_system_fonts /usr/share/fonts/truetype/dejavu)
+set(_fonts ${CMAKE_BINARY_DIR}/fonts)
+find_program(HUEBOUND_PYFTSUBSET pyftsubset REQUIRED)
+file(GLOB_RECURSE _text_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/ads/*.cpp ${CMAKE_SOURCE_DIR}/ads/*.h
+  ${CMAKE_SOURCE_DIR}/content/*.cpp ${CMAKE_SOURCE_DIR}/content/*.h ${CMAKE_SOURCE_DIR}/engine/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/*.h ${CMAKE_SOURCE_DIR}/flow/*.cpp ${CMAKE_SOURCE_DIR}/flow/*.h
+  ${CMAKE_SOURCE_DIR}/menus/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.h ${CMAKE_SOURCE_DIR}/modes/*.cpp
+  ${CMAKE_SOURCE_DIR}/modes/*.h ${CMAKE_SOURCE_DIR}/playfield/*.cpp ${CMAKE_SOURCE_DIR}/playfield/*.h
+  ${CMAKE_SOURCE_DIR}/state/*.cpp ${CMAKE_SOURCE_DIR}/state/*.h)
+add_custom_command(OUTPUT ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf ${_fonts}/glyphs.txt
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/page-fonts ${CMAKE_SOURCE_DIR} ${_fonts}
+          ${_system_fonts}/DejaVuSans.ttf ${_system_fonts}/DejaVuSans-Bold.ttf
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/page-fonts ${_text_sources}
+  COMMENT "Cutting the page's fonts down to the game's characters")
+add_custom_target(page-fonts DEPENDS ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf)
+add_dependencies(huebound page-fonts)
 set_target_properties(huebound PROPERTIES SUFFIX ".html")
 target_link_options(huebound PRIVATE
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/phone.js"
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
@@ -21,8 +40,8 @@ target_link_options(huebound PRIVATE
   "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
-set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js
+set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf
+  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/phone.js ${CMAKE_SOURCE_DIR}/web/library.js
   ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/cmake/PagePack.cmake)
 # The page alone, as any static web host serves it: the game, the manifest and icons that
 # let a phone install it, and the service worker that keeps it for offline play. The icons

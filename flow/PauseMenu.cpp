@@ -55,7 +55,7 @@ void PauseMenu::Open() {
   // Only a run in progress (or waiting for its start) pauses: a judged contact has stopped
   // it (Game.started is false until a continue), and the screens after it have their own way on.
   if (isOpen() || !menu || !Game::started || ResultShown() || ContinueOffered() || Covered()) return;
-  timeScaleBefore_ = engine::Time::timeScale;
+  timeScaleBefore_ = engine::ResumeCount::Interrupt();  // a count under way was about to play on
   promptBefore_ = tapToStart && tapToStart->activeSelf();
   engine::Time::timeScale = 0;
   if (promptBefore_) tapToStart->SetActive(false);
@@ -74,7 +74,7 @@ void PauseMenu::Resume() {
     if (engine::AudioSource* music = PlayMusic()) music->UnPause();
   musicPaused_ = false;
   if (promptBefore_ && tapToStart) tapToStart->SetActive(true);  // play still waits for its tap
-  else engine::Time::timeScale = timeScaleBefore_;
+  else engine::ResumeCount::Resume(timeScaleBefore_);  // after a 3-2-1, where play runs
 }
 
 void PauseMenu::Restart() {

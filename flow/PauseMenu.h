@@ -23,7 +23,8 @@ class PauseMenu : public engine::Component {
   bool isOpen() const;
   // Freezes play and shows the menu; not while a run is judged or over.
   void Open();
-  // Back to where the menu was opened from: play resumes, or the start prompt waits again.
+  // Back to where the menu was opened from: play resumes after the scene's short count
+  // (engine::ResumeCount), or the start prompt waits again.
   void Resume();
   // The run is dropped: nothing is paid or recorded.
   void Restart();

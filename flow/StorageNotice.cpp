@@ -22,14 +22,21 @@ std::string StorageNotice::Words(const Application::StorageStatus& status) {
   return {};
 }
 
-void StorageNotice::Update() {
+void StorageNotice::ShowStatus() {
   const Application::StorageStatus status = Application::storageStatus();
-  if (status.serial != seen_) {
-    seen_ = status.serial;
-    const std::string words = Words(status);
-    if (label) label->text = words;
-    left_ = words.empty() ? 0 : showSeconds;
-    if (card) card->SetActive(!words.empty());
+  if (status.serial == seen_) return;
+  seen_ = status.serial;
+  const std::string words = Words(status);
+  if (label) label->text = words;
+  left_ = words.empty() ? 0 : showSeconds;
+  if (card) card->SetActive(!words.empty());
+  changed_ = true;
+}
+
+void StorageNotice::Update() {
+  ShowStatus();
+  if (changed_) {
+    changed_ = false;
     return;  // the tap that may come with this frame was meant for the game
   }
   if (!showing()) return;

@@ -24,9 +24,14 @@ class StorageNotice : public engine::Component {
   static std::string Words(const engine::Application::StorageStatus& status);
 
   bool showing() const { return card && card->activeSelf(); }
+  // Shows the status if it changed since it was last shown; each frame's Update does, and a
+  // program that ends after writing what was queued does once more, so the last screen it
+  // describes says how those writes went.
+  void ShowStatus();
   void Update() override;
 
  private:
   long long seen_ = 0;  // the status serial last shown (or found kept)
   float left_ = 0;      // seconds of real time the card stays
+  bool changed_ = false;  // shown or hidden since the last Update
 };

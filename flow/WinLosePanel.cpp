@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "ads/AdManager.h"
 #include "engine/core/Engine.h"
@@ -32,14 +33,14 @@ engine::Text* ChildText(engine::Transform* parent, int index) {
 // The integer part of the straight line from `from` to `to` at t (clamped to 0..1), in
 // single precision. The end of the clock is the target itself: above 2^24 a float cannot
 // hold every whole number, and a phase whose target it rounds away would count forever.
-int Tally(int from, int to, float t) {
+long long Tally(long long from, long long to, float t) {
   if (t >= 1.0f) return to;
   float s = std::clamp(t, 0.0f, 1.0f);
   float a = static_cast<float>(from), b = static_cast<float>(to);
   const float v = a + (b - a) * s;
-  // The largest ints round up to 2^31 as a float, one past what an int can take back.
-  constexpr float intLimit = 2147483648.0f;
-  const int reached = v >= intLimit ? std::numeric_limits<int>::max() : static_cast<int>(v);
+  // The largest values round up to 2^63 as a float, one past what a long long can take back.
+  constexpr float limit = 9223372036854775808.0f;
+  const long long reached = v >= limit ? std::numeric_limits<long long>::max() : static_cast<long long>(v);
   return from <= to ? std::clamp(reached, from, to) : std::clamp(reached, to, from);
 }
 
@@ -93,8 +94,8 @@ void WinLosePanel::Start() {
   SetLabel(totalChild, Game::oldTotal);
 }
 
-void WinLosePanel::SetLabel(int child, int value) {
-  if (auto* label = ChildText(transform(), child)) label->text = NumberFormat::N0(static_cast<long long>(value));
+void WinLosePanel::SetLabel(int child, long long value) {
+  if (auto* label = ChildText(transform(), child)) label->text = NumberFormat::N0(value);
 }
 
 void WinLosePanel::Update() {
@@ -107,22 +108,17 @@ void WinLosePanel::Update() {
     t = 0;
   }
 
-  int from = 0, to = 0, child = 0;
-  int* reached = nullptr;
-  if (Game::tempScore < Game::newScore) {
-    from = Game::oldScore, to = Game::newScore, reached = &Game::tempScore, child = scoreChild;
-  } else if (Game::tempCoins < Game::newCoins) {
-    from = Game::oldCoins, to = Game::newCoins, reached = &Game::tempCoins, child = coinsChild;
-  } else if (Game::tempTotal < Game::newTotal) {
-    from = Game::oldTotal, to = Game::newTotal, reached = &Game::tempTotal, child = totalChild;
-  } else {
-    return;
-  }
-
-  t += engine::Time::unscaledDeltaTime;
-  *reached = Tally(from, to, t);
-  SetLabel(child, *reached);
-  if (audio_ && coinSound) audio_->PlayOneShot(coinSound, coinsSoundVolume);
+  // The score counts in 64 bits, the coins in the balance's int; each lands within its
+  // own from..to.
+  auto count = [this](auto from, auto to, auto& reached, int child) {
+    t += engine::Time::unscaledDeltaTime;
+    reached = static_cast<std::remove_reference_t<decltype(reached)>>(Tally(from, to, t));
+    SetLabel(child, reached);
+    if (audio_ && coinSound) audio_->PlayOneShot(coinSound, coinsSoundVolume);
+  };
+  if (Game::tempScore < Game::newScore) count(Game::oldScore, Game::newScore, Game::tempScore, scoreChild);
+  else if (Game::tempCoins < Game::newCoins) count(Game::oldCoins, Game::newCoins, Game::tempCoins, coinsChild);
+  else if (Game::tempTotal < Game::newTotal) count(Game::oldTotal, Game::newTotal, Game::tempTotal, totalChild);
 }
 
 void WinLosePanel::CoinsXButton() {

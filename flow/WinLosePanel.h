@@ -36,7 +36,7 @@ class WinLosePanel : public engine::Component {
   void CoinsXButton();
 
  private:
-  void SetLabel(int child, int value);
+  void SetLabel(int child, long long value);
   engine::Ref<Level> level_;
   engine::Ref<engine::AudioSource> audio_;
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "flow/NumberFormat.h"
 #include "playfield/Level.h"
+#include "state/Mode.h"
 
 namespace {
 // The share is shown in percent, scaled in single precision like the share itself.
@@ -15,10 +16,21 @@ constexpr float percent = 100.0f;
 void inGameSlider::Start() {
   level = engine::FindFirst<Level>();
   allHits = level ? level->remainingHits() : 0;
+  // The other modes' bars count the walls left, which the player sees go.
+  if (!level || level->gameMode != MyFunctions::Mode::fall) caption = nullptr;
+}
+
+std::string inGameSlider::Caption(int remaining) {
+  if (remaining <= 0) return "";
+  return NumberFormat::N0(static_cast<long long>(remaining)) + (remaining == 1 ? " wall or frame to break" : " walls or frames to break");
 }
 
 void inGameSlider::Update() {
   if (!level) return;
+  if (const int remaining = level->remainingHits(); caption && remaining != shownRemaining_) {
+    shownRemaining_ = remaining;
+    caption->text = Caption(remaining);
+  }
   // A run with nothing to hit has made no progress (rather than dividing by zero).
   progress = allHits > 0 ? static_cast<float>(allHits - level->remainingHits()) / static_cast<float>(allHits) : 0.0f;
   if (!slider_) slider_ = GetComponent<engine::Slider>();

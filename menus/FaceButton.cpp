@@ -26,13 +26,17 @@ void FaceButton::LoadStoreFace() {
   if (face) engine::Destroy(face.get());
   face = nullptr;
   if (faceIndex < 0 || faceIndex >= static_cast<int>(faceTemplates.size()) || !faceTemplates[faceIndex]) return;
-  engine::GameObject* copy = engine::Instantiate(faceTemplates[faceIndex], transform());
+  face = ShelfCopy(faceTemplates[faceIndex], transform());
+}
+
+engine::GameObject* FaceButton::ShelfCopy(const engine::PrefabPtr& faceTemplate, engine::Transform* parent) {
+  engine::GameObject* copy = engine::Instantiate(faceTemplate, parent);
   engine::Transform* t = copy->transform();
   t->SetLocalScale(t->localScale() * faceScale);
   t->SetLocalPosition(t->localPosition() * faceScale);
-  face = copy;
   // The eyes look about only in play; on a shop's shelf they stay at rest.
-  for (eye* e : gameObject()->GetComponentsInChildren<eye>(true)) e->SetEnabled(false);
+  for (eye* e : copy->GetComponentsInChildren<eye>(true)) e->SetEnabled(false);
+  return copy;
 }
 
 bool FaceButton::owned() const {

@@ -35,6 +35,9 @@ class FaceButton : public engine::Component {
 
   // Replaces the face copy by one of faceTemplates[faceIndex], its eyes switched off.
   void LoadStoreFace();
+  // A copy of a face as the store shows one, a child of `parent` drawn on a ball of
+  // faceScale canvas units there, its eyes at rest.
+  static engine::GameObject* ShelfCopy(const engine::PrefabPtr& faceTemplate, engine::Transform* parent);
   void PressFace();
 
   // The price of the face shown (its copy's Face), or -1 without one.

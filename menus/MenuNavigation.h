@@ -2,10 +2,10 @@
 // MenuNavigation: a menu's settings of the engine's keyboard and gamepad focus (see
 // engine::Button::focused): the arrow keys and the d-pad walk the menu's buttons, Enter,
 // Space or the pad's A press the focused one, and Escape, the back key, is the UiManager's.
-// The scene gives it the button the first press lands on and the ring: an object with a
-// UIRect on a canvas drawn over the menu, shown over the focused button from the first
-// arrow key until a pointer is used. While a modal layer is open (a full-screen shade, as
-// the settings panel's), only the buttons over it take the focus. Owns nothing.
+// The scene gives it the button the first press lands on; the renderer rings the focused
+// button from the first arrow key until a pointer is used. While a modal layer is open (a
+// full-screen shade, as the settings panel's), only the buttons over it take the focus.
+// Owns nothing.
 #include "engine/ui/UI.h"
 
 class MenuNavigation : public engine::FocusNavigation {

@@ -48,6 +48,7 @@ void SettingsPanel::Open() {
 void SettingsPanel::Close() {
   if (!open_) return;
   open_ = false;
+  HideHowToPlay();
   EndBinding();
   SaveVolumesNow();
   if (card) card->SetActive(false);
@@ -114,6 +115,20 @@ void SettingsPanel::BindKey(int code) {
   engine::Button::CaptureKeys(true);
   SetText(message, std::string("Press a key for ") + kColourNames[code] + " (Escape keeps the old one)");
   Refresh();
+}
+
+void SettingsPanel::ShowHowToPlay() {
+  if (!howToPlay) return;
+  EndBinding();
+  SetText(message, "");
+  const std::vector<std::string> lines = howToPlayText ? howToPlayText() : std::vector<std::string>{};
+  for (size_t i = 0; i < howToPlayLines.size(); ++i) SetText(howToPlayLines[i], i < lines.size() ? lines[i] : "");
+  howToPlay->SetActive(true);
+  Refresh();
+}
+
+void SettingsPanel::HideHowToPlay() {
+  if (howToPlay) howToPlay->SetActive(false);
 }
 
 void SettingsPanel::TakeKey(engine::KeyCode key) {
@@ -183,5 +198,7 @@ void SettingsPanel::Update() {
       }
     return;
   }
-  if (engine::Input::backKeyDown()) Close();
+  if (!engine::Input::backKeyDown()) return;
+  if (howToPlayShown()) HideHowToPlay();
+  else Close();
 }

@@ -5,11 +5,15 @@
 // mouse, for every press, or only held together), the left-handed layout, the three colour
 // keys (press a key to bind it; one that clashes is refused with a message) and window or
 // full screen, as the window really is (F11 changes it too). Every change takes effect at
-// once, also in a paused run, and is kept through PlayerSettings. Sits on an object
-// that stays active; `card` (a child) is what shows. While it is open the scene's UiManager
-// waits, so the back key closes the panel rather than leaving the scene.
+// once, also in a paused run, and is kept through PlayerSettings. "How to play" shows the
+// controls again, told as the settings now make them, on a card over the panel. Sits on an
+// object that stays active; `card` (a child) is what shows. While it is open the scene's
+// UiManager waits, so the back key closes the panel (or the card over it) rather than
+// leaving the scene.
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/UI.h"
@@ -26,8 +30,14 @@ class SettingsPanel : public engine::Component {
   engine::Ref<engine::Text> soundValue, marksValue, motionValue, mixingValue, handValue, screenValue, message;
   std::array<engine::Ref<engine::Text>, 3> keyValues;
   engine::Ref<engine::Slider> musicSlider, effectsSlider;
+  // The "How to play" card over the panel, hidden until asked for, and its lines.
+  engine::Ref<engine::GameObject> howToPlay;
+  std::vector<engine::Ref<engine::Text>> howToPlayLines;
+  // What the card says, as the settings make it at the moment it opens (mixing, keys).
+  std::function<std::vector<std::string>()> howToPlayText;
 
   bool isOpen() const { return open_; }
+  bool howToPlayShown() const { return howToPlay && howToPlay->activeSelf(); }
   // The colour code whose key the next key press binds, -1 when none.
   int bindingCode() const { return binding_; }
 
@@ -43,6 +53,8 @@ class SettingsPanel : public engine::Component {
   void ToggleLeftHanded();
   void ToggleFullscreen();
   void BindKey(int code);
+  void ShowHowToPlay();
+  void HideHowToPlay();
 
   // Shows what the settings are now on every row.
   void Refresh();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flow/LossCue.h"
+
 namespace modes {
 
 Wall* WallOf(const engine::Collision2D& contact) {
@@ -34,7 +36,16 @@ bool JudgeContact(const engine::Collision2D& contact, engine::Collision2D& lastC
       if (level->noOfHits <= 0) judging.Win();
     }
   } else {
-    ball->CheckLose(judging.Lose, judging.FinalLose);
+    // The offer or the lose screen comes once the player has seen the two colours meet.
+    const engine::Ref<Wall> touched(wall);
+    auto afterCue = [&ball, &touched](const Ball::passedMethod& lose) -> Ball::passedMethod {
+      return [b = ball, touched, lose] {
+        LossCue::Show(b.get(), touched.get(), [b, lose] {
+          if (b) lose();  // the controllers sit on the ball's object
+        });
+      };
+    };
+    ball->CheckLose(afterCue(judging.Lose), afterCue(judging.FinalLose));
   }
 
   if (level->isEndless) judging.ContinueEndless();

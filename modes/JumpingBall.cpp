@@ -127,10 +127,15 @@ void JumpingBall::Update() {
   if (!Game::started || !level) return;
   Wall* target = Present(level->walls, level->wallSelect);
   if (!target) return;
-  if (target->GetDistanceToBall() > kCameraReleaseDistance) {
+  if (target->GetDistanceToBall() > kCameraReleaseDistance && (!level->isEndless || FallenPast(*target))) {
     if (!followCamera) followCamera = engine::FindFirst<engine::FollowCamera>();
     if (followCamera) followCamera->SetFollow(nullptr);
   }
+}
+
+bool JumpingBall::FallenPast(const Wall& target) const {
+  const auto* body = GetComponent<engine::Rigidbody2D>();
+  return body && body->velocity().y < 0 && transform()->position().y < target.aimPoint()->position().y;
 }
 
 void JumpingBall::OnCollisionEnter2D(const engine::Collision2D& collision) {

@@ -17,6 +17,7 @@
 class Game;
 class Level;
 class Ball;
+class Wall;
 class UiManager;
 namespace engine {
 class FollowCamera;
@@ -42,7 +43,9 @@ class JumpingBall : public engine::Component {
   static constexpr float kFirstFallGravityPerSpeed = 0.25f;
   // The upper-wall check lowers upFactor by this much per step.
   static constexpr float kUpFactorStep = 0.1f;
-  // Beyond this distance from its target (metres) the camera lets the ball go.
+  // Beyond this distance from its target (metres) the camera lets the ball go. The endless
+  // column spreads with every contact until hops start farther apart than this, so there
+  // only a ball that has fallen past its target is let go.
   static constexpr float kCameraReleaseDistance = 50.0f;
   // The winning ball flies straight up through everything at this speed (m/s).
   static constexpr float kWinRiseSpeed = 30.0f;
@@ -109,6 +112,8 @@ class JumpingBall : public engine::Component {
  private:
   // Puts the ball back over its next target after a continue that no wall caused.
   void ReturnToPlay();
+  // Falling, and below the target's aim point: the ball has missed it.
+  bool FallenPast(const Wall& target) const;
 
   bool runOver_ = false;
   bool outOfPlay_ = false;  // the pending loss came from a kill zone, not a wall

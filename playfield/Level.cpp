@@ -1,5 +1,7 @@
 #include "playfield/Level.h"
 
+#include <cmath>
+
 #include "ads/AdManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
@@ -23,6 +25,11 @@ constexpr float kEndlessBallSpeed = 2.0f;
 // and C x ((B - 8) / 5 + 5) points, C the colour mode.
 constexpr int kCoinsPerScene = 15, kCoinsOffset = 70;
 constexpr int kScoreLevelsPerStep = 5, kScoreBase = 5;
+
+// A ball this far from the origin (metres, either way) has the world moved back under it,
+// in whole steps of this size: an endless run climbs or sinks for as long as it is played,
+// and far out a float cannot hold the physics' tolerances (engine::ShiftWorld).
+constexpr float kFarFromOrigin = 1024.0f, kOriginStep = 1024.0f;
 }  // namespace
 
 void Level::OnEnable() {
@@ -53,6 +60,14 @@ void Level::Start() {
   Game::scoreIncrement = C * ((B - Game::startNoramlSceneNo) / kScoreLevelsPerStep + kScoreBase);
 
   VirtualCamera();
+}
+
+void Level::Update() {
+  if (!ball) return;
+  const engine::Vector3 at = ball->transform()->position();
+  if (std::fabs(at.x) < kFarFromOrigin && std::fabs(at.y) < kFarFromOrigin) return;
+  auto back = [](float v) { return -std::round(v / kOriginStep) * kOriginStep; };
+  engine::ShiftWorld({back(at.x), back(at.y)});
 }
 
 int Level::RandomSelector() {

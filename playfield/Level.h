@@ -66,6 +66,8 @@ class Level : public engine::Component {
   int executionOrder() const override { return kExecutionOrder; }
   void OnEnable() override;
   void Start() override;
+  // Keeps the ball near the origin: past a kilometre out, the world is moved back under it.
+  void Update() override;
 
   // A colour code for a wall, drawn by the colour mode.
   int RandomSelector();

@@ -78,16 +78,18 @@ int CreateTemporary(const fs::path& target, std::string& name) {
 enum class Attempt { done, failed, tempVanished };
 
 Attempt WriteOnce(const fs::path& target, std::string_view data, const struct stat* previous,
-                  std::string& error) {
+                  std::string& error, int& errorNumber) {
   std::string temp;
   const int fd = CreateTemporary(target, temp);
   if (fd < 0) {
+    errorNumber = errno;
     error = "cannot create a temporary file beside " + target.string() + ": " + Errno();
     return Attempt::failed;
   }
   // Held until the rename is done; released by the kernel if this process dies first.
   ::flock(fd, LOCK_EX);
   auto fail = [&](const std::string& what) {
+    errorNumber = errno;
     const std::string why = Errno();
     ::close(fd);
     ::unlink(temp.c_str());
@@ -113,6 +115,7 @@ Attempt WriteOnce(const fs::path& target, std::string_view data, const struct st
     ::unlink(temp.c_str());
     // Only a clean-up that took the temporary for a crash's leftover removes it; try again.
     if (why == ENOENT && fs::exists(target.parent_path())) return Attempt::tempVanished;
+    errorNumber = why;
     error = "cannot replace " + target.string() + ": " + std::strerror(why);
     return Attempt::failed;
   }
@@ -153,25 +156,33 @@ std::string WriteTarget(const std::string& path) {
   return target;
 }
 
-std::string ReplaceFile(const std::string& path, std::string_view data) {
+std::string ReplaceFile(const std::string& path, std::string_view data, int* errorNumber) {
+  int ignored = 0;
+  int& number = errorNumber ? *errorNumber : ignored;
   fs::path target = WriteTarget(path);
   if (!target.has_parent_path()) target = fs::path(".") / target;
   const fs::path dir = target.parent_path();
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     fs::create_directories(dir, ec);
-    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
+    if (ec) {
+      number = ec.value();
+      return "cannot create " + dir.string() + ": " + ec.message();
+    }
   }
   struct stat previous {};
   const bool replacing = ::stat(target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode);
   std::string error;
-  Attempt a = WriteOnce(target, data, replacing ? &previous : nullptr, error);
-  if (a == Attempt::tempVanished) a = WriteOnce(target, data, replacing ? &previous : nullptr, error);
-  if (a == Attempt::tempVanished) error = "cannot replace " + target.string() + ": its temporary was removed";
+  Attempt a = WriteOnce(target, data, replacing ? &previous : nullptr, error, number);
+  if (a == Attempt::tempVanished) a = WriteOnce(target, data, replacing ? &previous : nullptr, error, number);
+  if (a == Attempt::tempVanished) {
+    number = ENOENT;
+    error = "cannot replace " + target.string() + ": its temporary was removed";
+  }
   return a == Attempt::done ? std::string() : error;
 }
 
-std::string MoveAside(const std::string& path, std::string* error) {
+std::string MoveAside(const std::string& path, std::string* error, int* errorNumber) {
   const std::string base = path + ".unreadable";
   for (int n = 0; n < maxAsideCopies; ++n) {
     const std::string aside = n == 0 ? base : base + "." + std::to_string(n);
@@ -183,6 +194,7 @@ std::string MoveAside(const std::string& path, std::string* error) {
     // taken name.
     if (::link(path.c_str(), aside.c_str()) == 0) {
       if (::unlink(path.c_str()) == 0) return aside;
+      if (errorNumber) *errorNumber = errno;
       const std::string why = Errno();
       ::unlink(aside.c_str());
       if (error) *error = "cannot move " + path + " aside: " + why;
@@ -190,6 +202,7 @@ std::string MoveAside(const std::string& path, std::string* error) {
     }
     if (errno != EEXIST) break;
   }
+  if (errorNumber) *errorNumber = errno;
   if (error) *error = "cannot move " + path + " aside: " + Errno();
   return {};
 }

@@ -17,13 +17,14 @@ namespace state {
 std::string WriteTarget(const std::string& path);
 
 // Replaces the file at WriteTarget(path) with data, creating missing directories. Returns
-// "" on success, else what failed; on failure the previous file is left whole.
-std::string ReplaceFile(const std::string& path, std::string_view data);
+// "" on success, else what failed (and, in *errorNumber, the errno of the step that
+// failed); on failure the previous file is left whole.
+std::string ReplaceFile(const std::string& path, std::string_view data, int* errorNumber = nullptr);
 
 // Moves the file at path aside as path + ".unreadable", or ".unreadable.1", ".2" ... when
 // that name is taken: an earlier copy is never overwritten. Returns the new path, or "" with
-// `error` set when it could not.
-std::string MoveAside(const std::string& path, std::string* error);
+// `error` (and *errorNumber) set when it could not.
+std::string MoveAside(const std::string& path, std::string* error, int* errorNumber = nullptr);
 
 // Whether a directory entry is a temporary of ReplaceFile (or of the builds before it,
 // which used ".NAME.tmp" and "NAME.tmp-PID").

@@ -45,6 +45,13 @@ std::vector<int> LoadedInRange(std::vector<int> values, int lowest, int highest)
 constexpr int noLevelYet = 0;
 // Coins and records have no ceiling of their own: only a negative count is out of range.
 constexpr int noCount = 0, mostCount = std::numeric_limits<int>::max();
+// The records as the file holds them: 32-bit integers, from 0 up to the largest.
+std::vector<int> SavedRecords(const std::vector<long long>& records) {
+  std::vector<int> saved;
+  saved.reserve(records.size());
+  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, 0, std::numeric_limits<int>::max())));
+  return saved;
+}
 }  // namespace
 
 // Back to the start of the process with every engine reset.
@@ -84,8 +91,18 @@ void Game::Awake() {
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
-  // Before the first load: a second copy of the game learns here that it must not save.
+  // How a second copy's progress joins the first's once it may save: stars, records and faces
+  // only grow, coins are earned and spent; the rest are choices (the level, the face, the
+  // colour mode) and the first-time flags, which only ever turn false.
+  for (const char* key : {keyHighestScore, keyStars, keyFaces}) SaveStore::SetMerge(key, SaveStore::Merge::most);
+  SaveStore::SetMerge(keyCoins, SaveStore::Merge::balance);
+  // Before the first load: a second copy of the game learns here that it must hold its saves.
   SaveStore::LockDataDirectory();
+  LoadProgress();
+  StartCoroutine(KeepSaving());
+}
+
+void Game::LoadProgress() {
   LoadAll();
   // Slot 0 is a fully starred "level 0" before level 1, and face 0 is always owned; both
   // reach storage with the next save of their array.
@@ -93,44 +110,23 @@ void Game::Awake() {
   faces[0] = true;
 }
 
+engine::Routine Game::KeepSaving() {
+  for (;;) {
+    co_await engine::WaitForSecondsRealtime{saveRetrySeconds};
+    if (SaveStore::Retry()) LoadProgress();
+  }
+}
+
 void Game::Update() {
   if (engine::Input::focusLostThisFrame()) SaveStore::Flush();
   else SaveStore::DeliverLogs();
-  using Storage = engine::Application::Storage;
-  const Storage storage = engine::Application::storageStatus().state;
-  if (keptElsewhere_ && (storage == Storage::kept || storage == Storage::failing)) MergeStored();
-  keptElsewhere_ = storage == Storage::elsewhere;
-}
-
-void Game::MergeStored() {
-  auto higher = [](std::vector<int> stored, const std::vector<int>& ours) {
-    stored = AtLeastAsLong(std::move(stored), ours);
-    for (std::size_t i = 0; i < ours.size(); ++i) stored[i] = std::max(stored[i], ours[i]);
-    return stored;
-  };
-  highestScore = higher(SaveStore::Load(keyHighestScore, highestScore), highestScore);
-  stars = higher(SaveStore::Load(keyStars, stars), stars);
-  std::vector<bool> owned = AtLeastAsLong(SaveStore::Load(keyFaces, faces), faces);
-  for (std::size_t i = 0; i < faces.size(); ++i) owned[i] = owned[i] || faces[i];
-  faces = owned;
-  isFirstTimeNormal = isFirstTimeNormal && SaveStore::Load(keyFirstTimeNormal, true);
-  isFirstTimeEndless = isFirstTimeEndless && SaveStore::Load(keyFirstTimeEndless, true);
-  const int storedCoins = SaveStore::Load(keyCoins, Coins);
-  SaveStore::Save(keyHighestScore, highestScore);
-  SaveStore::Save(keyStars, stars);
-  SaveStore::Save(keyFaces, faces);
-  if (!isFirstTimeNormal) SaveStore::Save(keyFirstTimeNormal, false);
-  if (!isFirstTimeEndless) SaveStore::Save(keyFirstTimeEndless, false);
-  coins(std::max(storedCoins, Coins));
-  sliderColorMode(SliderColorMode);
-  currentLevel(CurrentLevel);
-  currentFace(CurrentFace);
 }
 
 void Game::LoadAll() {
   using MyFunctions::Mode;
-  highestScore =
-      LoadedInRange(AtLeastAsLong(SaveStore::Load(keyHighestScore, highestScore), highestScore), noCount, mostCount);
+  const std::vector<int> records =
+      LoadedInRange(SaveStore::Load(keyHighestScore, SavedRecords(highestScore)), noCount, mostCount);
+  highestScore = AtLeastAsLong(std::vector<long long>(records.begin(), records.end()), highestScore);
   stars = LoadedInRange(AtLeastAsLong(SaveStore::Load(keyStars, stars), stars), 0, noOfStars);
   sliderColorMode(LoadedInRange(SaveStore::Load(keySliderColorMode, SliderColorMode), Mode::colors3, Mode::colors6Swap));
   currentLevel(LoadedInRange(SaveStore::Load(keyCurrentLevel, CurrentLevel), noLevelYet, noOfLevels));
@@ -145,7 +141,7 @@ void Game::LoadAll() {
 void Game::SetHighestScore() {
   if (score > highestScore[gameMode]) {
     highestScore[gameMode] = score;
-    SaveStore::Save(keyHighestScore, highestScore);
+    SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
   }
 }
 

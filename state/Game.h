@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 class Game : public engine::Component {
  public:
@@ -32,11 +33,14 @@ class Game : public engine::Component {
   // Process-wide state. Slot 0 of highestScore (per game mode) and of stars (per level
   // number) belongs to no mode or level.
   static inline int sceneNoToLoad = 0;  // build index the ad step opens afterwards
-  static inline int score = 0;
+  // Scores and records are 64-bit: an endless run gains points ever faster and passes the
+  // largest int within an hour or two, where 64 bits last for centuries of play. The save
+  // file keeps its 32-bit integers (SetHighestScore).
+  static inline long long score = 0;
   static inline int scoreIncrement = 5;  // points per correct hit
-  static inline std::vector<int> highestScore = std::vector<int>(noOfModes + 1, 0);
+  static inline std::vector<long long> highestScore = std::vector<long long>(noOfModes + 1, 0);
   // Result-panel tally: start value, target value and value shown now.
-  static inline int oldScore = 0, newScore = 0, tempScore = 0;
+  static inline long long oldScore = 0, newScore = 0, tempScore = 0;
   static inline int oldCoins = 0, newCoins = 0, tempCoins = 0;
   static inline int oldTotal = 0, newTotal = 0, tempTotal = 0;
   static inline bool started = false;  // a play scene runs and takes colour input
@@ -68,20 +72,19 @@ class Game : public engine::Component {
   static int currentFace() { return CurrentFace; }
   static void currentFace(int value);
 
+  // Real time between the store's retries: failed saves written again, and in a second copy
+  // of the game, the data directory's lock tried (one system call each, when there is any).
+  static constexpr float saveRetrySeconds = 3.0f;
+
   int executionOrder() const override { return executionOrderFirst; }
   void Awake() override;
   // A focus loss may be the last the game hears of the player: whatever is queued for the
-  // disk lands before the frame goes on. Otherwise passes on the writer's messages. A copy
-  // whose progress another kept (a browser's other tab) merges once it keeps its own again.
+  // disk lands before the frame goes on. Otherwise passes on the writer's messages.
   void Update() override;
 
-  // Merges what another copy of the game stored while this one kept nothing into this one's
-  // progress, never lowering either: each record, star count and the coins the higher of
-  // the two, each face owned in either, a first visit over in either; the choices (colour
-  // mode, level, face) stay this copy's. Then saves all of it.
-  static void MergeStored();
-
-  // Stores and saves score as the game mode's record when it beats it.
+  // Stores and saves score as the game mode's record when it beats it. The file holds a
+  // 32-bit integer: a record past the largest one is saved as the largest, and none below 0
+  // is ever written.
   static void SetHighestScore();
   // True when score reaches the game mode's record (equal counts).
   static bool isHighestScore();
@@ -105,10 +108,14 @@ class Game : public engine::Component {
   static constexpr int executionOrderFirst = -1000;
 
   static void LoadAll();
+  // LoadAll, then the two entries every progress has.
+  static void LoadProgress();
+  // Retries the store's saves every saveRetrySeconds; a copy that takes the data directory
+  // over from one that ended loads the merged progress.
+  engine::Routine KeepSaving();
 
   static inline int SliderColorMode = 1;
   static inline int CurrentLevel = 0;
   static inline int Coins = 0;
   static inline int CurrentFace = 0;
-  bool keptElsewhere_ = false;  // storage's last state: another copy keeps progress
 };

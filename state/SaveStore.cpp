@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -138,17 +139,6 @@ DirectoryLock& Lock() {
   return lock;
 }
 
-// A browser page's data directory is its own, in memory; the copy that keeps progress is the
-// tab holding the page's one-tab lock (web/pre.js), which the page reports as the storage's
-// state. Another tab saves nothing until it takes over.
-bool KeptByAnotherTab() {
-#ifdef __EMSCRIPTEN__
-  return engine::Application::storageStatus().state == engine::Application::Storage::elsewhere;
-#else
-  return false;
-#endif
-}
-
 enum class FileRead { ok, missing, unreadable };
 
 FileRead ReadWholeFile(const std::string& path, std::string& out, std::string& reason) {
@@ -273,15 +263,38 @@ struct PendingSave {
   json value;
   bool encode = false;
   std::string password;
+  std::string dir;  // the data directory it was made for
 };
 
-// Encodes and writes one save: the PBKDF2 derivation and the fsync, the two costs of a save.
-bool WriteNow(const PendingSave& save) {
-  const auto file = state::EncodeFile(save.value.dump(), save.encode, save.password);
-  if (!file) {
-    Log(LogLevel::Error, "Cannot save " + Quoted(save.key) + ": no secure random bytes available");
-    return false;
+// How one write went: what failed and the errno behind it.
+struct Written {
+  bool ok = true;
+  std::string error;
+  int number = 0;
+};
+Written Failed(std::string error, int number) { return {false, std::move(error), number}; }
+
+// Why a save could not be written, in the player's words: the end of the notice's
+// "Progress could not be saved: ...".
+std::string PlainWhy(int number) {
+  switch (number) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "the disk is full";
+    case EROFS: return "the disk is read-only";
+    case EACCES:
+    case EPERM: return "the save folder is read-only";
+    case EISDIR: return "a folder is in the way of a save file";
+    case ENOTDIR:
+    case EEXIST: return "a file is in the way of the save folder";
+    default: return "the disk cannot be written";
   }
+}
+
+// Encodes and writes one save: the PBKDF2 derivation and the fsync, the two costs of a save.
+Written WriteNow(const PendingSave& save) {
+  const auto file = state::EncodeFile(save.value.dump(), save.encode, save.password);
+  if (!file) return Failed("no secure random bytes available", EIO);
   const std::string target = state::WriteTarget(save.path);
   std::optional<Known> known = KnownAbout(target);
   if (!known) {
@@ -290,28 +303,71 @@ bool WriteNow(const PendingSave& save) {
   }
   if (known == Known::unusable) {
     std::string why;
-    const std::string aside = state::MoveAside(target, &why);
-    if (aside.empty()) {
-      Log(LogLevel::Error, "Cannot save " + Quoted(save.key) + ": the file it would replace cannot be read "
-                           "and " + why);
-      return false;
-    }
+    int number = 0;
+    const std::string aside = state::MoveAside(target, &why, &number);
+    if (aside.empty()) return Failed("the file it would replace cannot be read and " + why, number);
     Log(LogLevel::Warning, "Save file for " + Quoted(save.key) + " could not be read; kept as " + aside);
     SetKnown(target, Known::usable);
   }
   // To the target found before anything moved: once a linked file is moved aside, the link
   // dangles until this write brings its target back.
-  const std::string error = state::ReplaceFile(target, *file);
-  if (!error.empty()) {
-    Log(LogLevel::Error, "Cannot save " + Quoted(save.key) + ": " + error);
-    return false;
-  }
+  int number = 0;
+  const std::string error = state::ReplaceFile(target, *file, &number);
+  if (!error.empty()) return Failed(error, number);
   SetKnown(target, Known::usable);
   // Handed on from the thread that wrote it: a browser page, the one platform whose storage
   // needs telling, has no writer thread, so there this is always the main one.
   SaveStore::Stored();
-  return true;
+  return {};
 }
+
+// The saves whose last write failed, newest per file, until a write of that file lands:
+// each is written again with the next save and at every Retry, so a win saved to a full
+// disk lands once there is room, and nothing else is touched meanwhile (a failed write
+// leaves the previous file whole). Each file's failure is logged and reported once for
+// each new cause, not at every retry. Both threads settle writes here.
+struct FailedSaves {
+  std::mutex mutex;
+  std::map<std::string, std::pair<PendingSave, int>> byPath;  // the save and its errno
+  bool reported = false;  // the application was told saves fail, and not told since that they land
+};
+FailedSaves& Failures() {
+  static auto* failures = new FailedSaves;
+  return *failures;
+}
+
+// After each write: remembers a failure (unless a newer save of the file already waits, which
+// will settle it), forgets the file's earlier failure on a success, and tells the application
+// when saving starts to fail, for a new cause, or lands again for every file.
+void Settle(const PendingSave& save, const Written& result, bool newerWaiting) {
+  FailedSaves& f = Failures();
+  bool tellFailing = false, tellKept = false;
+  {
+    std::lock_guard lock(f.mutex);
+    const auto it = f.byPath.find(save.path);
+    if (result.ok) {
+      if (it != f.byPath.end()) f.byPath.erase(it);
+    } else {
+      tellFailing = it == f.byPath.end() || it->second.second != result.number;
+      if (newerWaiting) {
+        if (it != f.byPath.end()) f.byPath.erase(it);
+      } else {
+        f.byPath[save.path] = {save, result.number};
+      }
+      f.reported = f.reported || tellFailing;
+    }
+    if (f.byPath.empty() && f.reported && result.ok) {
+      f.reported = false;
+      tellKept = true;
+    }
+  }
+  if (tellFailing) {
+    Log(LogLevel::Error, "Cannot save " + Quoted(save.key) + ": " + result.error);
+    SaveStore::Report(engine::Application::Storage::failing, PlainWhy(result.number));
+  }
+  if (tellKept) SaveStore::Report(engine::Application::Storage::kept, {});
+}
+
 
 // The saves waiting for the writer thread, oldest first, at most one per file: a newer save
 // of a file replaces its waiting one and goes to the back, so whatever has landed after a
@@ -353,7 +409,14 @@ void WriterLoop(WriteQueue* q) {
     q->writing = std::move(q->waiting.front());
     q->waiting.pop_front();
     lock.unlock();
-    WriteNow(*q->writing);
+    const Written result = WriteNow(*q->writing);
+    lock.lock();
+    const std::string& path = q->writing->path;
+    const bool newerWaiting =
+        std::any_of(q->waiting.begin(), q->waiting.end(), [&](const PendingSave& w) { return w.path == path; });
+    const PendingSave written = *q->writing;  // still the newest value a load sees meanwhile
+    lock.unlock();
+    Settle(written, result, newerWaiting);  // logs through the queue's lock
     lock.lock();
     q->writing.reset();
     ++q->written;
@@ -453,6 +516,165 @@ void DeliverWriterLogs() {
   for (const auto& [level, message] : logs) Sink()(level, message);
 }
 
+// Hands a save to the writer, or writes it at once where there is none. False when that
+// write failed.
+bool Submit(const PendingSave& save) {
+  if (Enqueue(save)) return true;
+  const Written result = WriteNow(save);
+  Settle(save, result, false);
+  return result.ok;
+}
+
+// Writes the failed saves of the data directory again but the one of `except` (a newer save
+// of that file is on its way). Those made for another directory are dropped, the game no
+// longer keeping its progress there; one whose file has a newer save waiting is left to it.
+void RetryFailures(const std::string& except = {}) {
+  std::vector<PendingSave> again;
+  bool tellKept = false;
+  {
+    FailedSaves& f = Failures();
+    std::lock_guard lock(f.mutex);
+    const std::string dir = DataDir();
+    std::erase_if(f.byPath, [&](const auto& entry) { return entry.second.first.dir != dir; });
+    for (const auto& [path, failure] : f.byPath)
+      if (path != except) again.push_back(failure.first);
+    if (f.byPath.empty() && f.reported) {
+      f.reported = false;
+      tellKept = true;
+    }
+  }
+  if (tellKept) SaveStore::Report(engine::Application::Storage::kept, {});
+  for (const PendingSave& save : again)
+    if (!QueuedValue(save.path)) Submit(save);
+}
+
+// What a copy of the game that does not own its data directory keeps while it waits for the
+// lock: its newest save of each file, and what each file held when this copy first read it
+// (null: nothing usable), the common ground its saves are merged from. Main thread only.
+struct HeldSaves {
+  std::map<std::string, PendingSave> saves;
+  std::map<std::string, json> found;
+};
+HeldSaves& Held() {
+  static auto* held = new HeldSaves;
+  return *held;
+}
+
+bool Waiting() { return Lock().busy && Lock().dir == DataDir(); }
+
+void NoteFound(const std::string& path, const SaveStore::ReadResult& read) {
+  Held().found.try_emplace(path, read.status == SaveStore::ReadStatus::ok ? read.value : json());
+}
+
+void Hold(const PendingSave& save) {
+  if (!Held().found.count(save.path)) NoteFound(save.path, ReadFromDisk(save.path, save.encode, save.password));
+  Held().saves.insert_or_assign(save.path, save);
+}
+
+std::map<std::string, SaveStore::Merge>& MergeRules() {
+  static auto* rules = new std::map<std::string, SaveStore::Merge>;
+  return *rules;
+}
+
+SaveStore::Merge RuleFor(const std::string& key) {
+  const auto it = MergeRules().find(key);
+  return it == MergeRules().end() ? SaveStore::Merge::choice : it->second;
+}
+
+// The larger of two values, entry by entry for arrays (the longer's extra entries kept),
+// true over false; of values of different kinds, theirs.
+json Most(const json& mine, const json& theirs) {
+  if (mine.is_array() && theirs.is_array()) {
+    json out = json::array();
+    for (std::size_t i = 0; i < std::max(mine.size(), theirs.size()); ++i)
+      out.push_back(i >= mine.size()     ? theirs[i]
+                    : i >= theirs.size() ? mine[i]
+                                         : Most(mine[i], theirs[i]));
+    return Storable(out) ? out : theirs;
+  }
+  if (IsInt(mine) && IsInt(theirs)) return std::max(mine.get<int>(), theirs.get<int>());
+  if (mine.is_boolean() && theirs.is_boolean()) return mine.get<bool>() || theirs.get<bool>();
+  return theirs;
+}
+
+// This copy's value of a file (mine) joined with what the copy that owned the directory left
+// in it (theirs), from what the file held when this copy first read it (found).
+json Merged(SaveStore::Merge rule, const json& found, const json& mine, const json& theirs) {
+  if (theirs.is_null()) return mine;  // the other copy left nothing usable
+  switch (rule) {
+    case SaveStore::Merge::most: return Most(mine, theirs);
+    case SaveStore::Merge::balance:
+      if (IsInt(mine) && IsInt(theirs) && (found.is_null() || IsInt(found))) {
+        const long long change = mine.get<long long>() - (found.is_null() ? 0 : found.get<long long>());
+        return std::clamp<long long>(theirs.get<long long>() + change, 0, INT_MAX);
+      }
+      [[fallthrough]];
+    case SaveStore::Merge::choice: break;
+  }
+  return theirs == found ? mine : theirs;
+}
+
+// A browser page's data directory is its own, in memory; the copy that keeps progress is the
+// tab holding the page's one-tab lock (web/pre.js), which the page reports as the storage's
+// state, and which it has already told the player about. Once it holds the lock, the files
+// here are what the other tab stored.
+bool KeptByAnotherTab() {
+#ifdef __EMSCRIPTEN__
+  return engine::Application::storageStatus().state == engine::Application::Storage::elsewhere;
+#else
+  return false;
+#endif
+}
+
+// Locks a directory opened as fd: 0, or -1 with errno set.
+int Flock(int fd) {
+  if (KeptByAnotherTab()) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// One try at the directory's lock: the descriptor that holds it, or -1 with errno set.
+int TryLock(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (Flock(fd) == 0) return fd;
+  const int why = errno;
+  ::close(fd);
+  errno = why;
+  return -1;
+}
+
+// The lock came free: this copy owns the directory now and writes what it held, each file
+// merged with what the other copy left in it. At exit the writes are made at once, the
+// writer being gone.
+void TakeOver(int fd, bool atExit) {
+  DirectoryLock& lock = Lock();
+  lock.fd = fd;
+  lock.busy = false;
+  state::RemoveStaleTemporaries(lock.dir);
+  HeldSaves held = std::move(Held());
+  Held() = HeldSaves{};
+  if (!atExit) Log(LogLevel::Info, "The other copy of the game has ended; this one keeps its progress in " + lock.dir);
+  SaveStore::Report(engine::Application::Storage::kept, {});
+  for (auto& [path, save] : held.saves) {
+    const SaveStore::ReadResult now = ReadFromDisk(path, save.encode, save.password);
+    const auto found = held.found.find(path);
+    save.value = Merged(RuleFor(save.key), found == held.found.end() ? json() : found->second, save.value,
+                        now.status == SaveStore::ReadStatus::ok ? now.value : json());
+    if (atExit) Settle(save, WriteNow(save), false);
+    else Submit(save);
+  }
+}
+
+// A copy that quits while it waits takes one last look: the other may have ended meanwhile.
+void TakeOverAtExit() {
+  if (!Lock().busy) return;
+  const int fd = TryLock(Lock().dir);
+  if (fd >= 0) TakeOver(fd, true);
+}
+
 }  // namespace
 
 void SaveStore::SetDataDirectory(std::string path) {
@@ -515,18 +737,34 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
     return false;
   }
   DeliverWriterLogs();
-  if (Lock().busy && Lock().dir == DataDir()) return false;  // said once, when the lock was refused
-  if (KeptByAnotherTab()) return false;                       // said by the page
-  PendingSave save{key, PathFor(key), value, encode, password};
-  if (Enqueue(save)) return true;
-  return WriteNow(save);
+  PendingSave save{key, PathFor(key), value, encode, password, DataDir()};
+  if (Waiting()) {
+    Hold(save);
+    return true;
+  }
+  RetryFailures(save.path);  // the older ones first, as they were made
+  return Submit(save);
+}
+
+void SaveStore::SetMerge(const std::string& key, Merge rule) { MergeRules()[key] = rule; }
+
+bool SaveStore::Retry() {
+  DeliverWriterLogs();
+  if (Waiting()) return LockDataDirectory() == LockStatus::held;
+  RetryFailures();
+  return false;
 }
 
 SaveStore::LockStatus SaveStore::LockDataDirectory() {
   DirectoryLock& lock = Lock();
   const std::string dir = DataDir();
-  if (lock.dir == dir && (lock.fd >= 0 || lock.busy))
-    return lock.busy ? LockStatus::busy : LockStatus::held;
+  if (lock.dir == dir && lock.fd >= 0) return LockStatus::held;
+  if (lock.dir == dir && lock.busy) {
+    const int fd = TryLock(dir);
+    if (fd < 0) return LockStatus::busy;
+    TakeOver(fd, false);
+    return LockStatus::held;
+  }
   UnlockDataDirectory();
   lock.dir = dir;
   std::error_code ec;
@@ -538,7 +776,7 @@ SaveStore::LockStatus SaveStore::LockDataDirectory() {
     Log(LogLevel::Warning, "Cannot lock " + dir + " (" + std::strerror(errno) + "); saving without it");
     return LockStatus::unavailable;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  if (Flock(fd) == 0) {
     lock.fd = fd;
     // Only the owner may call a temporary stale: anyone else might be racing a live write.
     state::RemoveStaleTemporaries(dir);
@@ -549,7 +787,10 @@ SaveStore::LockStatus SaveStore::LockDataDirectory() {
   if (why == EWOULDBLOCK) {
     lock.busy = true;
     Log(LogLevel::Warning, "Another copy of the game is using " + dir +
-                               "; this one plays on but saves no progress");
+                               "; this one plays on and keeps its progress once that one ends");
+    if (!KeptByAnotherTab()) Report(engine::Application::Storage::elsewhere, "the game is open in another window");
+    static const bool registered = (std::atexit(TakeOverAtExit), true);
+    (void)registered;
     return LockStatus::busy;
   }
   Log(LogLevel::Warning, "Cannot lock " + dir + " (" + std::strerror(why) + "); saving without it");
@@ -560,19 +801,27 @@ void SaveStore::UnlockDataDirectory() {
   Flush();  // what this owner queued is its to write
   DirectoryLock& lock = Lock();
   if (lock.fd >= 0) ::close(lock.fd);
+  if (lock.busy) Report(engine::Application::Storage::kept, {});  // nothing waits any more
   lock = DirectoryLock{};
+  Held() = HeldSaves{};
 }
 
 SaveStore::ReadResult SaveStore::LoadJson(const std::string& key) {
   CheckKey(key);
   const std::string path = PathFor(key);
-  if (auto queued = QueuedValue(path)) {
+  std::optional<json> newest = QueuedValue(path);
+  if (Waiting()) {
+    if (const auto it = Held().saves.find(path); it != Held().saves.end()) newest = it->second.value;
+  }
+  if (newest) {
     ReadResult result;
     result.status = ReadStatus::ok;
-    result.value = std::move(*queued);
+    result.value = std::move(*newest);
     return result;
   }
-  return ReadFromDisk(path, encode, password);
+  ReadResult result = ReadFromDisk(path, encode, password);
+  if (Waiting()) NoteFound(path, result);
+  return result;
 }
 
 std::string SaveStore::Truncate(std::string_view source, std::size_t length) {

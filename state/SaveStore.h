@@ -14,13 +14,19 @@
 // back. Such a file is never lost: the first save to its key moves it aside as
 // KEY.unreadable (KEY.unreadable.1, .2 ... when taken), with one warning, so support can
 // still open it. A save that cannot be written (read-only or full storage, something in the
-// way) logs the error and leaves the previous file whole; no exception leaves the store
-// except the argument error for an empty key.
+// way) leaves the previous file whole, is logged and reported to the application (so the
+// player is told, in plain words) once for each new cause, and is written again with the
+// next save and at every Retry until it lands; the first save to land after the last
+// failure reports progress kept again. No exception leaves the store except the argument
+// error for an empty key.
 //
 // Saves of two processes never mix (each writes its own temporary and renames it in), and
-// the copy of the game that owns the data directory holds an advisory lock on it: a second
-// copy started on the same directory is told in one warning and saves nothing, so it cannot
-// overwrite the first one's progress with its own older view.
+// the copy of the game that owns the data directory holds an advisory lock on it. A second
+// copy started on the same directory warns once, reports that progress is kept elsewhere,
+// and holds its saves instead of writing them over the first one's progress with its own
+// older view; once the lock is free (a Retry, or its own exit, finds it so) it takes the
+// directory over and writes what it held, each file merged with what the first copy left
+// there by the key's rule (SetMerge).
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -76,8 +82,8 @@ class SaveStore {
   // Untyped access for tools: the value's type follows from the JSON. SaveJson accepts an
   // int, a bool or an array of only ints or only bools, and returns false (after logging)
   // when the value is of another kind or the file could not be written (with background
-  // writes on, true once the value is queued), and (silently,
-  // after the lock's one warning) in a copy of the game that does not own the directory.
+  // writes on, true once the value is queued; in a copy that waits for the directory's
+  // lock, once it is held).
   static bool SaveJson(const std::string& key, const nlohmann::json& value);
   static bool IsStorable(const nlohmann::json& value);
   enum class ReadStatus { ok, missing, unreadable };
@@ -91,12 +97,30 @@ class SaveStore {
 
   // Takes the data directory's advisory lock for the rest of the process (again for a new
   // directory), and being its owner removes the temporaries a crash left there. busy:
-  // another process holds it, and from now on every save to this directory is refused.
+  // another process holds it; saves to this directory are held, and each later call tries
+  // the lock again (the one that gets it writes them, merged, and returns held).
   // unavailable: no lock can be had here (a file system without locks); saves go on.
   enum class LockStatus { held, busy, unavailable };
   static LockStatus LockDataDirectory();
   // Writes what is queued, then gives the lock up (tests; otherwise the process's exit does).
+  // A copy that was waiting for the lock drops what it held.
   static void UnlockDataDirectory();
+
+  // How a file this copy saved while another owned the directory joins what that one left
+  // in it, when this copy takes over. choice (every key's, unless set): a setting or a place
+  // in the game, this copy's value where the other left the file as this copy first read
+  // it, else the other's. most: progress that only grows (stars, records, faces owned), the
+  // larger value entry by entry, true over false, so nothing either copy reached is lost.
+  // balance: an amount both spend and earn (coins), the other's value plus this copy's own
+  // change since it first read the file, never below 0.
+  enum class Merge { choice, most, balance };
+  static void SetMerge(const std::string& key, Merge rule);
+
+  // What the game calls every few seconds: writes the saves that failed again, and in a
+  // copy that waits for the directory's lock, tries the lock. True when this call took the
+  // directory over: the files now hold the merged progress, which the caller should load
+  // again. Cheap when there is nothing to do.
+  static bool Retry();
 
   // The password the game uses on a device: the first 10 characters of its identifier
   // (all of it when shorter) followed by the build's fixed 4-character text.
@@ -115,4 +139,7 @@ class SaveStore {
   // Hands a finished save to the application's storage (defined beside DefaultLogSink):
   // a browser page copies it to its IndexedDB.
   static void Stored();
+  // Tells the application whether progress is being kept (defined beside DefaultLogSink),
+  // from any thread.
+  static void Report(engine::Application::Storage state, std::string why);
 };

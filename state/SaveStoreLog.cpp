@@ -2,7 +2,7 @@
 
 #include "engine/app/Application.h"
 
-// The store's three links to the application, kept apart from the store so that a build of
+// The store's four links to the application, kept apart from the store so that a build of
 // the store alone (the fuzzer) can supply its own.
 SaveStore::LogSink SaveStore::DefaultLogSink() {
   return [](engine::LogLevel level, const std::string& message) {
@@ -17,3 +17,7 @@ SaveStore::LogSink SaveStore::DefaultLogSink() {
 std::string SaveStore::DefaultDataDirectory() { return engine::Application::persistentDataPath(); }
 
 void SaveStore::Stored() { engine::Application::FlushPersistentData(); }
+
+void SaveStore::Report(engine::Application::Storage state, std::string why) {
+  engine::Application::ReportStorage(state, std::move(why));
+}

@@ -1,6 +1,7 @@
 #include "content/levels/LevelCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -126,6 +127,171 @@ double Distance(const Box& box, P a, P b) {
   return best;
 }
 
+// A box's bounds along the world's axes.
+struct Bounds {
+  P lo, hi;
+  bool Touches(const Bounds& o) const { return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y; }
+};
+Bounds BoundsOf(const Box& b) {
+  const double ex = std::fabs(b.ux.x) * b.half.x + std::fabs(b.uy.x) * b.half.y;
+  const double ey = std::fabs(b.ux.y) * b.half.x + std::fabs(b.uy.y) * b.half.y;
+  return {{b.centre.x - ex, b.centre.y - ey}, {b.centre.x + ex, b.centre.y + ey}};
+}
+
+// The boxes of a level in square cells, so that what lies near a place or along a path is
+// found without looking at every wall: each check stays near linear in the walls. A box is
+// listed in every cell its bounds touch, unless it spans many cells; those few are looked at
+// by every query.
+class Grid {
+ public:
+  explicit Grid(const std::vector<Box>& boxes) : seen_(boxes.size(), 0) {
+    if (boxes.empty()) return;
+    for (const Box& b : boxes) bounds_.push_back(BoundsOf(b));
+    Bounds all = bounds_.front();
+    std::vector<double> sizes;
+    for (const Bounds& b : bounds_) {
+      all = {{std::min(all.lo.x, b.lo.x), std::min(all.lo.y, b.lo.y)}, {std::max(all.hi.x, b.hi.x), std::max(all.hi.y, b.hi.y)}};
+      sizes.push_back(std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y));
+    }
+    // Cells about as large as a typical wall, so a wall lies in a few and a cell holds a few;
+    // larger where the walls are spread thin or in one long line, so the cells stay a few
+    // per wall.
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    const double width = all.hi.x - all.lo.x, height = all.hi.y - all.lo.y, most = 4.0 * bounds_.size() + 1024;
+    cell_ = std::max({sizes[sizes.size() / 2], 2.0 * kBallRadius, std::sqrt(width * height / most), std::max(width, height) / most});
+    origin_ = all.lo;
+    columns_ = static_cast<int64_t>((all.hi.x - all.lo.x) / cell_) + 1;
+    rows_ = static_cast<int64_t>((all.hi.y - all.lo.y) / cell_) + 1;
+    // Each cell's boxes, one list after another: counted, then placed.
+    first_.assign(static_cast<size_t>(columns_ * rows_ + 1), 0);
+    auto cells = [&](uint32_t i, auto each) {
+      const auto [x0, y0, x1, y1] = CellsOf(bounds_[i]);
+      for (int64_t y = y0; y <= y1; ++y)
+        for (int64_t x = x0; x <= x1; ++x) each(static_cast<size_t>(y * columns_ + x));
+    };
+    for (uint32_t i = 0; i < bounds_.size(); ++i) {
+      const auto [x0, y0, x1, y1] = CellsOf(bounds_[i]);
+      if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsABox) large_.push_back(i);
+      else cells(i, [&](size_t c) { ++first_[c + 1]; });
+    }
+    for (size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+    items_.resize(first_.back());
+    std::vector<uint32_t> filled(first_.begin(), first_.end() - 1);
+    for (uint32_t i = 0; i < bounds_.size(); ++i)
+      if (large_.empty() || !std::binary_search(large_.begin(), large_.end(), i)) cells(i, [&](size_t c) { items_[filled[c]++] = i; });
+  }
+
+  // Each box whose bounds touch `area`, once, in no particular order.
+  template <class Each>
+  void Within(const Bounds& area, Each each) const {
+    NextVisit();
+    Visit(area, each);
+  }
+  // Each box whose bounds come within `reach` of the segment from a to b, once (and maybe
+  // some a little farther), in no particular order.
+  template <class Each>
+  void Along(P a, P b, double reach, Each each) const {
+    NextVisit();
+    const double pieces = std::ceil(Length(b - a) / cell_);
+    if (pieces > static_cast<double>(bounds_.size())) {  // cheaper to look at them all
+      for (size_t i = 0; i < bounds_.size(); ++i) each(i);
+      return;
+    }
+    const int n = std::max(1, static_cast<int>(pieces));
+    for (int i = 0; i < n; ++i) {
+      const P p = a + (b - a) * (static_cast<double>(i) / n), q = a + (b - a) * (static_cast<double>(i + 1) / n);
+      Visit({{std::min(p.x, q.x) - reach, std::min(p.y, q.y) - reach}, {std::max(p.x, q.x) + reach, std::max(p.y, q.y) + reach}},
+            each);
+    }
+  }
+
+ private:
+  static constexpr int64_t kMaxCellsABox = 64;
+
+  // The cells an area touches, held to the grid (no box lies beyond it): x0, y0, x1, y1.
+  std::array<int64_t, 4> CellsOf(const Bounds& b) const {
+    auto at = [&](double v, double from, int64_t count) {
+      const double c = std::floor((v - from) / cell_);
+      return static_cast<int64_t>(std::clamp(c, 0.0, static_cast<double>(count - 1)));
+    };
+    return {at(b.lo.x, origin_.x, columns_), at(b.lo.y, origin_.y, rows_), at(b.hi.x, origin_.x, columns_),
+            at(b.hi.y, origin_.y, rows_)};
+  }
+  void NextVisit() const {
+    if (++visit_ == 0) std::fill(seen_.begin(), seen_.end(), visit_++);  // counted round: start again
+  }
+
+  template <class Each>
+  void Visit(const Bounds& area, Each& each) const {
+    if (bounds_.empty()) return;
+    auto offer = [&](uint32_t i) {
+      if (seen_[i] == visit_ || !bounds_[i].Touches(area)) return;
+      seen_[i] = visit_;
+      each(static_cast<size_t>(i));
+    };
+    for (uint32_t i : large_) offer(i);
+    const auto [x0, y0, x1, y1] = CellsOf(area);
+    for (int64_t y = y0; y <= y1; ++y)
+      for (int64_t x = x0; x <= x1; ++x) {
+        const size_t c = static_cast<size_t>(y * columns_ + x);
+        for (uint32_t k = first_[c]; k < first_[c + 1]; ++k) offer(items_[k]);
+      }
+  }
+
+  double cell_ = 1;
+  P origin_;
+  int64_t columns_ = 0, rows_ = 0;
+  std::vector<Bounds> bounds_;
+  std::vector<uint32_t> first_, items_;  // cell c holds items_[first_[c]] to items_[first_[c + 1] - 1]
+  std::vector<uint32_t> large_;
+  mutable std::vector<uint32_t> seen_;
+  mutable uint32_t visit_ = 0;
+};
+
+// The points that can be among the `k` farthest of `points` from any one of them, that one
+// left out: the first k + 1 convex layers (each layer the corners of the hull of what the
+// layers before it left, with every point that shares a corner's place). A point inside them
+// all has a corner of each layer strictly farther from wherever it is looked at from, so at
+// least k others are farther; points on a hull's edge but not at a corner are so too.
+std::vector<size_t> FarthestCandidates(const std::vector<P>& points, size_t k) {
+  std::vector<size_t> left(points.size()), out;
+  for (size_t i = 0; i < left.size(); ++i) left[i] = i;
+  auto before = [&](size_t a, size_t b) {
+    return points[a].x != points[b].x ? points[a].x < points[b].x : points[a].y < points[b].y;
+  };
+  auto same = [&](size_t a, size_t b) { return points[a].x == points[b].x && points[a].y == points[b].y; };
+  auto cross = [&](size_t o, size_t a, size_t b) {
+    return (points[a].x - points[o].x) * (points[b].y - points[o].y) - (points[a].y - points[o].y) * (points[b].x - points[o].x);
+  };
+  std::sort(left.begin(), left.end(), before);
+  for (size_t layer = 0; layer <= k && !left.empty(); ++layer) {
+    // The distinct places, in order; then the hull's corners by the monotone chain.
+    std::vector<size_t> places;
+    for (size_t i : left)
+      if (places.empty() || !same(places.back(), i)) places.push_back(i);
+    std::vector<size_t> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+      const size_t base = hull.size();
+      for (size_t j = 0; j < places.size(); ++j) {
+        const size_t i = pass == 0 ? places[j] : places[places.size() - 1 - j];
+        while (hull.size() >= base + 2 && cross(hull[hull.size() - 2], hull.back(), i) <= 0) hull.pop_back();
+        hull.push_back(i);
+      }
+      hull.pop_back();  // each chain's last point starts the other
+    }
+    if (hull.empty()) hull = places;  // a single place
+    std::sort(hull.begin(), hull.end(), before);
+    std::vector<size_t> rest;
+    for (size_t i : left) {
+      // At a corner's place: `before` holds points of one place equal.
+      (std::binary_search(hull.begin(), hull.end(), i, before) ? out : rest).push_back(i);
+    }
+    left = std::move(rest);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // The points a wall's ball is aimed at (children 1..n), in the world; a corner wall that
 // chooses one keeps only that one.
 std::vector<P> AimPoints(const WallData& w) {
@@ -161,12 +327,9 @@ Field StartField(const LevelData& d) {
 
 class Checker {
  public:
-  Checker(const LevelData& d, std::string name) : d_(d), name_(std::move(name)) {
-    for (const WallData& w : d.walls) {
-      drawn_.push_back(DrawnBox(w));
-      solid_.push_back(SolidBox(w));
-    }
-  }
+  Checker(const LevelData& d, std::string name)
+      : d_(d), name_(std::move(name)), drawn_(Boxes(d, DrawnBox)), solid_(Boxes(d, SolidBox)), drawnGrid_(drawn_),
+        solidGrid_(solid_) {}
 
   std::vector<std::string> Run() {
     Ranges();
@@ -213,9 +376,15 @@ class Checker {
 
   void Overlaps() {
     const P ball{d_.ballStart.x, d_.ballStart.y};
+    std::vector<size_t> overlapped;
     for (size_t i = 0; i < drawn_.size(); ++i) {
-      for (size_t j = i + 1; j < drawn_.size(); ++j)
-        if (Overlap(drawn_[i], drawn_[j]) > kTouch) Problem(WallName(i), "overlaps " + WallName(j));
+      // Boxes that overlap have touching bounds.
+      overlapped.clear();
+      drawnGrid_.Within(BoundsOf(drawn_[i]), [&](size_t j) {
+        if (j > i && Overlap(drawn_[i], drawn_[j]) > kTouch) overlapped.push_back(j);
+      });
+      std::sort(overlapped.begin(), overlapped.end());
+      for (size_t j : overlapped) Problem(WallName(i), "overlaps " + WallName(j));
       if (Distance(drawn_[i], ball) < kBallRadius - kTouch) Problem(WallName(i), "overlaps the ball's start");
       if (!d_.hasOuterFrame) continue;
       int outside = 0;
@@ -245,13 +414,14 @@ class Checker {
   }
 
   // Whether the ball's path from a to b clears every wall but the ones named; the first wall
-  // in the way, or -1.
+  // (by its place in the file) in the way, or -1.
   int Blocker(P a, P b, std::initializer_list<size_t> except) const {
-    for (size_t k = 0; k < solid_.size(); ++k) {
-      if (std::find(except.begin(), except.end(), k) != except.end()) continue;
-      if (Distance(solid_[k], a, b) < kBallRadius - kTouch) return static_cast<int>(k);
-    }
-    return -1;
+    size_t first = solid_.size();
+    solidGrid_.Along(a, b, kBallRadius, [&](size_t k) {
+      if (k >= first || std::find(except.begin(), except.end(), k) != except.end()) return;
+      if (Distance(solid_[k], a, b) < kBallRadius - kTouch) first = k;
+    });
+    return first < solid_.size() ? static_cast<int>(first) : -1;
   }
 
   // Every hop the level can draw: from the lowest wall, which the ball first falls on, each
@@ -331,15 +501,18 @@ class Checker {
         if (int b = Blocker(start, target, {to}); b >= 0)
           Problem(WallName(to), "hidden behind " + WallName(b) + " from the ball's start");
     const size_t k = static_cast<size_t>(std::max(1, d_.randomTargetFactor));
+    std::vector<P> aims;
+    for (const WallData& w : d_.walls) aims.push_back(MeanAim(w));
+    const std::vector<size_t> far = FarthestCandidates(aims, k);
     for (size_t from = 0; from < n; ++from) {
-      const P s = MeanAim(d_.walls[from]);
-      std::vector<size_t> others;
-      for (size_t i = 0; i < n; ++i)
-        if (i != from) others.push_back(i);
-      std::stable_sort(others.begin(), others.end(),
-                       [&](size_t a, size_t b) { return Length(MeanAim(d_.walls[a]) - s) > Length(MeanAim(d_.walls[b]) - s); });
+      const P s = aims[from];
+      // Farthest first, the first in the file first among equals.
+      std::vector<std::pair<double, size_t>> others;
+      for (size_t i : far)
+        if (i != from) others.push_back({-Length(aims[i] - s), i});
+      std::sort(others.begin(), others.end());
       for (size_t c = 0; c < std::min(k, others.size()); ++c) {
-        const size_t to = others[c];
+        const size_t to = others[c].second;
         for (P target : AimPoints(d_.walls[to])) {
           if (Length(target - s) < d_.inBox.minDistanceToReverse) continue;  // launched away instead
           if (int b = Blocker(s, target, {from, to}); b >= 0)
@@ -371,9 +544,16 @@ class Checker {
     }
   }
 
+  static std::vector<Box> Boxes(const LevelData& d, Box (*box)(const WallData&)) {
+    std::vector<Box> boxes;
+    for (const WallData& w : d.walls) boxes.push_back(box(w));
+    return boxes;
+  }
+
   const LevelData& d_;
   std::string name_;
   std::vector<Box> drawn_, solid_;
+  Grid drawnGrid_, solidGrid_;
   std::vector<std::string> problems_;
   std::set<std::string> seen_;
 };

@@ -261,16 +261,22 @@ LevelData ParseLevelData(const std::string& text, const std::string& file) {
   Reader r(file);
   json doc;
   FieldPath at;
+  // Read plainly first: the reader that follows the fields costs time with the square of a
+  // list's length (it looks through the list at every item's end), so it only reads again
+  // a text that failed, to name the field.
   try {
-    doc = json::parse(text, [&at](int depth, json::parse_event_t event, json& parsed) {
-      return at(depth, event, parsed);
-    });
-  } catch (const json::parse_error& e) {
-    throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
-  } catch (const json::out_of_range&) {
-    r.Fail(at.str(), "out of range");  // a number beyond a double, such as 1e400
-  } catch (const json::exception& e) {
-    r.Fail(at.str(), e.what());
+    doc = json::parse(text);
+  } catch (const json::exception&) {
+    try {
+      doc = json::parse(text, [&at](int depth, json::parse_event_t event, json& parsed) { return at(depth, event, parsed); });
+    } catch (const json::parse_error& e) {
+      throw LevelDataError(file + ": (document): not valid JSON at byte " + std::to_string(e.byte));
+    } catch (const json::out_of_range&) {
+      r.Fail(at.str(), "out of range");  // a number beyond a double, such as 1e400
+    } catch (const json::exception& e) {
+      r.Fail(at.str(), e.what());
+    }
+    r.Fail("(document)", "not valid JSON");  // read the second time, it would have failed the same way
   }
   try {
     return ReadDocument(r, doc, file);
@@ -431,6 +437,17 @@ LevelData ReadDocument(const Reader& r, const json& doc, const std::string& file
     if (!(start >= kMinBallSpeed))
       r.Fail("speed", "the ball would start level " + std::to_string(level) + " at " + Describe(start) +
                           " and hardly move, if at all; it needs at least " + Describe(kMinBallSpeed));
+  }
+  // A file's name says which scene plays it: a numbered level is passed only by a win,
+  // which an endless run never gives, and an endless scene plays its own mode's run.
+  if (SceneIndex::IsEndless(d.buildIndex)) {
+    if (!d.isEndless) r.Fail("isEndless", "expected true in the file of an endless run");
+    const modes::ModeRow* own = modes::FindMode(d.buildIndex - SceneIndex::endlessJump + MyFunctions::Mode::jump);
+    if (own && d.gameMode != own->gameMode)
+      r.Fail("gameMode", "expected " + std::to_string(own->gameMode) + " (" + own->name + ") in the file of the endless " +
+                             own->name + " run");
+  } else if (d.buildIndex != 0 && d.isEndless) {
+    r.Fail("isEndless", "expected false: a numbered level is passed by winning it, and an endless run is never won");
   }
   // What the level's mode relies on beyond its block.
   if (mode.checkLevel) {

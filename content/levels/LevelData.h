@@ -2,9 +2,10 @@
 // Level data: what a play scene's file under assets/levels/ says about the scene (the
 // Level's settings, the mode's tuning values) and its layout (ball start, walls, outer
 // frame, kill zones, camera). One file per play scene: endless-jump.json for scene 5,
-// level-NN.json for numbered level NN (scene NN + 8). A malformed file is rejected with one
-// line naming the file and the field, e.g.
+// level-NN.json for numbered level NN (scene NN + 8). A malformed file, or one with a value
+// the game could not play, is rejected with one line naming the file and the field, e.g.
 //   assets/levels/level-03.json: walls[2].scale: expected a number
+// The game and huebound-levels check refuse files alike, by this one reading.
 #include <cstddef>
 #include <optional>
 #include <stdexcept>

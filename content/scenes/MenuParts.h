@@ -4,6 +4,7 @@
 // the upper corners, the keyboard focus over the menu, and the burst a page turn spawns
 // over each button. Positions are in canvas units (see Common.h).
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -27,5 +28,7 @@ MenuNavigation* MenuFocus(engine::Button* firstFocus);
 // A burst that flies out from a button and removes itself, on a canvas of its own; one
 // template per name (the name of the objects it spawns).
 engine::PrefabPtr PageTurnBurst(const std::string& name);
+// "How to play": the controls, told the way the player's settings have them now.
+std::vector<std::string> HowToPlayLines();
 
 }  // namespace content

@@ -12,6 +12,7 @@
 
 #include "content/Assets.h"
 #include "content/art/ArtLibrary.h"
+#include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/MenuParts.h"
 #include "content/scenes/Scenes.h"
@@ -55,7 +56,6 @@ using MyFunctions::Mode;
 
 constexpr int kMenuCanvasOrder = 0;
 constexpr int kBurstOrder = 50;   // page-turn bursts over the grid
-constexpr int kFocusOrder = 700;  // the keyboard focus over everything of the menu
 // Every menu: the title at the top between two round controls in the upper corners.
 constexpr float kTitleY = 700;
 constexpr float kSubtitleY = 570;
@@ -95,6 +95,7 @@ constexpr float kModeCaptionY = 420;
 // Under the grid: the page switches with the page between them, and the note that says
 // why a level is closed.
 constexpr float kPageSwitchY = -470, kPageSwitchX = 330, kPageSwitchSize = 130;
+constexpr float kPageLineGap = 30;  // the page's mode above its centre, its number below
 constexpr float kNoteY = -600;
 
 // Endless entries: one wide button per game mode, top down.
@@ -102,7 +103,7 @@ constexpr float kFirstEntryY = 360;
 constexpr float kEntryPitch = 230;
 constexpr Vector2 kEntrySize{760, 190};
 
-// Home's "Quit?" panel, over the menu, under the focus ring (which shows on its answers).
+// Home's "Quit?" panel, over the menu.
 constexpr int kQuitCanvasOrder = 100;
 constexpr Vector2 kQuitCardSize{880, 520};
 constexpr float kQuitAnswerX = 200;
@@ -136,6 +137,41 @@ class PageLabel : public engine::Component {
     label->text = "Page " + std::to_string((first->levelIndex - 1) / SwitchButton::levelsPerPage + 1) + " of " +
                   std::to_string(pages);
   }
+};
+
+// What the page holds, over its number: the game mode its levels share, or that they mix.
+class PageModeLabel : public engine::Component {
+ public:
+  Ref<LevelButton> first;
+  std::shared_ptr<const std::vector<int>> gameModes;  // by level number; 0 for one not there
+
+  static std::string For(const std::vector<int>& modes) {
+    int shared = 0;
+    for (int m : modes) {
+      if (m == 0) continue;
+      if (shared != 0 && m != shared) return "Mixed modes";
+      shared = m;
+    }
+    switch (shared) {
+      case Mode::jump: return "Jump";
+      case Mode::inBox: return "In the box";
+      case Mode::cannon: return "Cannon";
+      case Mode::fall: return "Fall";
+      default: return "";
+    }
+  }
+  void Update() override {
+    auto* label = GetComponent<Text>();
+    if (!label || !first || !gameModes || first->levelIndex == shownFrom_) return;
+    const int from = shownFrom_ = first->levelIndex;
+    std::vector<int> page;
+    for (int n = from; n < from + SwitchButton::levelsPerPage && n < static_cast<int>(gameModes->size()); ++n)
+      if (n >= 1) page.push_back((*gameModes)[n]);
+    label->text = For(page);
+  }
+
+ private:
+  int shownFrom_ = 0;  // the first level of the page the label says, 0 before the first
 };
 
 // What the chosen colour mode opens, in a line.
@@ -236,16 +272,10 @@ void MenuSoundToggle(engine::Transform* canvas) {
   button->keys = {engine::KeyCode::M};
 }
 
-// The keyboard and gamepad focus: a ring of four thin edges on a canvas of its own over the menu.
+// The keyboard and gamepad focus: where its first press lands (the renderer rings it).
 MenuNavigation* MenuFocus(engine::Button* firstFocus) {
-  GameObject* canvas = MakeCanvas("Focus", kFocusOrder);
-  GameObject* ring = engine::CreateGameObject("Focus ring", canvas->transform());
-  ring->AddComponent<engine::UIRect>();
-  for (const char* edge : {"Top", "Bottom", "Left", "Right"})
-    MakePanel(ring->transform(), edge, {0, 0}, {1, 1}, ui::kAccent)->GetComponent<engine::UIImage>()->raycastTarget = false;
-  ring->SetActive(false);
-  auto* nav = canvas->AddComponent<MenuNavigation>();
-  nav->ring = ring;
+  GameObject* go = engine::CreateGameObject("Focus");
+  auto* nav = go->AddComponent<MenuNavigation>();
   nav->firstFocus = firstFocus;
   return nav;
 }
@@ -285,25 +315,34 @@ engine::PrefabPtr PageTurnBurst(const std::string& name) {
 
 namespace {
 
-// The controls, told the way the player holds them; on a keyboard the colour keys too.
-std::vector<std::string> ControlLines(const SceneOptions& options) {
-  // A lone mouse, or every press, mixes by pressing the buttons in turn (see the play
-  // scene's way of mixing); chords mix for everyone else.
-  const PlayerSettings::TapMixing mixing = PlayerSettings::Current().tapMixing;
-  const char* mixLine = "Hold two or three at once to mix them:";
-  if (mixing == PlayerSettings::TapMixing::always) mixLine = "Press two or three in turn to mix them:";
-  else if (mixing == PlayerSettings::TapMixing::mouse && engine::Application::isDesktop())
-    mixLine = "Click two or three in turn to mix them:";
-  std::vector<std::string> lines = {
-      "Hold a colour button to colour the ball.",
-      mixLine,
-      "red + yellow = orange, red + blue = purple,",
-      "yellow + blue = green, all three = white.",
-      "Touch only walls of the ball's colour.",
-  };
+// The controls, told the way the player holds them and for the colours of `colourMode`
+// (an endless run starts in three and mixes come later); on a keyboard the colour keys too.
+// A pressed colour stays on the ball after the button is let go, so nothing says "hold"
+// but the chords; three colours have no mixed walls, so no mixing is taught for them.
+std::vector<std::string> ControlLines(int colourMode, bool endless) {
+  const PlayerSettings& settings = PlayerSettings::Current();
+  std::vector<std::string> lines = {"Press a colour button to colour the ball;",
+                                    "it keeps the colour when you let go."};
+  if (endless || colourMode >= Mode::colors4) {
+    // A lone mouse, or every press, mixes by pressing the buttons in turn (see the play
+    // scene's way of mixing); chords mix for everyone else.
+    std::string how = "hold two at once";
+    if (settings.tapMixing == PlayerSettings::TapMixing::always) how = "press two in turn";
+    else if (settings.tapMixing == PlayerSettings::TapMixing::mouse && engine::Application::isDesktop())
+      how = "click two in turn";
+    lines.push_back((endless ? "Later, mix colours: " : "To mix colours, ") + how + ":");
+    if (colourMode == Mode::colors4 && !endless) {
+      lines.push_back("red + blue = purple.");
+    } else {
+      lines.push_back("red + yellow = orange, red + blue = purple,");
+      lines.push_back("yellow + blue = green.");
+    }
+    if (colourMode == Mode::colors6Swap && !endless) lines.push_back("The buttons change places as you play.");
+  }
+  lines.push_back("Touch only walls of the ball's colour.");
   if (engine::Application::isDesktop())
-    lines.push_back("Keys: " + engine::KeyName(PlayerSettings::Current().colourKeys[0]) + " red, " + engine::KeyName(PlayerSettings::Current().colourKeys[1]) +
-                    " yellow, " + engine::KeyName(PlayerSettings::Current().colourKeys[2]) + " blue.");
+    lines.push_back("Keys: " + engine::KeyName(settings.colourKeys[0]) + " red, " + engine::KeyName(settings.colourKeys[1]) +
+                    " yellow, " + engine::KeyName(settings.colourKeys[2]) + " blue.");
   return lines;
 }
 
@@ -323,11 +362,33 @@ class HintCloser : public engine::Component {
   }
 };
 
+// The lines of a first-visit hint, written at its start-up: what they say may come from
+// the saved progress, which is read as the scene's objects wake, after they are built.
+// Lines 70 apart from the top, closer when there are many, clear of the closing line.
+class HintLines : public engine::Component {
+ public:
+  static constexpr size_t kSlots = 9;  // every hint has as many, used or not
+  std::function<std::vector<std::string>()> say;
+  std::vector<Ref<Text>> slots;
+  void Start() override {
+    std::vector<std::string> lines = say ? say() : std::vector<std::string>{};
+    lines.resize(std::min(lines.size(), slots.size()));
+    const float pitch =
+        lines.size() > 1 ? std::min(70.0f, 500.0f / static_cast<float>(lines.size() - 1)) : 70.0f;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      Text* t = slots[i].get();
+      if (!t) continue;
+      t->text = i < lines.size() ? lines[i] : "";
+      t->transform()->SetLocalPosition({0, 240 - pitch * static_cast<float>(i), 0});
+    }
+  }
+};
+
 // The first-visit hint: hidden until its animator's "hintIn", then a card over a dimmed
 // screen until the next press. The component that fires "hintIn" goes on the returned
 // object, which carries the animator.
 GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::string& title,
-                 const std::vector<std::string>& lines) {
+                 std::function<std::vector<std::string>()> say) {
   GameObject* root = engine::CreateGameObject(name, canvas);
   auto* animator = root->AddComponent<engine::Animator>();
   GameObject* shade = MakePanel(root->transform(), "Hint shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
@@ -335,10 +396,11 @@ GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::
   shade->AddComponent<engine::CanvasGroup>();  // faded in by the animator
   GameObject* card = MakeCard(shade->transform(), "Hint card", {0, 40}, kHintCardSize);
   MakeText(card->transform(), "Hint title", title, {0, 350}, 72, ui::kAccent, Text::Align::Center, {800, 100})->bold = true;
-  float y = 240;
-  for (size_t i = 0; i < lines.size(); ++i, y -= 70)
-    MakeText(card->transform(), "Hint line " + std::to_string(i + 1), lines[i], {0, y}, 42, ui::kText,
-             Text::Align::Center, {840, 70});
+  auto* lines = root->AddComponent<HintLines>();
+  lines->say = std::move(say);
+  for (size_t i = 0; i < HintLines::kSlots; ++i)
+    lines->slots.emplace_back(MakeText(card->transform(), "Hint line " + std::to_string(i + 1), "", {0, 0}, 42,
+                                       ui::kText, Text::Align::Center, {840, 70}));
   MakeText(card->transform(), "Hint close", "Tap anywhere to begin", {0, -365}, 44, ui::kAccent, Text::Align::Center,
            {840, 70})->bold = true;
   shade->SetActive(false);
@@ -542,7 +604,9 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
 
   // Why each level cannot be played whatever its stars, worked out once per visit: its
   // scene is not there yet, or its file does not load (the log says why).
+  // The game mode of each level that is there, for the page's caption.
   auto missing = std::make_shared<std::vector<std::string>>(Game::noOfLevels + 1);
+  auto gameModes = std::make_shared<std::vector<int>>(Game::noOfLevels + 1, 0);
   for (int n = 1; n <= Game::noOfLevels; ++n) {
     const int scene = n + Game::startNoramlSceneNo;
     if (!HasPlayScene(scene) || !engine::SceneManager::HasScene(scene)) {
@@ -550,6 +614,8 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
     } else if (std::string error = LevelLoadError(scene); !error.empty()) {
       engine::Debug::LogWarning("Level " + NumberFormat::D2(n) + " is unavailable: " + error);
       (*missing)[n] = "unavailable";
+    } else if (const LevelData* data = FindLevelData(scene)) {
+      (*gameModes)[n] = data->gameMode;
     }
   }
   auto whyUnavailable = [missing](int n) {
@@ -621,14 +687,23 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
       if (ref) ref->NextBackButton();
     });
   }
-  MakeText(canvas, "Page", "", {0, kPageSwitchY}, 44, ui::kText, Text::Align::Center, {420, 70})
+  MakeText(canvas, "Page", "", {0, kPageSwitchY - kPageLineGap}, 38, ui::kMuted, Text::Align::Center, {420, 60})
       ->gameObject()
       ->AddComponent<PageLabel>()
       ->first = firstTile;
+  Text* pageMode =
+      MakeText(canvas, "Page mode", "", {0, kPageSwitchY + kPageLineGap}, 50, ui::kAccent, Text::Align::Center, {500, 70});
+  pageMode->bold = true;
+  auto* pageModeLabel = pageMode->gameObject()->AddComponent<PageModeLabel>();
+  pageModeLabel->first = firstTile;
+  pageModeLabel->gameModes = gameModes;
 
-  std::vector<std::string> lines = ControlLines(options);
-  lines.insert(lines.end(), {"Win a level in 3, 4 and 6 colours for its stars:", "the ? at the top says more."});
-  Hint(canvas, "Level hint", "How to play", lines)->AddComponent<NormalInterface>();
+  // In the colours the levels are played in, as the selector opens on them.
+  Hint(canvas, "Level hint", "How to play", [] {
+    std::vector<std::string> lines = ControlLines(Game::sliderColorMode(), false);
+    lines.push_back("More colours, more stars: see the ? above.");
+    return lines;
+  })->AddComponent<NormalInterface>();
   (void)back;
   return focusTile;
 }
@@ -674,13 +749,17 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
     b->gameObject()->AddComponent<EndlessButtons>()->gameMode = e.gameMode;
     if (first == back) first = b;
   }
-  std::vector<std::string> lines = {"The walls speed up and more colours join", "as your score grows. Beat your best!"};
-  for (const std::string& line : ControlLines(options)) lines.push_back(line);
-  Hint(canvas, "Endless hint", "Endless runs", lines)->AddComponent<EndlessInterface>();
+  Hint(canvas, "Endless hint", "Endless runs", [] {
+    std::vector<std::string> lines = {"Faster walls, more colours as you score."};
+    for (const std::string& line : ControlLines(Mode::colors3, true)) lines.push_back(line);
+    return lines;
+  })->AddComponent<EndlessInterface>();
   return first;
 }
 
 }  // namespace
+
+std::vector<std::string> HowToPlayLines() { return ControlLines(SceneOptions{}); }
 
 void BuildMenuScene(engine::Scene& scene, const SceneOptions& options) {
   AddPersistentObjects(options);

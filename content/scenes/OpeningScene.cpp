@@ -123,7 +123,9 @@ void BuildOpeningScene(engine::Scene&, const SceneOptions& options) {
   });
 
   RegisterLoadTasks();
-  engine::CreateGameObject("Loader")->AddComponent<LevelLoader>()->slider = slider;
+  auto* loader = engine::CreateGameObject("Loader")->AddComponent<LevelLoader>();
+  loader->slider = slider;
+  loader->fade = canvas->AddComponent<engine::CanvasGroup>();
 }
 
 }  // namespace content

@@ -308,7 +308,7 @@ void BuildKeyLabels(GameObject* cam, const std::vector<engine::Button*>& buttons
   }
 }
 
-void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const SceneOptions& options) {
+void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, GameObject* tapToStart) {
   const Assets& assets = Assets::Get();
   std::vector<engine::Ref<ColorButton>> all;
   std::vector<engine::Button*> buttons;
@@ -334,11 +334,13 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, const Sc
   engine::Ref<Ball> ballRef(ball);
   engine::Ref<TapMix> mix(ball->GetComponent<TapMix>());
   std::vector<engine::Ref<engine::Button>> buttonRefs(buttons.begin(), buttons.end());
+  engine::Ref<GameObject> prompt(tapToStart);
   for (size_t i = 0; i < buttons.size(); ++i) {
     engine::Ref<ColorButton> self = all[i];
     engine::Ref<engine::Button> pressed = buttonRefs[i];
-    buttons[i]->onPress.push_back([self, mix, pressed] {
+    buttons[i]->onPress.push_back([self, mix, pressed, prompt] {
       if (!self) return;
+      StartFromColourPress(prompt.get());  // a colour pressed while play waits starts it too
       if (mix && pressed) mix->BeforePress(*self, pressed->pressPointer());
       self->ChangeBallSprite();
     });
@@ -509,7 +511,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions
     BuildWallOn(&wall, w);
   });
   AddPersistentObjects(options);
-  BuildPlayScreens(scene, options);
+  const PlayScreens screens = BuildPlayScreens(scene, options);
 
   GameObject* levelObject = engine::CreateGameObject("Level");
   auto* level = levelObject->AddComponent<Level>();
@@ -532,7 +534,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions
   if (d.gameMode == MyFunctions::Mode::cannon) BuildCannon(d.cannon);
   for (size_t i = 0; i < d.walls.size(); ++i) BuildWall(d.walls[i], static_cast<int>(i));
   BuildButtonTray(cam, d);
-  BuildColorButtons(cam, d, ball, options);
+  BuildColorButtons(cam, d, ball, screens.tapToStart);
   if (d.hasOuterFrame) BuildOuterFrame(d);
   // In-box play shows its box and marks the wall the ball is flying to.
   if (d.gameMode == MyFunctions::Mode::inBox) BuildInBoxField(d);

@@ -10,6 +10,7 @@
 #include "content/scenes/Scenes.h"
 #include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
+#include "engine/app/Input.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/UI.h"
 #include "flow/HighestScore.h"
 #include "flow/InGameCanvas.h"
+#include "flow/LossCue.h"
 #include "flow/MixHint.h"
 #include "flow/PauseMenu.h"
 #include "flow/ScoreText.h"
@@ -26,6 +28,7 @@
 #include "flow/inGameSlider.h"
 #include "flow/inWinStar.h"
 #include "playfield/Ball.h"
+#include "playfield/ColorButton.h"
 #include "playfield/Level.h"
 #include "menus/Mute.h"
 #include "playfield/TapMix.h"
@@ -63,6 +66,8 @@ constexpr Vector2 kBarAt{0, -58};
 constexpr Vector2 kBarSize{600, 40};
 constexpr float kPercentGap = 20;
 constexpr Vector2 kPercentSize{140, 60};
+// Under the bar, inside the header's lower edge: what a fall level's bar counts.
+constexpr Vector2 kCaptionAt{0, -97}, kCaptionSize{600, 34};
 // The continue panel rises from below the screen to its centre.
 constexpr float kContinueHiddenY = -engine::Canvas::kHeight;
 constexpr float kContinueSlideSeconds = 0.3f;
@@ -74,6 +79,8 @@ constexpr Vector2 kContinueCardSize{860, 760};
 // colour buttons.
 constexpr float kPromptSpots[] = {190, 500, -330};
 constexpr Vector2 kPromptBandSize{engine::Canvas::kWidth, 250};
+// At the first start of a game mode the band grows for a line on how the mode plays.
+constexpr float kPromptTipGrowth = 80;
 constexpr float kPromptBallClearance = 110;  // canvas units kept between the band and a centre
 constexpr float kPromptVeilAlpha = 0.12f;    // the whole screen dims a little while it waits
 // The band is solid: walls behind a see-through band read as part of its text.
@@ -104,6 +111,10 @@ constexpr float kNoStarsShift = 90;
 
 // The pause menu: over the start prompt, under the notices and the ad service's cards.
 constexpr int kPauseMenuOrder = kTapToStartOrder + 5;
+// The count after a pause: a large number over the field, under the pause menu.
+constexpr int kResumeCountOrder = kTapToStartOrder + 2;
+constexpr float kResumeCountY = 150;
+constexpr float kResumeCountFont = 300;
 constexpr Vector2 kPauseCardSize{820, 1160};
 // The pause card's rows from the top: title, Resume, Restart, the way back, Settings, sound.
 constexpr float kPauseRows[] = {460, 290, 120, -50, -220, -410};
@@ -117,6 +128,16 @@ constexpr float kHintCardY = -960 + 270 + 20 + 145;
 constexpr float kHintIconsY = 62;
 constexpr float kHintButtonSize = 120;
 constexpr Vector2 kHintWallSize{220, 88};
+
+// The loss cue: a card with the ball's colour beside the wall's and the reason, at the
+// first of the prompt's heights that keeps clear of both; on the lose screens the reason
+// sits under the title.
+constexpr Vector2 kCueCardSize{1000, 270};
+constexpr float kCueIconsY = 48, kCueBallIcon = 130;
+constexpr Vector2 kCueWallIcon{230, 92};
+constexpr float kCueClearance = kCueCardSize.y / 2 + kPromptBallClearance;
+constexpr float kReasonBelowTitle = 120;
+constexpr Vector2 kReasonSize{1000, 64};
 
 // The endless scenes by game mode.
 constexpr int kEndlessJump = 5, kEndlessInBox = 6, kEndlessCannon = 7, kEndlessFall = 8;
@@ -177,8 +198,46 @@ void BuildAnimator(engine::Animator* animator, Ref<InGameCanvas> canvas, std::fu
 
 struct TapToStartControl {
   GameObject* root = nullptr;
+  GameObject* band = nullptr;
   Text* label = nullptr;
+  Text* tip = nullptr;  // shown at a game mode's first start only
   Text* hint = nullptr;
+};
+
+// The band's lines: the label and the hint, with the tip between them when it shows.
+void LayOutBand(const TapToStartControl& c, bool withTip) {
+  const float grow = withTip ? kPromptTipGrowth : 0;
+  if (auto* rect = c.band->GetComponent<engine::UIRect>()) rect->size = {kPromptBandSize.x, kPromptBandSize.y + grow};
+  c.label->transform()->SetLocalPosition({0, 38 + grow / 2, 0});
+  c.tip->transform()->SetLocalPosition({0, -62 + grow / 2, 0});
+  c.hint->transform()->SetLocalPosition({0, -62 - grow / 2, 0});
+  c.tip->gameObject()->SetActive(withTip);
+}
+
+// What the player matches in each game mode, under "Tap to start" at every start, and the
+// line on how the mode plays, at its first start ever (by game mode, 1 to 4).
+const char* const kMatchLine[] = {"Match the ball to the wall it lands on", "Match the ball to the wall it flies at",
+                                  "Match the ball to the wall the cannon aims at",
+                                  "Match the ball to the wall it falls on"};
+const char* const kModeTip[] = {"Jump: the ball hops up from wall to wall", "In the box: it flies at the marked wall",
+                                "Cannon: it fires the ball where it points",
+                                "Fall: the ball drops onto the walls below"};
+
+// Words the prompt by the scene's game mode at its start-up, after the Level is built; the
+// first start of a mode shows its tip once, and the saves remember it.
+class ModeTip : public engine::Component {
+ public:
+  TapToStartControl control;
+  void Start() override {
+    auto* level = engine::FindFirst<Level>();
+    const int mode = level ? level->gameMode : 0;
+    if (mode < 1 || mode > Game::noOfModes || !control.root) return;
+    control.hint->text = kMatchLine[mode - 1];
+    const bool first = !Game::modeTipsShown[mode];
+    control.tip->text = kModeTip[mode - 1];
+    LayOutBand(control, first);
+    if (first) Game::SetModeTipShown(mode);
+  }
 };
 
 // Keeps the prompt's band off the ball while the prompt shows: the ball waits where play
@@ -197,7 +256,9 @@ class PromptPlacement : public engine::Component {
       const engine::Vector3 p = t->position();
       return camera->WorldToCanvas({p.x, p.y}).y - kHalfHeight;
     };
-    auto clear = [](float spot, float y) { return std::fabs(y - spot) > kPromptBandSize.y / 2 + kPromptBallClearance; };
+    auto* rect = b->GetComponent<engine::UIRect>();
+    const float half = (rect ? rect->size.y : kPromptBandSize.y) / 2;
+    auto clear = [half](float spot, float y) { return std::fabs(y - spot) > half + kPromptBallClearance; };
     const float ballY = canvasY(ball->transform());
     std::optional<float> targetY;
     if (auto* level = engine::FindFirst<Level>();
@@ -289,22 +350,34 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
   return root;
 }
 
+// The 3-2-1 between a pause and play (see engine::ResumeCount): the number alone, so the
+// field shows around it and a colour button can be pressed meanwhile.
+void BuildResumeCount() {
+  GameObject* root = MakeCanvas("ResumeCount", kResumeCountOrder);
+  auto* count = root->AddComponent<engine::ResumeCount>();
+  Text* number = MakeText(root->transform(), "Count", "", {0, kResumeCountY}, kResumeCountFont, ui::kAccent,
+                          Text::Align::Center, {600, kResumeCountFont * 1.2f});
+  number->bold = true;
+  number->gameObject()->SetActive(false);
+  count->label = number;
+}
+
 // How a player presses the two buttons of a mix in this run: held together, or one after
 // the other when a lone pointer mixes by taps; on desktop with the keys that press them.
+// With a mouse the keys still chord (only the mouse mixes by taps), so there the keys are
+// held together while the buttons are clicked in turn.
 std::string HowToMix(int first, int second) {
   const PlayerSettings& settings = PlayerSettings::Current();
-  std::string keys;
-  if (engine::Application::isDesktop())
-    keys = " (keys " + engine::KeyName(settings.colourKeys[first]) + " + " + engine::KeyName(settings.colourKeys[second]) +
-           ")";
+  const bool desktop = engine::Application::isDesktop();
+  const std::string a = engine::KeyName(settings.colourKeys[first]), b = engine::KeyName(settings.colourKeys[second]);
   switch (settings.tapMixing) {
-    case TapMix::Use::always: return "Press one, then the other" + keys;
+    case TapMix::Use::always: return "Press one, then the other" + (desktop ? " (keys " + a + ", then " + b + ")" : "");
     case TapMix::Use::mouse:
-      if (engine::Application::isDesktop()) return "Click one, then the other, or hold both" + keys;
+      if (desktop) return "Click one, then the other, or hold keys " + a + " + " + b;
       break;
     case TapMix::Use::off: break;
   }
-  return "Hold both buttons together" + keys;
+  return "Hold both buttons together" + (desktop ? " (keys " + a + " + " + b + ")" : "");
 }
 
 void BuildMixHint(engine::Transform* canvas, const Assets& assets) {
@@ -327,6 +400,52 @@ void BuildMixHint(engine::Transform* canvas, const Assets& assets) {
   card->SetActive(false);
 }
 
+LossCue* BuildLossCue(engine::Transform* canvas) {
+  auto* cue = canvas->gameObject()->AddComponent<LossCue>();
+  GameObject* card = MakeCard(canvas, "LossCue", {0, kPromptSpots[0]}, kCueCardSize);
+  engine::Transform* c = card->transform();
+  cue->card = card;
+  cue->ballIcon = MakeImage(c, "Ball colour", nullptr, {-170, kCueIconsY}, {kCueBallIcon, kCueBallIcon});
+  MakeText(c, "Not", "\xE2\x89\xA0", {0, kCueIconsY}, 96, ui::kAccent, Text::Align::Center, {120, 120})->bold = true;
+  cue->wallIcon = MakeImage(c, "Wall colour", nullptr, {190, kCueIconsY}, kCueWallIcon);
+  cue->line = MakeText(c, "Why", "", {0, -72}, 42, ui::kText, Text::Align::Center, {960, 70});
+  cue->line->bold = true;
+  cue->spots.assign(std::begin(kPromptSpots), std::end(kPromptSpots));
+  cue->clearance = kCueClearance;
+  card->SetActive(false);
+  return cue;
+}
+
+// A pointer that went down on a colour button through the tap-to-start control: the button
+// is held until that pointer goes up, as if the press had reached it directly.
+class HandedPress : public engine::Component {
+ public:
+  Ref<engine::Button> button;
+  int pointer = engine::Button::kNoPointer;
+  void Update() override {
+    if (!button) return;
+    for (const engine::InputEvent& e : engine::Input::frameEvents()) {
+      if (e.type != engine::InputEventType::PointerUp || e.pointerId != pointer) continue;
+      Ref<engine::Button> held = button;
+      button = nullptr;
+      held->Release(held->HitTest(e.position));
+      return;
+    }
+  }
+};
+
+// The colour button under the pointer that pressed `control` this frame, if any.
+engine::Button* ColourButtonUnder(const engine::Button& control) {
+  const int pointer = control.pressPointer();
+  if (pointer == engine::Button::kNoPointer) return nullptr;
+  for (const engine::InputEvent& e : engine::Input::frameEvents()) {
+    if (e.type != engine::InputEventType::PointerDown || e.pointerId != pointer) continue;
+    for (ColorButton* cb : engine::FindAll<ColorButton>())
+      if (auto* b = cb->GetComponent<engine::Button>(); b && b->interactable && b->HitTest(e.position)) return b;
+  }
+  return nullptr;
+}
+
 TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   TapToStartControl c;
   c.root = MakeCanvas("TapToStart", kTapToStartOrder);
@@ -340,8 +459,12 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   c.label = MakeText(band->transform(), "Label", "Tap to start", {0, 38}, 92, ui::kText, Text::Align::Center,
                      {1000, 120});
   c.label->bold = true;
-  c.hint = MakeText(band->transform(), "Hint", "Match the ball to the wall it lands on", {0, -62}, 44, ui::kMuted,
-                    Text::Align::Center, {1000, 70});
+  c.band = band;
+  c.tip = MakeText(band->transform(), "Tip", "", {0, -62}, 44, ui::kAccent, Text::Align::Center, {1000, 70});
+  c.tip->bold = true;
+  c.hint = MakeText(band->transform(), "Hint", kMatchLine[0], {0, -62}, 44, ui::kMuted, Text::Align::Center, {1000, 70});
+  LayOutBand(c, false);
+  c.root->AddComponent<ModeTip>()->control = c;
   c.root->AddComponent<PromptPlacement>()->band = Ref<GameObject>(band);
   Ref<UiManager> uiRef(ui);
   Ref<GameObject> self(c.root);
@@ -349,12 +472,26 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
     if (uiRef) uiRef->TimeScale(1);
     if (self) self->SetActive(false);
   });
+  // A press on a colour button through the control goes on to the button, which starts
+  // play (StartFromColourPress) and colours the ball.
+  Ref<engine::Button> control(button);
+  auto* handed = ui->gameObject()->AddComponent<HandedPress>();
+  Ref<HandedPress> handedRef(handed);
+  button->onPress.push_back([control, handedRef] {
+    if (!control || !handedRef) return;
+    engine::Button* colour = ColourButtonUnder(*control);
+    if (!colour) return;
+    handedRef->button = colour;
+    handedRef->pointer = control->pressPointer();
+    colour->Press(control->pressPointer());
+  });
   if (autostart) c.root->AddComponent<AutoStart>();
   return c;
 }
 
 void ShowTapToStart(const TapToStartControl& c, const std::string& text, const std::string& hint) {
   if (!c.root) return;
+  LayOutBand(c, false);
   c.label->text = text;
   c.hint->text = hint;
   c.root->SetActive(true);
@@ -390,7 +527,8 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, bool en
   slider->fillRect = fill;
   MakeText(bar->transform(), "Percent", "0%", {kBarSize.x / 2 + kPercentGap + kPercentSize.x / 2, 0}, 44, ui::kText,
            Text::Align::Left, kPercentSize);
-  bar->AddComponent<inGameSlider>();
+  bar->AddComponent<inGameSlider>()->caption =
+      MakeText(h, "Progress caption", "", kCaptionAt, 30, ui::kMuted, Text::Align::Center, kCaptionSize);
   return header;
 }
 
@@ -454,7 +592,7 @@ class NextLevelControl : public engine::Component {
 // A result screen: [0] win (with stars) or [2] lose. The panel's children keep the order
 // the result panel reads them by: offer, score, coins, total.
 GameObject* BuildResultScreen(const std::string& name, const std::string& title, bool withStars, bool endless,
-                              int buildIndex, UiManager* ui, const Assets& assets) {
+                              int buildIndex, UiManager* ui, const Assets& assets, LossCue* cue = nullptr) {
   GameObject* screen = MakeCanvas(name, kResultCanvasOrder);
   engine::Transform* s = screen->transform();
   MakePanel(s, "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, kResultShade);
@@ -463,6 +601,13 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       MakeText(s, "Title", title, {0, kResultTitleY - shift}, 104, ui::kAccent, Text::Align::Center, {1000, 140});
   titleText->bold = true;
   std::vector<Ref<GameObject>> above = {Ref<GameObject>(titleText->gameObject())};
+  if (cue) {
+    // Why the run was lost, as the cue told it.
+    Text* reason = MakeText(s, "Reason", "", {0, kResultTitleY - shift - kReasonBelowTitle}, 44, ui::kText,
+                            Text::Align::Center, kReasonSize);
+    cue->reasonLabels.emplace_back(reason);
+    above.emplace_back(reason->gameObject());
+  }
 
   if (withStars) {
     const Vector2 spots[] = {{-230, kStarsY - 25}, {0, kStarsY}, {230, kStarsY - 25}};
@@ -584,6 +729,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
   pause->menu = BuildPauseMenu(nullptr, assets, endless, pause, AddSettingsPanel(nullptr));
   pause->tapToStart = tap.root;
   pause->resultBack = SelectScreenAction(uiRef, endless);
+  BuildResumeCount();
   Ref<PauseMenu> pauseRef(pause);
   // The endless scenes follow the game modes in order, jump first.
   const int gameMode = buildIndex - kEndlessJump + 1;
@@ -593,6 +739,7 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
     else pauseRef->Open();
   });
   BuildMixHint(out.canvas->transform(), assets);
+  LossCue* cue = BuildLossCue(out.canvas->transform());
   BuildContinuePanel(out.canvas->transform(), assets, ui);
   BuildAnimator(animator, out.inGameCanvas, [tap] {
     // An accepted continue leaves play frozen with the run started again; a declined one
@@ -602,9 +749,16 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
 
   GameObject* win = BuildResultScreen("WinScreen", "Level complete", true, endless, buildIndex, ui, assets);
   GameObject* lose = BuildResultScreen("LoseScreen", endless ? "Game over" : "Try again", false, endless,
-                                       buildIndex, ui, assets);
+                                       buildIndex, ui, assets, cue);
   ui->inGameScreens = {win, nullptr, lose};
   return out;
+}
+
+bool StartFromColourPress(GameObject* tapToStart) {
+  if (!tapToStart || !tapToStart->activeSelf()) return false;
+  engine::Time::timeScale = 1;  // as the control's own tap
+  tapToStart->SetActive(false);
+  return true;
 }
 
 float HeaderHeight(float cameraSize) { return kHeaderSize.y / engine::Canvas::kHeight * 2 * cameraSize; }

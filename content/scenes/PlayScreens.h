@@ -29,4 +29,9 @@ constexpr int kTapToStartOrder = 30;
 
 PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options = {});
 
+// A colour button pressed while the tap-to-start control waits starts play as a tap on the
+// control would, so the press both starts and colours the ball (a pointer pressing a
+// colour button through the control is handed on to it). True when play was waiting.
+bool StartFromColourPress(engine::GameObject* tapToStart);
+
 }  // namespace content

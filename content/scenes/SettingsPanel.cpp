@@ -1,8 +1,10 @@
 #include "content/scenes/SettingsPanel.h"
 
-#include "content/scenes/Common.h"
+#include <string>
 #include <utility>
 
+#include "content/scenes/Common.h"
+#include "content/scenes/MenuParts.h"
 #include "engine/core/Engine.h"
 
 namespace content {
@@ -28,6 +30,11 @@ constexpr Vector2 kKeySize{200, 104};
 constexpr float kKeyPitch = 230;
 constexpr Vector2 kBarSize{360, 40};
 constexpr Vector2 kCloseSize{420, 130};
+constexpr float kBottomRowX = 230;  // "How to play" left of the centre, "Close" right of it
+// The "How to play" card over the panel: its title, up to kHowToPlayLines lines, "Got it".
+constexpr Vector2 kHowToPlaySize{940, 900};
+constexpr int kHowToPlayLines = 8;
+constexpr float kHowToPlayFirstLineY = 250, kHowToPlayLinePitch = 66;
 
 // A row's name on the left.
 void RowLabel(engine::Transform* card, const std::string& name, float y) {
@@ -97,8 +104,30 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
     panel->keyValues[code] = Ref<Text>(b->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
   }
   panel->message = Ref<Text>(MakeText(card, "Message", "", {0, next()}, 42, ui::kAccent, Text::Align::Center, {900, 80}));
-  MakeButton(card, "Close", "Close", {0, -kCardSize.y / 2 + 110}, kCloseSize, [self] { if (self) self->Close(); },
+  const float bottomY = -kCardSize.y / 2 + 110;
+  MakeButton(card, "How to play", "How to play", {-kBottomRowX, bottomY}, kCloseSize,
+             [self] { if (self) self->ShowHowToPlay(); }, ui::kSetting);
+  MakeButton(card, "Close", "Close", {kBottomRowX, bottomY}, kCloseSize, [self] { if (self) self->Close(); },
              ui::kNavigate);
+
+  // The controls told again, over the panel: a shade of its own takes the presses meant
+  // for the rows beneath, and keeps the focus on the card's one button.
+  GameObject* help = engine::CreateGameObject("How to play screen", shown->transform());
+  MakePanel(help->transform(), "How to play shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
+            kSettingsShade)
+      ->AddComponent<engine::Button>();
+  engine::Transform* helpCard = MakeHiddenCard(help->transform(), "How to play card", {0, 0}, kHowToPlaySize)->transform();
+  MakeText(helpCard, "How to play title", "How to play", {0, kHowToPlaySize.y / 2 - 100}, 72, ui::kAccent,
+           Text::Align::Center, {800, 100})->bold = true;
+  for (int i = 0; i < kHowToPlayLines; ++i)
+    panel->howToPlayLines.emplace_back(MakeText(helpCard, "How to play line " + std::to_string(i + 1), "",
+                                                {0, kHowToPlayFirstLineY - i * kHowToPlayLinePitch}, 42, ui::kText,
+                                                Text::Align::Center, {880, 66}));
+  MakeButton(helpCard, "Got it", "Got it", {0, -kHowToPlaySize.y / 2 + 100}, kCloseSize,
+             [self] { if (self) self->HideHowToPlay(); }, ui::kMain);
+  panel->howToPlay = Ref<GameObject>(help);
+  panel->howToPlayText = [] { return HowToPlayLines(); };
+  help->SetActive(false);
 
   panel->card = Ref<GameObject>(shown);
   shown->SetActive(false);

@@ -16,6 +16,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "flow/UiManager.h"
+#include "menus/BuyFacePreview.h"
 #include "menus/CostMessage.h"
 #include "menus/FaceButton.h"
 #include "menus/MenuCoins.h"
@@ -59,6 +60,10 @@ constexpr float kSwitchY = -660, kSwitchX = 330, kSwitchDiameter = 130;
 // The panels: a shade over the whole store that takes every press the card does not, and
 // the card; both fade in (and the card grows) in kPanelSeconds of real time.
 constexpr Vector2 kCardSize{820, 720};
+// The buy panel's card is taller: it shows the face being bought, which it covers on the
+// page, above the price.
+constexpr Vector2 kBuyCardSize{820, 880};
+constexpr float kCardTitleInset = 110;  // from the card's top edge to the title's centre
 constexpr float kPanelSeconds = 0.2f;
 constexpr float kCardStartScale = 0.85f;
 
@@ -137,7 +142,8 @@ SwitchButtonStore* BuildSwitch(engine::Transform* parent, bool next) {
 
 // One buy panel, a child of the panels' canvas: the shade, then the card with its title.
 // Returns the card; the panel starts hidden.
-GameObject* BuildPanel(engine::Transform* canvas, const std::string& name, const std::string& title) {
+GameObject* BuildPanel(engine::Transform* canvas, const std::string& name, const std::string& title,
+                       Vector2 cardSize = kCardSize) {
   GameObject* panel = engine::CreateGameObject(name, canvas);
   panel->AddComponent<engine::UIRect>()->size = {engine::Canvas::kWidth, engine::Canvas::kHeight};
   panel->AddComponent<engine::CanvasGroup>();
@@ -145,9 +151,10 @@ GameObject* BuildPanel(engine::Transform* canvas, const std::string& name, const
   MakeSpriteButton(panel->transform(), "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight}, nullptr,
                    nullptr);
   panel->transform()->GetChild(0)->gameObject()->GetComponent<engine::UIImage>()->color = ui::kShade;
-  GameObject* card = MakeCard(panel->transform(), "Card", {0, 0}, kCardSize);
+  GameObject* card = MakeCard(panel->transform(), "Card", {0, 0}, cardSize);
   card->AddComponent<engine::CanvasGroup>();
-  MakeText(card->transform(), "Title", title, {0, 250}, 72, ui::kAccent, Text::Align::Center, {740, 100})->bold = true;
+  MakeText(card->transform(), "Title", title, {0, cardSize.y / 2 - kCardTitleInset}, 72, ui::kAccent, Text::Align::Center,
+           {740, 100})->bold = true;
   panel->SetActive(false);
   return card;
 }
@@ -196,16 +203,19 @@ void BuildPanels(Ref<UiManager> ui) {
     if (storeRef && storeRef->animator) storeRef->animator->SetTrigger("buyOut");
   };
 
-  // Child 0: the confirmation, with the price.
-  GameObject* buy = BuildPanel(canvas->transform(), "Buy panel", "Buy this face?");
-  MakeImage(buy->transform(), "Coin", assets.coin, {-150, 80}, {110, 110});
-  Text* price = MakeText(buy->transform(), "Price", "", {50, 80}, 100, ui::kText, Text::Align::Center, {300, 130});
+  // Child 0: the confirmation, with the face and its price.
+  GameObject* buy = BuildPanel(canvas->transform(), "Buy panel", "Buy this face?", kBuyCardSize);
+  engine::UIImage* ball = MakeImage(buy->transform(), "Face on sale", art::Art().Ball(kWhiteBall, false), {0, 165},
+                                    {kBallDiameter, kBallDiameter});
+  ball->gameObject()->AddComponent<BuyFacePreview>()->faceTemplates = assets.faceTemplates;
+  MakeImage(buy->transform(), "Coin", assets.coin, {-150, -10}, {110, 110});
+  Text* price = MakeText(buy->transform(), "Price", "", {50, -10}, 100, ui::kText, Text::Align::Center, {300, 130});
   price->bold = true;
   price->gameObject()->AddComponent<CostMessage>();
-  MakeButton(buy->transform(), "Buy", "Buy", {0, -110}, {480, 140}, [ui] {
+  MakeButton(buy->transform(), "Buy", "Buy", {0, -175}, {480, 140}, [ui] {
     if (ui) ui->BuyFace();
   }, ui::kMain);
-  MakeButton(buy->transform(), "Cancel", "Cancel", {0, -270}, {400, 120}, close, ui::kDecline);
+  MakeButton(buy->transform(), "Cancel", "Cancel", {0, -330}, {400, 120}, close, ui::kDecline);
 
   // Child 1: not enough coins, with what is missing and the free-coins offer.
   GameObject* poor = BuildPanel(canvas->transform(), "Not enough panel", "Not enough coins");

@@ -12,6 +12,10 @@ struct PlatformOptions {
   std::string title = "Huebound";
   bool fullscreen = false;
   int windowWidth = 0, windowHeight = 0;  // 0: remembered or default size
+  // The size is a player's (remembered in the settings or given on the command line): it is
+  // kept within the display the window opens on and no smaller than a readable minimum.
+  // Off, tests and benchmarks get the size they ask for, larger than the screen or not.
+  bool keepToDisplay = false;
   bool vsync = true;
   bool forceSoftwareRenderer = false;
 };

@@ -397,6 +397,7 @@ void Engine::EndOfFrame() {
       if (!workers || SceneManager::HasPendingLoadTasks()) return;
     }
     pendingAsync_->progress = 1.0f;
+    if (!pendingAsync_->allowSceneActivation) return;
   }
   int index = pendingLoad_;
   auto async = std::move(pendingAsync_);

@@ -29,10 +29,13 @@ class Scene {
 };
 
 // Progress of an asynchronous load: progress rises from 0 to 1 over the real preparation
-// work registered with AddLoadTask; isDone turns true once the scene is loaded.
+// work registered with AddLoadTask; isDone turns true once the scene is loaded. While
+// allowSceneActivation is false a load whose work is done (progress 1) waits to replace the
+// scene, so the scene before it can end in its own time.
 struct AsyncOperation {
   float progress = 0.0f;
   bool isDone = false;
+  bool allowSceneActivation = true;
   int buildIndex = 0;
 };
 

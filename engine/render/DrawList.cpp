@@ -10,12 +10,18 @@
 namespace engine {
 
 const std::string kPauseText = "Paused \xE2\x80\x94 tap to resume";
+const std::string kPauseKeysText = "or press Space, Enter or a pad's A";
+const Rgba8 kFocusRingColor{255, 222, 40, 255};
+const Rgba8 kFocusRingEdgeColor{20, 18, 36, 255};
 
 namespace {
 
 constexpr Color kNoCameraBackground = Color::FromBytes(20, 24, 40);
 constexpr Color kPauseShade = Color(0, 0, 0, 0.62f);
 constexpr float kPauseFontSize = 64;        // canvas units
+constexpr float kPauseKeysFontSize = 44;    // the line under it
+constexpr float kPauseKeysDrop = 100;       // canvas units from the first line down to it
+constexpr Color kPauseKeysColor{0.85f, 0.87f, 0.95f, 1};
 constexpr float kShadowOffset = 0.06f;      // of the font size, down and to the right
 constexpr float kShadowAlpha = 0.45f;
 constexpr int kMaxTilesPerAxis = 256;       // a tiled sprite draws at most this many tiles a side
@@ -107,9 +113,7 @@ class Builder {
       World(v);
     }
     Canvases();
-    // A scene that shows the focus with a ring of its own draws it with its canvases.
-    const FocusNavigation* nav = Engine::Get().FindFirst<FocusNavigation>();
-    if (const Button* focus = Button::focused(); focus && !(nav && nav->ring)) FocusRing(*focus);
+    if (const Button* focus = Button::focused()) FocusRing(*focus);
 
     if (settings.pauseOverlay) {
       DrawCommand shade;
@@ -118,6 +122,9 @@ class Builder {
       shade.color = Rgba8::From(kPauseShade);
       out_.commands.push_back(shade);
       PlaceText(nullptr, kPauseText, kPauseFontSize, true, 1, viewport, Color::white(), true);
+      PixelRect below = viewport;
+      below.y += kPauseKeysDrop * box_.scale;
+      PlaceText(nullptr, kPauseKeysText, kPauseKeysFontSize, false, 1, below, kPauseKeysColor, true);
     }
   }
 
@@ -329,22 +336,35 @@ class Builder {
   }
 
   // A frame around the button the gamepad's d-pad is on, over every canvas.
+  // A bright band around the focused button between two dark edges, so it reads on any
+  // plate and any backdrop.
   void FocusRing(const Button& button) {
-    constexpr float kRingWidth = 8, kRingGap = 6;  // canvas units
+    constexpr float kGap = 6, kEdge = 4, kBand = 10;  // canvas units, from the button outwards
     const UIRect* rect = button.GetComponent<UIRect>();
     const Vector3 s = button.transform()->lossyScale();
     const Vector2 centre = button.transform()->position();
-    const float w = (rect->size.x * std::fabs(s.x) + 2 * kRingGap) * box_.scale;
-    const float h = (rect->size.y * std::fabs(s.y) + 2 * kRingGap) * box_.scale;
-    const float t = kRingWidth * box_.scale;
-    const float x = box_.CanvasToPixelX(centre.x) - w / 2, y = box_.CanvasToPixelY(centre.y) - h / 2;
-    const PixelRect sides[] = {{x - t, y - t, w + 2 * t, t}, {x - t, y + h, w + 2 * t, t}, {x - t, y, t, h}, {x + w, y, t, h}};
-    for (const PixelRect& side : sides) {
-      DrawCommand d;
-      d.kind = DrawCommand::Kind::Fill;
-      d.rect = side;
-      d.color = {255, 236, 120, 255};
-      out_.commands.push_back(d);
+    const float cx = box_.CanvasToPixelX(centre.x), cy = box_.CanvasToPixelY(centre.y);
+    const float w = rect->size.x * std::fabs(s.x) * box_.scale, h = rect->size.y * std::fabs(s.y) * box_.scale;
+    // Frames from the outside in: each covers the one before it but for its own inside.
+    struct Frame {
+      float from, width;  // pixels out from the button's edge: where it starts, how thick
+      Rgba8 color;
+    };
+    const float u = box_.scale;
+    const Frame frames[] = {{(kGap + kEdge + kBand + kEdge) * u, kEdge * u, kFocusRingEdgeColor},
+                            {(kGap + kEdge + kBand) * u, kBand * u, kFocusRingColor},
+                            {(kGap + kEdge) * u, kEdge * u, kFocusRingEdgeColor}};
+    for (const Frame& f : frames) {
+      const float x = cx - w / 2 - f.from, y = cy - h / 2 - f.from;
+      const float fw = w + 2 * f.from, fh = h + 2 * f.from, t = f.width;
+      const PixelRect sides[] = {{x, y, fw, t}, {x, y + fh - t, fw, t}, {x, y + t, t, fh - 2 * t}, {x + fw - t, y + t, t, fh - 2 * t}};
+      for (const PixelRect& side : sides) {
+        DrawCommand d;
+        d.kind = DrawCommand::Kind::Fill;
+        d.rect = side;
+        d.color = f.color;
+        out_.commands.push_back(d);
+      }
     }
   }
 

@@ -86,8 +86,11 @@ struct DrawSettings {
   bool pauseOverlay = false;  // the shade and line shown while a lost focus holds play
 };
 
-// The label of the pause overlay.
-extern const std::string kPauseText;
+// The label of the pause overlay, and the line under it.
+extern const std::string kPauseText, kPauseKeysText;
+// The ring drawn around the keyboard and gamepad focus, over every canvas: its band, and
+// the dark edges on either side of it.
+extern const Rgba8 kFocusRingColor, kFocusRingEdgeColor;
 
 // Replaces out with the frame of the loaded scenes as they are now.
 void BuildDrawList(const Letterbox& box, const DrawSettings& settings, DrawList& out);

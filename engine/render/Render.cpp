@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/UI.h"
 
 namespace engine {
@@ -164,6 +165,10 @@ void TrailRenderer::Advance(float dt) {
   while (!points_.empty() && points_.front().age + kTimeEpsilon >= time) points_.pop_front();
 }
 
+void TrailRenderer::MoveBy(Vector2 by) {
+  for (Point& p : points_) p.position += by;
+}
+
 // ---------------------------------------------------------------------------------------
 // ParticleSystem
 
@@ -234,6 +239,10 @@ void ParticleSystem::Emit(int count) {
     p.rotation = rng_.Range(0.0f, 360.0f);
     particles_.push_back(p);
   }
+}
+
+void ParticleSystem::MoveBy(Vector2 by) {
+  for (Particle& p : particles_) p.position += by;
 }
 
 void ParticleSystem::Advance(float scaledDt, float unscaledDt) {
@@ -317,10 +326,33 @@ void FollowCamera::LateUpdate() {
   transform()->SetPosition(here);
 }
 
+namespace {
+WorldOffset& TotalShift() {
+  static WorldOffset total;
+  return total;
+}
+}  // namespace
+
+void ShiftWorld(Vector2 by) {
+  for (Scene* scene : Engine::Get().loadedScenes())
+    for (const auto& object : scene->objects()) {
+      Transform* t = object->transform();
+      if (t->parent() || object->GetComponent<Canvas>()) continue;
+      t->SetPosition(t->position() + Vector3(by.x, by.y, 0));
+    }
+  for (TrailRenderer* trail : Trails()) trail->MoveBy(by);
+  for (ParticleSystem* system : Particles()) system->MoveBy(by);
+  TotalShift().x += by.x;
+  TotalShift().y += by.y;
+}
+
+WorldOffset WorldShifted() { return TotalShift(); }
+
 namespace detail {
 void ClearParticlesAndTrails() {
   Particles().clear();
   Trails().clear();
+  TotalShift() = {};  // the world as it began
 }
 // Phase 6: called by the effect system of engine/ui after the animators.
 void AdvanceParticlesAndTrails(float scaledDt, float unscaledDt) {

@@ -57,6 +57,7 @@ class TrailRenderer : public Renderer {
   struct Point { Vector2 position; float age; };
   const std::deque<Point>& points() const { return points_; }
   void Clear() { points_.clear(); }
+  void MoveBy(Vector2 by);  // the ribbon already laid, with the world (ShiftWorld)
 
   void Awake() override;
   void OnDisable() override;  // clears the ribbon
@@ -104,6 +105,7 @@ class ParticleSystem : public Renderer {
   void Stop();
   // Emits count more particles from the shape now (up to maxParticles alive).
   void Emit(int count);
+  void MoveBy(Vector2 by);  // the particles in flight, with the world (ShiftWorld)
 
   void Awake() override;
   void Start() override;
@@ -141,5 +143,20 @@ class FollowCamera : public Component {
  private:
   Ref<GameObject> target_;
 };
+
+// Moves the whole world by `by` and leaves the picture as it was: every root object that is
+// not a canvas (children and bodies go with them), the trails already laid and the
+// particles in flight. A run that travels without end calls it now and then to stay near
+// the origin: past 65,536 m a float's steps are coarser than the physics' contact
+// tolerance (5 mm), and a ball passes through the wall it lands on. `by` is best a whole
+// number of metres, which moves the positions near it exactly.
+void ShiftWorld(Vector2 by);
+// Everything ShiftWorld has moved the world by since the process began, in doubles: a
+// position minus this is where it would be had the world never moved (a scrolling pattern
+// reads it, so it does not jump when the world does).
+struct WorldOffset {
+  double x = 0, y = 0;
+};
+WorldOffset WorldShifted();
 
 }  // namespace engine

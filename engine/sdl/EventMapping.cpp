@@ -4,13 +4,14 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UI.h"
 
 namespace engine::sdl {
 
 void FocusPause::OnFocusLost() {
   if (paused_) return;
   paused_ = true;
-  savedTimeScale_ = Time::timeScale;
+  savedTimeScale_ = ResumeCount::Interrupt();  // a count under way was about to play on
   savedListenerPause_ = AudioListener::pause();
   Time::timeScale = 0.0f;
   AudioListener::SetPause(true);
@@ -19,7 +20,7 @@ void FocusPause::OnFocusLost() {
 void FocusPause::Resume() {
   if (!paused_) return;
   paused_ = false;
-  Time::timeScale = savedTimeScale_;
+  ResumeCount::Resume(savedTimeScale_);  // after a 3-2-1 where the scene has one
   AudioListener::SetPause(savedListenerPause_);
 }
 
@@ -83,7 +84,18 @@ std::optional<InputEvent> PointerRouter::Finger(Phase phase, int64_t fingerId, f
 
 std::optional<InputEvent> PointerRouter::Key(bool down, KeyCode key) {
   if (key == KeyCode::None) return std::nullopt;
-  if (pause_ && pause_->paused()) return std::nullopt;
+  if (auto s = std::find(swallowedKeys_.begin(), swallowedKeys_.end(), key); s != swallowedKeys_.end()) {
+    if (!down) swallowedKeys_.erase(s);
+    return std::nullopt;
+  }
+  if (pause_ && pause_->paused()) {
+    // Space or Enter resume as a tap does, and go no further, their release neither.
+    if (down && (key == KeyCode::Space || key == KeyCode::Return)) {
+      pause_->Resume();
+      swallowedKeys_.push_back(key);
+    }
+    return std::nullopt;
+  }
   InputEvent e;
   e.type = down ? InputEventType::KeyDown : InputEventType::KeyUp;
   e.key = key;

@@ -16,7 +16,8 @@ namespace engine::sdl {
 using engine::Letterbox;  // the pointer router maps through the drawing's fit
 
 // Freezes play and sound while the window is away, and gives them back only when the player
-// taps: a resume nobody asked for would let the ball run into a wall unseen.
+// taps or presses Space, Enter or a pad's button: a resume nobody asked for would let the
+// ball run into a wall unseen. Play goes on after the scene's short count (ResumeCount).
 class FocusPause {
  public:
   // Remembers the time scale and the listener's pause, then stops both. Twice is once.
@@ -46,7 +47,7 @@ class PointerRouter {
   std::optional<InputEvent> Mouse(Phase phase, float px, float py, const Letterbox& box);
   // Finger positions as touch devices report them: 0..1 across the window from the top-left.
   std::optional<InputEvent> Finger(Phase phase, int64_t fingerId, float x, float y, const Letterbox& box);
-  // Keys pass unless the pause holds.
+  // Keys pass unless the pause holds; Space or Enter end it and are swallowed, press and release.
   std::optional<InputEvent> Key(bool down, KeyCode key);
 
   int fingersDown() const { return static_cast<int>(fingers_.size()); }
@@ -63,6 +64,7 @@ class PointerRouter {
   std::vector<HeldFinger> fingers_;
   bool mouseHeld_ = false;
   bool mouseSwallowed_ = false;
+  std::vector<KeyCode> swallowedKeys_;  // keys that resumed play, until they are let go
 };
 
 }  // namespace engine::sdl

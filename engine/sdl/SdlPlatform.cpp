@@ -15,6 +15,7 @@
 #include "engine/ui/UI.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
+#include "engine/sdl/WindowFit.h"
 #include "engine/sdl/X11Window.h"
 #include "engine/ui/Fonts.h"
 
@@ -115,8 +116,26 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
       }
     }
   }
-  windowedWidth_ = std::max(w, kMinWidth);
-  windowedHeight_ = std::max(h, kMinHeight);
+#ifdef __EMSCRIPTEN__
+  const bool onDisplay = false;  // a page's canvas takes the size the page gives it
+#else
+  const bool onDisplay = options.keepToDisplay;
+#endif
+  if (onDisplay) {
+    // Kept within the display it opens on (the first, where it is centred).
+    std::optional<WindowSize> display;
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+      display = WindowSize{usable.w, usable.h};
+    const WindowSize readable{kReadableWidth, kReadableHeight};
+    const WindowSize fitted = FitWindow({w, h}, readable, display);
+    const WindowSize least = MinimumOn(readable, display);
+    w = fitted.width;
+    h = fitted.height;
+    minWidth_ = least.width;
+    minHeight_ = least.height;
+  }
+  windowedWidth_ = std::max(w, minWidth_);
+  windowedHeight_ = std::max(h, minHeight_);
   fullscreen_ = options.fullscreen;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -127,7 +146,7 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
     Shutdown();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+  SDL_SetWindowMinimumSize(window_, minWidth_, minHeight_);
   coverScreen_ = NoFullscreenManager(window_);
   if (coverScreen_ && fullscreen_) {
     // Nobody carried out the flag: the window covers the screen itself instead.
@@ -282,15 +301,16 @@ void SdlPlatform::Queue(const std::optional<InputEvent>& e) {
   if (e) Input::Queue(*e);
 }
 
+void SdlPlatform::LoseFocus() {
+  InputEvent lost;
+  lost.type = InputEventType::FocusLost;
+  Input::Queue(lost);
+  pause_.OnFocusLost();
+}
+
 void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST: {
-      InputEvent lost;
-      lost.type = InputEventType::FocusLost;
-      Input::Queue(lost);
-      pause_.OnFocusLost();
-      break;
-    }
+    case SDL_WINDOWEVENT_FOCUS_LOST: LoseFocus(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
       // Play waits for the player's tap; regaining focus alone does not resume it.
       InputEvent gained;
@@ -300,8 +320,8 @@ void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& e) {
     }
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
-        windowedWidth_ = std::max(e.data1, kMinWidth);
-        windowedHeight_ = std::max(e.data2, kMinHeight);
+        windowedWidth_ = std::max(e.data1, minWidth_);
+        windowedHeight_ = std::max(e.data2, minHeight_);
       }
       break;
     default: break;

@@ -26,6 +26,10 @@ class SdlPlatform : public Platform {
   // Without a remembered size the window opens at half the design resolution.
   static constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
   static constexpr int kMinWidth = 180, kMinHeight = 320;
+  // A player's window (PlatformOptions::keepToDisplay) is no smaller than this, unless the
+  // display is: a third of the design size, where the smallest labels (40 canvas units)
+  // are still 13 pixels tall.
+  static constexpr int kReadableWidth = 360, kReadableHeight = 640;
   // Frames are paced to this when the renderer cannot wait for the display (60 Hz).
   static constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 
@@ -48,6 +52,9 @@ class SdlPlatform : public Platform {
   std::string DescribeScreen() const;
 #endif
 
+  // The player is elsewhere (the window lost focus, the page went to the background):
+  // play and sound stop at once, and the game hears of it on its next frame.
+  void LoseFocus();
   void SetFullscreen(bool on) override;
   bool fullscreen() const { return fullscreen_; }
   bool audioOpen() const { return audioOpen_; }
@@ -87,6 +94,7 @@ class SdlPlatform : public Platform {
   bool paceFrames_ = false;
   double lastPresent_ = 0;  // NowSeconds of the last paced present
   int windowedWidth_ = kDefaultWidth, windowedHeight_ = kDefaultHeight;  // points
+  int minWidth_ = kMinWidth, minHeight_ = kMinHeight;                    // points
   Uint64 clockStart_ = 0;
   std::string noDisplay_;
 };

@@ -3,6 +3,7 @@
 // only the pacing differs from the desktop here.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,7 @@ void RunPageFrame(void* arg) {
   if (loop->frame()) return;
   emscripten_cancel_main_loop();
   pagePlatform = nullptr;
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
   std::unique_ptr<PageLoop> ended(loop);  // what the frames owned goes with it
   ended->done();
 }
@@ -57,6 +59,14 @@ std::string Quoted(const std::string& text) {
     }
   }
   return out + "\"";
+}
+
+// A page sent to the background (another tab or app, the phone locked) gets no frame to
+// notice it in: it pauses from the browser's own event, sound and all, as a window losing
+// focus does, and plays on at the player's tap.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* platform) {
+  if (e->hidden) static_cast<SdlPlatform*>(platform)->LoseFocus();
+  return EM_FALSE;
 }
 
 bool Shown(const Component* c) { return c->isActiveAndEnabled() && !detail::BlockedByCanvasGroup(c->gameObject()); }
@@ -108,6 +118,7 @@ std::string SdlPlatform::DescribeScreen() const {
 
 void SdlPlatform::RunFrames(std::function<bool()> frame, std::function<void()> done) {
   pagePlatform = this;
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityChange);
   // Frames per second 0: one frame per requestAnimationFrame, at the display's rate, and
   // none while the page is hidden. Control goes back to the browser at once.
   emscripten_set_main_loop_arg(RunPageFrame, new PageLoop{std::move(frame), std::move(done)}, 0, 0);

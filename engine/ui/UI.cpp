@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/render/Render.h"
 
 namespace engine {
@@ -117,6 +119,49 @@ void Button::Release(bool inside) {
   if (--holders_ > 0) return;  // still held by another finger or key
   Fire(onRelease);
   if (inside) Fire(onClick);
+}
+
+// ---------------------------------------------------------------------------------------
+// ResumeCount
+
+void ResumeCount::Resume(float timeScale) {
+  ResumeCount* count = Engine::Get().FindFirst<ResumeCount>();
+  if (!count || !count->isActiveAndEnabled() || timeScale <= 0) {
+    if (count) count->left_ = 0, count->Show();
+    Time::timeScale = timeScale;
+    return;
+  }
+  count->timeScale_ = timeScale;
+  count->left_ = from * secondsEach;
+  Time::timeScale = 0;
+  count->Show();
+}
+
+float ResumeCount::Interrupt() {
+  ResumeCount* count = Engine::Get().FindFirst<ResumeCount>();
+  if (!count || !count->counting()) return Time::timeScale;
+  count->left_ = 0;
+  count->Show();
+  return count->timeScale_;
+}
+
+void ResumeCount::Update() {
+  if (!counting()) return;
+  left_ -= Time::unscaledDeltaTime;
+  if (left_ > kAnimEpsilon) {  // frames of 1/60 s end the count on its last frame
+    Show();
+    return;
+  }
+  left_ = 0;
+  Show();
+  Time::timeScale = timeScale_;
+}
+
+void ResumeCount::Show() {
+  Text* text = label.get();
+  if (!text) return;
+  if (text->gameObject()->activeSelf() != counting()) text->gameObject()->SetActive(counting());
+  if (counting()) text->text = std::to_string(std::max(1, static_cast<int>(std::ceil(left_ / secondsEach - kAnimEpsilon))));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -132,15 +132,34 @@ class Button : public Component {
   int pressPointer_ = kNoPointer;
 };
 
-// A scene's settings of the keyboard and gamepad focus (one a scene at most): where the first
-// press lands, and an object of the scene's own shown over the focused button (an object
-// with a UIRect on a canvas drawn over the others, sized to the button plus ringMargin) in
-// place of the ring the renderer draws when a scene gives none.
+// A scene's settings of the keyboard and gamepad focus (one a scene at most): where the
+// first press lands. The renderer rings the focused button, on every screen alike.
 class FocusNavigation : public Component {
  public:
   Ref<Button> firstFocus;  // none, or out of reach: the top left button
-  Ref<GameObject> ring;
-  static constexpr float ringMargin = 14.0f;  // canvas units around the button
+};
+
+// A short count (3, 2, 1) between a pause and play, for a scene whose play should not go on
+// before the player sees it again (a play scene carries one): Resume holds the time scale at
+// 0 while the numbers show, in real time, and sets it after the last. Without a count in
+// the scene, or when play stays frozen anyway (a time scale of 0), Resume sets it at once.
+class ResumeCount : public Component {
+ public:
+  static constexpr int from = 3;
+  static constexpr float secondsEach = 0.7f;  // real time a number shows
+  Ref<Text> label;  // shows the number; its object is shown only while counting
+
+  static void Resume(float timeScale);
+  // Stops a count under way (a new pause) and gives the time scale it was going to set;
+  // without one, the time scale as it is.
+  static float Interrupt();
+  bool counting() const { return left_ > 0; }
+  void Update() override;
+
+ private:
+  void Show();
+  float left_ = 0;  // seconds of the count still to show
+  float timeScale_ = 1;
 };
 
 // A small state machine per layer, driven by bool parameters and triggers, whose states

@@ -181,12 +181,6 @@ void PressPointer(int id, Vector2 position) {
 
 // ---- The focus
 
-Vector2 ScreenSize(const Button* b) {
-  const auto* rect = b->GetComponent<UIRect>();
-  const Vector3 s = b->transform()->lossyScale();
-  return rect ? Vector2{rect->size.x * std::fabs(s.x), rect->size.y * std::fabs(s.y)} : Vector2{};
-}
-
 bool InReach(const Button* b) { return b->interactable && Reachable(b) && b->GetComponent<UIRect>(); }
 
 // Whether a widget lies over the whole canvas: a modal layer's shade, or a tap-anywhere
@@ -321,22 +315,6 @@ void KeepFocusInView() {
   h.focus = Ref<Button>(FirstFocus(candidates));
 }
 
-// Places the scene's ring over the focused button, or hides it.
-void PlaceFocusRing() {
-  auto* nav = FindFirst<FocusNavigation>();
-  GameObject* ring = nav ? nav->ring.get() : nullptr;
-  if (!ring) return;
-  Button* b = Button::focused();
-  const bool show = b != nullptr;
-  if (ring->activeSelf() != show) ring->SetActive(show);
-  if (!show) return;
-  ring->transform()->SetPosition(b->transform()->position());
-  if (auto* rect = ring->GetComponent<UIRect>()) {
-    const Vector2 s = ScreenSize(b);
-    rect->size = {s.x + 2 * FocusNavigation::ringMargin, s.y + 2 * FocusNavigation::ringMargin};
-  }
-}
-
 // ---- Keys
 
 void PressKey(KeyCode key) {
@@ -446,11 +424,8 @@ namespace engine::detail {
 
 void RegisterUiSystems(Engine& engine) {
   engine.AddSystem(Engine::Phase::Input, [](float) { DispatchInput(); });
-  // After the frame's updates, so a focus that went out of reach meanwhile shows no ring.
-  engine.AddSystem(Engine::Phase::Advance, [](float) {
-    KeepFocusInView();
-    PlaceFocusRing();
-  });
+  // After the frame's updates, so the frame shows the focus where it is now.
+  engine.AddSystem(Engine::Phase::Advance, [](float) { KeepFocusInView(); });
   engine.AddSystem(Engine::Phase::Reset, [](float) { H() = Holds{}; });
 }
 

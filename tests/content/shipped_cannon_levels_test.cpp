@@ -191,7 +191,7 @@ TEST_F(CannonRun, EndlessCannonPassesOneHundredFiftyContacts) {
   EXPECT_EQ(Game::colorMode, 4);
   EXPECT_EQ(TheLevel()->walls.size(), 8u);
   for (size_t i = 0; i < log->walls.size(); ++i) ASSERT_EQ(log->walls[i], shots[i].aimed) << "shot " << i;
-  std::printf("endless cannon: %zu contacts in %d frames, score %d, speed %.2f\n", log->walls.size(), frames,
+  std::printf("endless cannon: %zu contacts in %d frames, score %lld, speed %.2f\n", log->walls.size(), frames,
               Game::score, Ball::speed);
 }
 

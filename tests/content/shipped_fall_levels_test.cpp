@@ -154,7 +154,8 @@ TEST_F(PlayTest, EndlessFallKeepsScoringForSixtyThousandFrames) {
   StartPlay();
   auto* falling = engine::FindFirst<FallingBall>();
   ASSERT_NE(falling, nullptr);
-  int mostLive = 0, scoreAtWindow = 0, hitsAt60k = 0;
+  int mostLive = 0, hitsAt60k = 0;
+  long long scoreAtWindow = 0;
   float fastest = 0;
   for (int frame = 1; frame <= kFrames; ++frame) {
     Step();
@@ -173,7 +174,7 @@ TEST_F(PlayTest, EndlessFallKeepsScoringForSixtyThousandFrames) {
   EXPECT_TRUE(Game::started);
   EXPECT_EQ(Game::colorMode, 4);  // past the 100th contact: six colours, swapping
   EXPECT_LE(fastest, FallingBall::kMaxSpeed + 0.05f);  // the cap, and one step of gravity on top
-  std::printf("endless fall: %d contacts in %d frames, score %d, most live walls %d (cap now %d), fastest %.2f m/s\n",
+  std::printf("endless fall: %d contacts in %d frames, score %lld, most live walls %d (cap now %d), fastest %.2f m/s\n",
               hitsAt60k, kFrames, Game::score, mostLive, TheLevel()->maxNoOfWalls, fastest);
 }
 

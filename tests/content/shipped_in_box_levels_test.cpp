@@ -188,7 +188,7 @@ TEST_F(InBoxShippedTest, EndlessRunPassesOneHundredFiftyContactsAndKeepsScoring)
   ASSERT_NE(flights, nullptr);
   SetAutoPlay(true);
   StartPlay();
-  int lastScore = Game::score;
+  long long lastScore = Game::score;
   for (int frame = 1; frame <= kFrames; ++frame) {
     Step();
     ASSERT_FALSE(LoseShown() || ContinueOffered()) << "frame " << frame << ", " << flights->wallContacts << " contacts";
@@ -199,7 +199,7 @@ TEST_F(InBoxShippedTest, EndlessRunPassesOneHundredFiftyContactsAndKeepsScoring)
   }
   EXPECT_GE(flights->wallContacts, 150);
   EXPECT_EQ(TheLevel()->walls.size(), engine::FindAll<Wall>().size()) << "endless walls stay";
-  std::printf("endless in-box: %d wall contacts in %d frames, score %d, speed %.2f\n", flights->wallContacts, kFrames,
+  std::printf("endless in-box: %d wall contacts in %d frames, score %lld, speed %.2f\n", flights->wallContacts, kFrames,
               Game::score, Ball::speed);
 }
 

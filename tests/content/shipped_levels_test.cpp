@@ -37,7 +37,7 @@ TEST_P(ShippedJumpLevel, AutoPlayWinsWithEveryArcLandingOnItsTarget) {
         << recorder->hops[i].landedName;
   std::string seq;
   for (auto& c : recorder->contacts) seq += c.substr(5) + " ";
-  std::printf("scene %d: won in %d frames, %zu contacts, score %d: %s\n", scene, frames, recorder->contacts.size(),
+  std::printf("scene %d: won in %d frames, %zu contacts, score %lld: %s\n", scene, frames, recorder->contacts.size(),
               Game::score, seq.c_str());
 }
 
@@ -159,7 +159,7 @@ TEST_F(PlayTest, EndlessJumpRunsPastOneHundredTwentyContacts) {
   size_t landed = 0;
   for (const auto& hop : recorder->hops) landed += hop.landedOnTarget;
   EXPECT_EQ(landed, recorder->hops.size());
-  std::printf("endless jump: %zu contacts in %d frames, score %d, speed %.2f\n", recorder->contacts.size(), frames,
+  std::printf("endless jump: %zu contacts in %d frames, score %lld, speed %.2f\n", recorder->contacts.size(), frames,
               Game::score, Ball::speed);
 }
 

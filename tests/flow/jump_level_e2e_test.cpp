@@ -51,7 +51,7 @@ TEST_F(JumpLevelRunTest, LoseContinueWinMultiplyAndReturnThroughAnInterstitial) 
     won = o.rfind("won", 0) == 0;
   }
   ASSERT_TRUE(won) << Outcome();
-  const int score = Game::score;
+  const long long score = Game::score;
   EXPECT_GT(score, 0);
 
   // The tally counts to the end while play stays frozen.

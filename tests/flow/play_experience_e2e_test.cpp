@@ -13,6 +13,7 @@
 #include "engine/render/Render.h"
 #include "flow/MixHint.h"
 #include "flow/PauseMenu.h"
+#include "flow/inGameSlider.h"
 #include "flow/scene_fixture.h"
 #include "menus/LevelButton.h"
 #include "playfield/Ball.h"
@@ -20,6 +21,7 @@
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace flow_test {
 namespace {
@@ -157,6 +159,64 @@ TEST_F(PlayExperienceTest, AMouseOnlyPlayerMixesEveryColourAndWinsInSixColours) 
   for (int code : {3, 4, 5, 6}) EXPECT_TRUE(made.count(code)) << "made colour " << code;
   EXPECT_FALSE(taught.empty());
   for (int c : taught) EXPECT_EQ(std::count(taught.begin(), taught.end(), c), 1) << "taught twice: " << c;
+}
+
+// While "Tap to start" waits, the first press of a colour button, a mouse click through the
+// prompt or its key, both starts the run and colours the ball; the button is let go with
+// the press, back at its size.
+TEST_F(PlayExperienceTest, AColourPressDuringTapToStartStartsTheRunAndColoursTheBall) {
+  if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  struct Case {
+    const char* way;
+    int code;
+    bool byKey;
+  };
+  for (const Case c : {Case{"a click", 1, false}, Case{"its key", 0, true}}) {
+    SCOPED_TRACE(c.way);
+    Load(kLevel1);
+    ASSERT_TRUE(TapToStartShown());
+    ColorButton* button = nullptr;
+    for (ColorButton* b : engine::FindAll<ColorButton>())
+      if (b->code() == c.code) button = b;
+    ASSERT_NE(button, nullptr);
+    const engine::Vector3 size = button->transform()->localScale();
+    if (c.byKey) {
+      const std::string key = engine::KeyName(button->GetComponent<engine::Button>()->keys.front());
+      Play("1 key down " + key + "\n2 key up " + key + "\n");
+    } else {
+      ClickColour(c.code);
+    }
+    EXPECT_FALSE(TapToStartShown());
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_EQ(TheBall()->code(), c.code);
+    EXPECT_FALSE(button->GetComponent<engine::Button>()->isHeld());
+    EXPECT_EQ(button->transform()->localScale(), size);
+  }
+}
+
+// A fall level's bar counts breaks (a wall destroyed or a frame broken), not the bounces
+// that score: a wide wall's first bounce scores and only frames it. The caption under the bar
+// says what it counts, and keeps count as the run goes; a jump level's bar needs none.
+TEST_F(PlayExperienceTest, AFallLevelsBarSaysWhatItCounts) {
+  if (!content::HasPlayScene(SceneIndex::firstLevel + 36)) GTEST_SKIP() << "level 37 has no data yet";
+  sceneOptions.autoplay = true;
+  sceneOptions.autostart = true;
+  engine::SceneManager::ClearRegistry();
+  content::RegisterScenes(sceneOptions);
+  auto caption = [] { return Find("Progress caption")->GetComponent<engine::Text>()->text; };
+
+  Load(SceneIndex::firstLevel + 36);  // level 37, in fall mode
+  const int all = TheLevel()->noOfHits;
+  ASSERT_GT(all, 1);
+  EXPECT_EQ(caption(), std::to_string(all) + " walls or frames to break");
+  ASSERT_TRUE(StepUntil([&] { return TheLevel()->noOfHits < all; }, 60 * 30)) << "the autoplayer breaks something";
+  Step();
+  EXPECT_EQ(caption(), inGameSlider::Caption(TheLevel()->noOfHits));
+  EXPECT_EQ(inGameSlider::Caption(1), "1 wall or frame to break");
+  EXPECT_EQ(inGameSlider::Caption(0), "") << "nothing left: the win says the rest";
+
+  Load(SceneIndex::firstLevel);
+  EXPECT_EQ(caption(), "");
 }
 
 // The hint keeps which walls have a mix to teach; a wall whose colour turns into an

@@ -320,6 +320,14 @@ TEST_F(ResultPanelTest, LabelsGroupThousands) {
   label->gameObject()->AddComponent<HighestScore>()->gameMode = 3;
   Step();
   EXPECT_EQ(label->text, "Highest Score: 4,321");
+
+  Game::highestScore[3] = 3000000000LL;  // an endless record past the largest int
+  auto* big = engine::CreateGameObject("Big best")->AddComponent<engine::Text>();
+  big->gameObject()->AddComponent<HighestScore>()->gameMode = 3;
+  Game::score = 3000000005LL;
+  Step();
+  EXPECT_EQ(big->text, "Highest Score: 3,000,000,000");
+  EXPECT_EQ(Find("Score")->GetComponent<engine::Text>()->text, "3,000,000,005");
 }
 
 TEST(NumberFormatTest, N0GroupsInThreesAndRoundsRealValues) {

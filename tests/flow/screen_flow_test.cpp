@@ -123,14 +123,64 @@ TEST_F(ScreenFlowTest, PauseMenuFreezesPlayAndResumesWhereItWasOpened) {
   PressBack();  // the back key closes it again
   Step();
   EXPECT_FALSE(menu->isOpen());
-  EXPECT_EQ(Time::timeScale, 1.0f);
   EXPECT_FALSE(PlayMusic()->isPaused());
   EXPECT_FALSE(TapToStartShown());
+  ASSERT_TRUE(StepUntil([] { return Time::timeScale == 1.0f; }, 60 * 3)) << "play goes on after the count";
 
   Game::started = false;  // a loss is being judged: no pause over the continue offer
   content::Tap(FindButton("Pause"));
   EXPECT_FALSE(menu->isOpen());
   EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+// Resume from the pause menu goes on after a 3-2-1 in real time, with play frozen while it
+// shows; a pause during the count counts again from 3 at its Resume, and still ends at the
+// speed play had. Where the start prompt waits, there is nothing to count.
+TEST_F(ScreenFlowTest, ResumeCountsThreeTwoOneWithPlayFrozen) {
+  Load(kLevel1);
+  Game::started = true;
+  auto* menu = engine::FindFirst<PauseMenu>();
+  engine::GameObject* count = Find("Count");
+  ASSERT_NE(count, nullptr);
+  PressBack();
+  content::Tap(FindButton("Resume"));
+  EXPECT_FALSE(count->activeSelf()) << "the prompt waits: no count";
+  EXPECT_EQ(Time::timeScale, 0.0f);
+
+  TapToStart();
+  Time::timeScale = 0.5f;  // whatever speed play runs at
+  auto resumeAndRead = [&] {
+    std::vector<std::string> shown;
+    for (int f = 0; f < 60 * 5 && Time::timeScale == 0.0f; ++f) {
+      if (count->activeSelf()) {
+        const std::string n = count->GetComponent<engine::Text>()->text;
+        if (shown.empty() || shown.back() != n) shown.push_back(n);
+      }
+      Step();
+    }
+    return shown;
+  };
+  PressBack();
+  ASSERT_TRUE(menu->isOpen());
+  content::Tap(FindButton("Resume"));
+  const float countStart = Time::unscaledTime;
+  EXPECT_EQ(resumeAndRead(), (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_NEAR(Time::unscaledTime - countStart, 3 * engine::ResumeCount::secondsEach, 2.0f / 60);
+  EXPECT_EQ(Time::timeScale, 0.5f);
+  EXPECT_FALSE(count->activeSelf());
+
+  PressBack();
+  content::Tap(FindButton("Resume"));
+  Step(20);
+  ASSERT_TRUE(count->activeSelf());
+  PressBack();  // paused again during the count
+  EXPECT_TRUE(menu->isOpen());
+  EXPECT_FALSE(count->activeSelf());
+  Step(200);
+  EXPECT_EQ(Time::timeScale, 0.0f) << "the stopped count sets nothing";
+  content::Tap(FindButton("Resume"));
+  EXPECT_EQ(resumeAndRead(), (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_EQ(Time::timeScale, 0.5f);
 }
 
 // Leaving from the pause menu drops the run: no coins, no stars, no record; Restart loads

@@ -73,6 +73,26 @@ TEST(LevelCheck, EveryShippedLevelPasses) {
   EXPECT_GE(files, 4 + 48);
 }
 
+// A level of many walls, as the file cap allows some 60,000 of: its check looks near each
+// wall, not at every other (the game loads such a level in a fraction of a second; the
+// checker once took the square of the walls, 10 s for 8,000). bench/level_check.sh times it.
+TEST(LevelCheck, ALevelOfManyWallsIsCheckedNearEachWall) {
+  constexpr int kWalls = 60000, kColumns = 240;
+  nlohmann::json walls = nlohmann::json::array();
+  for (int i = 0; i < kWalls; ++i) walls.push_back({{"position", {1.6 * (i % kColumns), 1.0 * (i / kColumns)}}});
+  // Two walls set on each other, far apart in the file and on the field.
+  walls[17]["position"] = walls[kWalls - 5]["position"];
+  const nlohmann::json level = {{"gameMode", 1}, {"ball", {{"position", {-3, -3}}}}, {"outerFrame", nullptr}, {"walls", walls}};
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("huebound-many-walls-" + std::to_string(getpid()) + ".json");
+  std::ofstream(file) << level.dump();
+  ASSERT_LT(std::filesystem::file_size(file), content::kMaxLevelFileBytes);
+  const std::string name = file.filename().string();
+  EXPECT_EQ(content::CheckLevelFile(file.string()),
+            (std::vector<std::string>{name + ": walls[17]: overlaps walls[" + std::to_string(kWalls - 5) + "]"}));
+  std::filesystem::remove(file);
+}
+
 // One shipped file with one field set to a value the game could not play, written under the
 // shipped file's name (the level number is part of what its speed means).
 struct Unplayable {
@@ -125,6 +145,11 @@ TEST_F(UnplayableValues, AreRefusedByTheCheckerAndTheGameAlikeNamingTheFileAndFi
        "fall.wallTemplates: a fall level that places no walls needs at least one wall template"},
       {"endless-fall.json", "/fall/wallTemplates", "[]",
        "fall.wallTemplates: a fall level that places no walls needs at least one wall template"},
+      // The scene the file's name gives it plays it.
+      {"level-01.json", "/isEndless", "true",
+       "isEndless: expected false: a numbered level is passed by winning it, and an endless run is never won"},
+      {"endless-inbox.json", "/isEndless", "false", "isEndless: expected true in the file of an endless run"},
+      {"endless-jump.json", "/gameMode", "2", "gameMode: expected 1 (jump) in the file of the endless jump run"},
       // What was refused before stays refused, with the same lines.
       {"level-40.json", "/noOfHits", "0", "noOfHits: a fall level needs a positive number of hits"},
       {"level-25.json", "/cannon/muzzle", "0", "cannon.muzzle: must lie beyond the seat, so the barrel has a direction"},

@@ -108,6 +108,20 @@ TEST_F(ClickThroughTest, ShownCardsPanelsAndDialogsTakeTheTapsMeantForWhatTheyCo
          EXPECT_EQ(Game::currentLevel(), 0);
          EXPECT_FALSE(HintShown());
        }},
+      {"the level select's stars card, over level 1",
+       [&] {
+         Load(SceneIndex::normalSelect);
+         TapAt(Find("Title"));  // closes the first visit's hint
+         TapAt(Find("Stars help"));
+       },
+       [] { return Shown("Stars card"); },
+       [] { return Tile(1)->GetComponent<engine::Button>(); },
+       [&] {
+         Step(10);
+         EXPECT_EQ(Active(), SceneIndex::normalSelect);
+         EXPECT_EQ(Game::currentLevel(), 0);
+         EXPECT_FALSE(Shown("Stars card")) << "the tap closed the card";
+       }},
       {"home's Quit? card, over Play levels",
        [&] { Load(SceneIndex::home); Key(engine::KeyCode::Escape); },
        [] { return Shown("Quit card"); },

@@ -261,8 +261,8 @@ TEST_F(MenuTest, StopsOfTheSelectorChooseAModeAndRecolourTheGrid) {
   EXPECT_EQ(PlayableShown(), std::vector<int>{1});
 }
 
-// The stars and the colour modes are explained: the first-visit hint says how stars are
-// won and points to the "?", which opens a card with a row of stars for each mode. The
+// The stars and the colour modes are explained: the first-visit hint says more colours
+// earn more stars and points to the "?", which opens a card with a row of stars for each mode. The
 // tap that closes the card reaches nothing beneath it.
 TEST_F(MenuTest, FirstVisitHintAndTheQuestionMarkExplainTheStars) {
   Load(SceneIndex::normalSelect);
@@ -271,7 +271,7 @@ TEST_F(MenuTest, FirstVisitHintAndTheQuestionMarkExplainTheStars) {
   std::string hint;
   for (int i = 1; engine::GameObject* line = Find("Hint line " + std::to_string(i)); ++i)
     hint += line->GetComponent<engine::Text>()->text + "\n";
-  EXPECT_NE(hint.find("Win a level in 3, 4 and 6 colours for its stars"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("More colours, more stars: see the ? above."), std::string::npos) << hint;
   Load(SceneIndex::home);
   Load(SceneIndex::normalSelect);
 
@@ -293,6 +293,22 @@ TEST_F(MenuTest, FirstVisitHintAndTheQuestionMarkExplainTheStars) {
   EXPECT_FALSE(cardShown());
   Step(5);
   EXPECT_EQ(Active(), SceneIndex::normalSelect);
+}
+
+// Each page says what it holds: the game mode its twelve levels share, or that they mix.
+TEST_F(MenuTest, EachPageNamesTheModeItHolds) {
+  for (int n : {1, 13, 25, 37, 49})
+    if (!content::HasPlayScene(n + Game::startNoramlSceneNo)) GTEST_SKIP() << "level " << n << " has no data yet";
+  Load(SceneIndex::normalSelect);
+  auto caption = [] { return Find("Page mode")->GetComponent<engine::Text>()->text; };
+  std::vector<std::string> pages;
+  for (int page = 1; page <= 7; ++page) {
+    Step();
+    pages.push_back(caption());
+    Switch(true)->NextBackButton();
+  }
+  EXPECT_EQ(pages, (std::vector<std::string>{"Jump", "In the box", "Cannon", "Fall", "Mixed modes", "Mixed modes",
+                                             "Mixed modes"}));
 }
 
 }  // namespace

@@ -76,31 +76,50 @@ TEST_F(MenuTest, EachFirstVisitHintPlaysOnceEvenAcrossARestart) {
   EXPECT_FALSE(SaveStore::Load("saveFirstTimeEndless", true));
 }
 
-TEST_F(MenuTest, HintExplainsHoldingAndMixingTheColourButtons) {
-  Load(SceneIndex::normalSelect);
-  std::string all;
-  for (int i = 1; engine::GameObject* line = Find("Hint line " + std::to_string(i)); ++i)
-    all += line->GetComponent<engine::Text>()->text + "\n";
-  EXPECT_NE(all.find("Hold a colour button"), std::string::npos) << all;
-  EXPECT_NE(all.find("two or three"), std::string::npos) << all;
-  EXPECT_NE(all.find("J red, K yellow, L blue"), std::string::npos) << all;
-}
-
-// The hint tells the way of mixing the player has: in turn for a lone mouse on a desktop or
-// for everyone, together otherwise.
-TEST_F(MenuTest, HintTellsTheWayOfMixingInUse) {
+// The first-visit hints tell the game as it plays: a pressed colour stays when the button
+// is let go (nothing says "hold a colour button"), mixing is taught only where walls of
+// mixed colours come (never for three colours, where a second press replaces the first),
+// and in the way of mixing in use: in turn for a lone mouse on a desktop or for every
+// press, held together otherwise.
+TEST_F(MenuTest, HintsDescribeTheMixingAndTheColourModeInUse) {
   using Use = PlayerSettings::TapMixing;
+  const bool desktop = engine::Application::isDesktop();
   struct Case {
+    int scene, colourMode;
     Use use;
-    const char* says;
+    const char* mixLine;  // "" for none
+  };
+  const Case cases[] = {
+      {SceneIndex::normalSelect, 1, Use::mouse, ""},
+      {SceneIndex::normalSelect, 1, Use::always, ""},
+      {SceneIndex::normalSelect, 2, Use::mouse, desktop ? "To mix colours, click two in turn:" : "To mix colours, hold two at once:"},
+      {SceneIndex::normalSelect, 3, Use::off, "To mix colours, hold two at once:"},
+      {SceneIndex::endlessSelect, 1, Use::always, "Later, mix colours: press two in turn:"},
+      {SceneIndex::endlessSelect, 1, Use::mouse, desktop ? "Later, mix colours: click two in turn:" : "Later, mix colours: hold two at once:"},
   };
   const PlayerSettings before = PlayerSettings::Current();
-  for (const Case c : {Case{Use::always, "Press two or three in turn"}, Case{Use::off, "Hold two or three at once"},
-                       Case{Use::mouse, engine::Application::isDesktop() ? "Click two or three in turn"
-                                                                         : "Hold two or three at once"}}) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scene) + " in " + std::to_string(c.colourMode));
     PlayerSettings::Current().tapMixing = c.use;
-    Load(SceneIndex::endlessSelect);
-    EXPECT_EQ(Find("Hint line 4")->GetComponent<engine::Text>()->text.rfind(c.says, 0), 0u) << c.says;
+    Load(SceneIndex::home);
+    Game::sliderColorMode(c.colourMode);
+    Load(c.scene);
+    std::string all;
+    for (int i = 1; engine::GameObject* line = Find("Hint line " + std::to_string(i)); ++i)
+      all += line->GetComponent<engine::Text>()->text + "\n";
+    EXPECT_NE(all.find("Press a colour button to colour the ball;\nit keeps the colour when you let go."), std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("Hold a colour"), std::string::npos) << all;
+    if (*c.mixLine) {
+      EXPECT_NE(all.find(c.mixLine), std::string::npos) << all;
+    } else {
+      EXPECT_EQ(all.find("mix"), std::string::npos) << all;
+    }
+    EXPECT_EQ(all.find("red + blue = purple") != std::string::npos, *c.mixLine != 0) << all;
+    EXPECT_EQ(all.find("orange") != std::string::npos, *c.mixLine && c.colourMode != 2) << all;
+    if (desktop) {
+      EXPECT_NE(all.find("J red, K yellow, L blue"), std::string::npos) << all;
+    }
   }
   PlayerSettings::Current() = before;
 }
@@ -176,6 +195,30 @@ TEST_F(MenuTest, LoaderBarIsFullFromNineTenthsUntilHomeIsShown) {
   EXPECT_EQ(Active(), SceneIndex::home);
 }
 
+// However quick the load (a warm start's work is done in a frame), the opening shows for a
+// moment, whole, then fades out, and only then does home replace it: no flicker.
+TEST_F(MenuTest, OpeningShowsForAMomentAndFadesOutBeforeHome) {
+  engine::SceneManager::LoadScene(SceneIndex::opening);
+  Step();
+  engine::SceneManager::RunAllLoadTasks();
+  auto* loader = engine::FindFirst<LevelLoader>();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_TRUE(loader->fade);
+  std::vector<float> alphas;  // the opening's, frame by frame, while it is up
+  while (Active() == SceneIndex::opening && alphas.size() < 600) {
+    alphas.push_back(loader->fade->alpha);
+    Step();
+  }
+  ASSERT_EQ(Active(), SceneIndex::home);
+  const size_t whole = static_cast<size_t>(LevelLoader::shownSeconds * 60);
+  const size_t fading = static_cast<size_t>(LevelLoader::fadeSeconds * 60);
+  ASSERT_GE(alphas.size(), whole + fading);
+  EXPECT_LE(alphas.size(), whole + fading + 3) << "and no longer than that";
+  for (size_t f = 0; f < whole; ++f) EXPECT_EQ(alphas[f], 1.0f) << "frame " << f;
+  for (size_t f = whole; f + 1 < alphas.size(); ++f) EXPECT_LE(alphas[f + 1], alphas[f]) << "frame " << f;
+  EXPECT_LT(alphas.back(), 0.1f) << "faded out before home";
+}
+
 // A declined continue leaves time frozen and the return through the ad step does not
 // change it; with no ad service to thaw it the menu must still run.
 TEST_F(MenuTest, MenusRunInRealTimeAfterAFrozenPlaySceneWithoutAds) {
@@ -209,11 +252,10 @@ TEST_F(MenuTest, ArrowKeysMoveTheFocusAndEnterPressesIt) {
   Step(5);
   MenuNavigation* nav = engine::FindFirst<MenuNavigation>();
   ASSERT_NE(nav, nullptr);
-  EXPECT_FALSE(Find("Focus ring")->activeSelf()) << "no focus shown before a key";
+  EXPECT_EQ(nav->focused(), nullptr) << "no focus shown before a key";
   Key(engine::KeyCode::Down);
   ASSERT_NE(nav->focused(), nullptr);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Play levels");
-  EXPECT_TRUE(Find("Focus ring")->activeSelf());
   Key(engine::KeyCode::Down);
   EXPECT_EQ(nav->focused()->gameObject()->name, "Endless");
   Key(engine::KeyCode::Up);

@@ -9,6 +9,7 @@
 #include "app/DesktopSettings.h"
 #include "content/Assets.h"
 #include "content/scenes/Common.h"
+#include "content/scenes/MenuParts.h"
 #include "engine/render/Render.h"
 #include "flow/PauseMenu.h"
 #include "flow/scene_fixture.h"
@@ -233,7 +234,7 @@ TEST_F(SettingsPanelTest, SettingsFromThePauseMenuApplyToTheRunItGoesBackTo) {
 
   content::Tap(FindButton("Resume"));
   EXPECT_FALSE(menu->isOpen());
-  EXPECT_EQ(engine::Time::timeScale, 1.0f);
+  EXPECT_TRUE(StepUntil([] { return engine::Time::timeScale == 1.0f; }, 60 * 3)) << "play goes on after the count";
   EXPECT_EQ(ball->code(), codeBefore);
   Press(KeyCode::J);
   EXPECT_EQ(ball->code(), codeBefore) << "the old red key is free";
@@ -321,6 +322,54 @@ TEST_F(SettingsPanelTest, KeysAndTheDpadWalkOnlyTheOpenPanel) {
   Press(KeyCode::Escape);
   ASSERT_FALSE(panel->isOpen());
   EXPECT_EQ(engine::Button::focused(), FindButton("Play levels")) << "the focus stays in view, on home's own first";
+}
+
+// "How to play" can be read again at any time from the settings, of home and of the pause
+// menu alike: the controls as the settings tell them now, on a card over the panel that the
+// back key or "Got it" takes away, back to the panel, and that keeps the focus to itself.
+TEST_F(SettingsPanelTest, HowToPlayCanBeReadAgainFromTheSettings) {
+  auto lines = [] {
+    std::vector<std::string> out;
+    for (int i = 1; i <= 8; ++i)
+      if (engine::GameObject* line = Find("How to play line " + std::to_string(i)))
+        if (line->activeInHierarchy() && !line->GetComponent<engine::Text>()->text.empty())
+          out.push_back(line->GetComponent<engine::Text>()->text);
+    return out;
+  };
+  SettingsPanel* panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->howToPlayShown());
+  content::Tap(FindButton("How to play"));
+  Step();
+  ASSERT_TRUE(panel->howToPlayShown());
+  EXPECT_EQ(lines(), content::HowToPlayLines());
+  EXPECT_NE(std::find(lines().begin(), lines().end(), "Touch only walls of the ball's colour."), lines().end());
+  Press(KeyCode::Down);
+  EXPECT_EQ(engine::Button::focused(), FindButton("Got it")) << "the rows beneath are out of reach";
+  Press(KeyCode::Escape);
+  EXPECT_FALSE(panel->howToPlayShown());
+  EXPECT_TRUE(panel->isOpen()) << "the back key took the card away, not the panel";
+
+  // Told afresh as the settings now make it.
+  PlayerSettings::Current().tapMixing = PlayerSettings::TapMixing::always;
+  content::Tap(FindButton("How to play"));
+  Step();
+  EXPECT_NE(std::find(lines().begin(), lines().end(), "Press two or three in turn to mix them:"), lines().end());
+  content::Tap(FindButton("Got it"));
+  Step();
+  EXPECT_FALSE(panel->howToPlayShown());
+  EXPECT_TRUE(panel->isOpen());
+
+  Load(flow_test::kLevel1);  // the pause menu's settings
+  auto* pause = engine::FindFirst<PauseMenu>();
+  ASSERT_NE(pause, nullptr);
+  content::Tap(FindButton("Pause"));
+  content::Tap(FindButton("Settings"));
+  Step();
+  content::Tap(FindButton("How to play"));
+  Step();
+  EXPECT_TRUE(engine::FindFirst<SettingsPanel>()->howToPlayShown());
+  EXPECT_FALSE(lines().empty());
 }
 
 TEST_F(SettingsPanelTest, BackKeyClosesThePanelAndOnlyThenLeavesHome) {

@@ -213,6 +213,31 @@ TEST_F(StoreTest, PriceEqualToTheBalanceBuysTheFaceSavedBeforeItShows) {
   EXPECT_FALSE(LockShown(ButtonOf(5)));
 }
 
+// The buy panel covers the page, the face on sale with it: the panel shows that face, on a
+// ball above the price, and another face pressed next is shown in its place.
+TEST_F(StoreTest, BuyPanelShowsTheFaceBeingBought) {
+  OpenStore();
+  Game::coins(content::art::FacePrice(8));
+  auto facesOnSale = [] {
+    std::vector<std::string> out;
+    engine::GameObject* ball = Find("Face on sale");
+    if (!ball || !ball->activeInHierarchy()) return out;
+    for (engine::Transform* child : ball->transform()->children())
+      if (child->gameObject()->alive() && !child->gameObject()->pendingDestroy()) out.push_back(child->gameObject()->name);
+    return out;
+  };
+  for (int face : {4, 8}) {
+    SCOPED_TRACE(face);
+    TapAt(ButtonOf(face));
+    Step(20);  // the panel is in
+    ASSERT_TRUE(BuyPanel()->activeSelf());
+    EXPECT_THAT(facesOnSale(), ElementsAre("Face " + std::to_string(face)));
+    EXPECT_EQ(Text("Price"), Money(content::art::FacePrice(face)));
+    TapAt(Find("Cancel"));
+    Step(20);
+  }
+}
+
 TEST_F(StoreTest, ASecondConfirmOrOneWhileThePanelLeavesChargesNothing) {
   const int price = content::art::FacePrice(2), next = content::art::FacePrice(3);
   Game::coins(price + next + 1);

@@ -320,6 +320,7 @@ TEST_F(CannonTest, WrongHitStaysThenTheContinueReturnsTheBallWithTheWallUnchange
   InFlightAt(wall, wrong);
   const Vector2 where = BallAt();
   Projectile()->OnCollisionEnter2D(ContactWith(wall->gameObject()));
+  ThroughLossCue();
   EXPECT_TRUE(ContinueOffered());
   EXPECT_EQ(BallAt(), where);
   EXPECT_TRUE(TheCannon()->isShot) << "the cannon waits";

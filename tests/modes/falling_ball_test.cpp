@@ -279,6 +279,7 @@ TEST_F(PlayTest, AFallContinueClearsTheWrongWallAndTheNextGoodContactWins) {
   Wall* wrong = PlacedWall(0);
   TheBall()->code(OtherCode(wrong));
   Hit(wrong);
+  ThroughLossCue();
   EXPECT_TRUE(ContinueOffered());
   Ui()->DeActiveContinueScreenYes();
   EXPECT_TRUE(Game::started);

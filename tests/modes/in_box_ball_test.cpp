@@ -48,9 +48,11 @@ class InBoxTest : public PlayTest {
     TheBall()->code(wall->code());
     InBox()->OnCollisionEnter2D(ContactWith(wall->gameObject()));
   }
-  static void HitWrongly(Wall* wall) {
+  // A wrong contact, and the loss cue that follows it.
+  void HitWrongly(Wall* wall) {
     TheBall()->code(wall->code() == 0 ? 1 : 0);
     InBox()->OnCollisionEnter2D(ContactWith(wall->gameObject()));
+    ThroughLossCue();
   }
 };
 
@@ -279,7 +281,7 @@ TEST_F(InBoxTest, FirstWrongContactOffersTheContinueAndAcceptingWearsTheWallDown
   EXPECT_EQ(InBox()->hits, hits + 1);
   EXPECT_GT(Body()->velocity().y, 0.0f) << "relaunched at the top wall";
 
-  // The second wrong contact ends the run at once.
+  // The second wrong contact ends the run without an offer.
   HitWrongly(WallNamed("Wall 1"));
   EXPECT_TRUE(LoseShown());
   EXPECT_EQ(Level::levelCoins, 0);

@@ -550,6 +550,7 @@ TEST_F(PlayTest, EndlessProgressionFollowsEveryContactAfterItsRelaunch) {
   Wall* wrong = WallNamed("Wall 1");
   TheBall()->code(wrong->code() == 0 ? 1 : 0);
   j->OnCollisionEnter2D(ContactWith(wrong->gameObject()));
+  ThroughLossCue();
   EXPECT_TRUE(ContinueOffered());
   EXPECT_EQ(Game::colorMode, 3);
   EXPECT_EQ(Game::scoreIncrement, (40 / 2) * 2 + 5);
@@ -583,6 +584,37 @@ TEST_F(PlayTest, CameraLetsGoOfABallFarFromItsTarget) {
   TheBall()->transform()->SetPosition(aim + Vector3(30, 41, 0));  // 50.8 away
   Step();
   EXPECT_EQ(Follow()->Follow(), nullptr);
+}
+
+// The endless column spreads with every contact until hops start more than 50 m from their
+// target: there the camera keeps the ball on its way, and lets go of one that has missed,
+// falling past its target.
+TEST_F(PlayTest, EndlessCameraKeepsALongHopAndLetsGoOfAMiss) {
+  struct Case {
+    const char* what;
+    Vector3 fromAim;
+    float vy;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"launched from 60 m below and beside", Vector3(-40, -45, 0), 40, true},
+      {"coming down onto it from 60 m above", Vector3(-40, 45, 0), -20, true},
+      {"fallen 60 m past it", Vector3(-40, -45, 0), -20, false},
+      {"rising back 60 m below it", Vector3(-40, -45, 0), 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadJson(5, JumpLevel(kEndless));
+    StartPlay();
+    Step();
+    Wall* target = TheLevel()->walls[TheLevel()->wallSelect].get();
+    auto* body = TheBall()->GetComponent<engine::Rigidbody2D>();
+    body->SetGravityScale(0);
+    body->SetVelocity({0, c.vy});
+    TheBall()->transform()->SetPosition(target->aimPoint()->position() + c.fromAim);
+    Step();
+    EXPECT_EQ(Follow()->Follow() != nullptr, c.followed);
+  }
 }
 
 TEST_F(PlayTest, OuterFrameReaimsTheBallAndTheCameraFollowsAgain) {

@@ -23,6 +23,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "flow/InGameCanvas.h"
+#include "flow/LossCue.h"
 #include "flow/UiManager.h"
 #include "modes/JumpingBall.h"
 #include "playfield/Ball.h"
@@ -112,6 +113,14 @@ class PlayTest : public testing_support::HeadlessGame {
 
   // What the tap-to-start control does.
   void StartPlay() { engine::Time::timeScale = 1; }
+  // A wrong contact shows the ball's and the wall's colours for a moment before the offer
+  // or the lose screen: the frames of that cue.
+  void ThroughLossCue() {
+    StepUntil([] {
+      auto* cue = engine::FindFirst<LossCue>();
+      return !cue || !cue->showing();
+    }, 120);
+  }
   void SetAutoPlay(bool on) {
     if (Game* g = engine::FindFirst<Game>()) g->autoPlay = on;
   }
@@ -140,8 +149,11 @@ class PlayTest : public testing_support::HeadlessGame {
   static engine::Button* ButtonOf(ColorButton* b) { return b->GetComponent<engine::Button>(); }
   static bool WinShown() { return Ui() && Ui()->inGameScreens.size() > 0 && Ui()->inGameScreens[0] && Ui()->inGameScreens[0]->activeSelf(); }
   static bool LoseShown() { return Ui() && Ui()->inGameScreens.size() > 2 && Ui()->inGameScreens[2] && Ui()->inGameScreens[2]->activeSelf(); }
-  // The continue offer froze play with the run not started.
-  static bool ContinueOffered() { return Canvas() && !Game::started && engine::Time::timeScale == 0 && !LoseShown() && !WinShown(); }
+  // The continue offer is up (after the loss cue) and froze play with the run not started.
+  static bool ContinueOffered() {
+    return Canvas() && Canvas()->animator && Canvas()->animator->GetBool("continueIn") && !Game::started &&
+           engine::Time::timeScale == 0 && !LoseShown() && !WinShown();
+  }
 
   HopRecorder* recorder = nullptr;
 };

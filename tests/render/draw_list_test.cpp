@@ -113,13 +113,17 @@ TEST_F(DrawListTest, WorldDrawsBySortingOrderThenCreationAndCanvasesGoOverIt) {
 
   // The pause overlay shades everything and says why, last.
   list = Build(true);
-  ASSERT_GE(list.commands.size(), 2u);
-  const DrawCommand& shade = list.commands[list.commands.size() - 2];
-  const DrawCommand& line = list.commands.back();
+  ASSERT_GE(list.commands.size(), 3u);
+  const DrawCommand& shade = list.commands[list.commands.size() - 3];
+  const DrawCommand& line = list.commands[list.commands.size() - 2];
+  const DrawCommand& keys = list.commands.back();
   EXPECT_EQ(shade.kind, Kind::Fill);
   EXPECT_FLOAT_EQ(shade.rect.w, 1080);
   EXPECT_EQ(line.kind, Kind::Text);
   EXPECT_EQ(*line.text, kPauseText);
+  EXPECT_EQ(keys.kind, Kind::Text);
+  EXPECT_EQ(*keys.text, kPauseKeysText);
+  EXPECT_GT(keys.rect.y, line.rect.y) << "under it";
 }
 
 TEST_F(DrawListTest, TargetOfAnotherShapeGetsBarsAndAClipAroundTheCanvas) {

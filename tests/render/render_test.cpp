@@ -1,9 +1,13 @@
 // Render components on real objects: particle bursts that end themselves, trails that
-// expire, the camera's canvas mapping, the follow camera and sprite bounds.
+// expire, the camera's canvas mapping, the follow camera, sprite bounds and the world moved
+// back to the origin.
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "support/HeadlessGame.h"
 
 using namespace engine;
@@ -237,6 +241,94 @@ TEST_F(RenderTest, SpriteBoundsFollowScaleRotationAndPivot) {
   EXPECT_NEAR(sr->boundsMax().y, 3, 1e-4f);
   EXPECT_TRUE(sr->ContainsWorldPoint({1, 2.9f}));
   EXPECT_FALSE(sr->ContainsWorldPoint({2.5f, 1}));  // on the bar before it turned
+}
+
+// Counts the contacts its object begins.
+class ContactCount : public Component {
+ public:
+  int begun = 0;
+  void OnCollisionEnter2D(const Collision2D&) override { ++begun; }
+};
+
+// What a long endless run does every kilometre: the whole world moved back towards the
+// origin. Bodies go with their objects and keep their motion, a resting contact goes on
+// without beginning again, the trail and the particles come along, the canvases stay, and
+// the picture through the camera is the one before.
+TEST_F(RenderTest, ShiftWorldMovesAllButTheCanvasesAndLeavesThePicture) {
+  const Vector2 far{1100, 3000};  // 3 km up
+  auto* cam = CreateGameObject("Camera");
+  cam->transform()->SetPosition(far);
+  cam->AddComponent<Camera>()->orthographicSize = 5;
+
+  auto* ground = CreateGameObject("Ground");
+  ground->transform()->SetPosition(far + Vector2(0, -2));
+  ground->AddComponent<SpriteRenderer>()->sprite = RightHalfSprite();
+  ground->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+  ground->AddComponent<BoxCollider2D>()->SetSize({4, 1});
+  auto* resting = CreateGameObject("Resting");
+  resting->transform()->SetPosition(far + Vector2(0, -1.5f));
+  resting->AddComponent<Rigidbody2D>();
+  resting->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+  auto* contacts = resting->AddComponent<ContactCount>();
+
+  auto* flyer = CreateGameObject("Flyer");
+  flyer->transform()->SetPosition(far + Vector2(-3, 1));
+  auto* flight = flyer->AddComponent<Rigidbody2D>();
+  flight->SetGravityScale(0);
+  flight->SetVelocity({3, 1});
+  flyer->AddComponent<SpriteRenderer>()->sprite = RightHalfSprite();
+  auto* trail = flyer->AddComponent<TrailRenderer>();
+  trail->time = 1;
+  Instantiate(BurstTemplate(), Vector3(far + Vector2(1, 1)), Quaternion::identity());
+
+  auto* canvas = CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* panel = CreateGameObject("Panel");
+  panel->transform()->SetParent(canvas->transform(), false);
+  panel->transform()->SetPosition({540, 960});
+  panel->AddComponent<UIRect>();
+  panel->AddComponent<UIImage>();
+
+  Step(20);
+  ASSERT_EQ(contacts->begun, 1) << "the ball has landed on the ground";
+  ASSERT_GT(trail->points().size(), 10u);
+  auto draw = [] {
+    DrawList list;
+    BuildDrawList(Letterbox::Fit(1080, 1920), DrawSettings{}, list);
+    return list;
+  };
+  const DrawList before = draw();
+  const Vector2 velocity = flight->velocity();
+  const Vector2 trailEnd = trail->points().back().position;
+
+  const Vector2 back{-1024, -3072};
+  ShiftWorld(back);
+  EXPECT_EQ(Vector2(cam->transform()->position()), far + back);
+  EXPECT_EQ(trail->points().back().position, trailEnd + back);
+  EXPECT_EQ(Vector2(panel->transform()->position()), Vector2(540, 960)) << "the canvas stays";
+  // To a tenth of a pixel: 3 km out a float places a point to a quarter of a millimetre,
+  // and the trail's corners are worked out from its points.
+  constexpr float kPixel = 0.1f;
+  const DrawList after = draw();
+  ASSERT_EQ(after.commands.size(), before.commands.size());
+  for (size_t i = 0; i < before.commands.size(); ++i) {
+    EXPECT_EQ(after.commands[i].kind, before.commands[i].kind) << i;
+    EXPECT_NEAR(after.commands[i].rect.x, before.commands[i].rect.x, kPixel) << i;
+    EXPECT_NEAR(after.commands[i].rect.y, before.commands[i].rect.y, kPixel) << i;
+  }
+  ASSERT_EQ(after.vertices.size(), before.vertices.size());
+  for (size_t i = 0; i < before.vertices.size(); ++i) {
+    EXPECT_NEAR(after.vertices[i].position.x, before.vertices[i].position.x, kPixel) << i;
+    EXPECT_NEAR(after.vertices[i].position.y, before.vertices[i].position.y, kPixel) << i;
+  }
+
+  Step(20);
+  EXPECT_EQ(contacts->begun, 1) << "still resting: no new contact";
+  EXPECT_NEAR(resting->transform()->position().y, ground->transform()->position().y + 1.0f, 0.02f);  // on its top
+  EXPECT_EQ(flight->velocity(), velocity);
+  EXPECT_NEAR(flyer->transform()->position().x, far.x + back.x - 3 + 3 * 40 / 60.0f, 0.01f);
+  EXPECT_EQ(WorldShifted().x, back.x);
+  EXPECT_EQ(WorldShifted().y, back.y);
 }
 
 }  // namespace

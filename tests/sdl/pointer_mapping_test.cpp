@@ -2,6 +2,8 @@
 // real buttons in a headless scene, and the focus pause that waits for the player's tap.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -175,6 +177,52 @@ TEST_F(PointerMappingTest, FocusLossPausesUntilATapWhichIsSwallowed) {
   Finger(Phase::Up, 56, kLeftAt);
   Step();
   EXPECT_EQ(leftCounts.click, 1);
+}
+
+// On a keyboard, Space or Enter end the pause as a tap does and reach nothing, their
+// release neither; other keys neither resume nor reach the game.
+TEST_F(PointerMappingTest, SpaceOrEnterResumesAfterFocusLossAndIsSwallowed) {
+  for (engine::KeyCode key : {engine::KeyCode::Space, engine::KeyCode::Return}) {
+    SCOPED_TRACE(engine::KeyName(key));
+    pause.OnFocusLost();
+    EXPECT_FALSE(router.Key(true, engine::KeyCode::J));
+    EXPECT_FALSE(router.Key(false, engine::KeyCode::J));
+    EXPECT_TRUE(pause.paused());
+    EXPECT_FALSE(router.Key(true, key));
+    EXPECT_FALSE(pause.paused());
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FALSE(router.Key(false, key)) << "its release is swallowed too";
+    EXPECT_TRUE(router.Key(true, key)) << "the next press is the game's";
+    EXPECT_TRUE(router.Key(false, key));
+  }
+}
+
+// In a scene with a count, play goes on after it; while it shows, play stays frozen, and a
+// new loss of focus stops it and remembers the speed it was to give back.
+TEST_F(PointerMappingTest, FocusPauseResumesAfterTheScenesCount) {
+  engine::GameObject* go = engine::CreateGameObject("Count");
+  auto* count = go->AddComponent<engine::ResumeCount>();
+  count->label = engine::CreateGameObject("Number", go->transform())->AddComponent<engine::Text>();
+  Step();
+  engine::Time::timeScale = 0.5f;
+  pause.OnFocusLost();
+  Finger(Phase::Down, 55, kLeftAt);
+  EXPECT_FALSE(pause.paused());
+  EXPECT_EQ(engine::Time::timeScale, 0.0f) << "frozen while the count shows";
+  EXPECT_TRUE(count->counting());
+  Step(10);
+  pause.OnFocusLost();
+  EXPECT_FALSE(count->counting());
+  Finger(Phase::Up, 55, kLeftAt);
+  EXPECT_FALSE(router.Key(true, engine::KeyCode::Space));
+  EXPECT_TRUE(count->counting());
+  const int frames = static_cast<int>(std::ceil(engine::ResumeCount::from * engine::ResumeCount::secondsEach * 60)) + 1;
+  Step(frames - 2);
+  EXPECT_EQ(engine::Time::timeScale, 0.0f);
+  Step(2);
+  EXPECT_EQ(engine::Time::timeScale, 0.5f);
+  EXPECT_FALSE(count->counting());
+  EXPECT_FALSE(count->label->gameObject()->activeSelf());
 }
 
 TEST_F(PointerMappingTest, MouseClickResumesAfterFocusLossAndKeepsAListenerPausedByTheGame) {

@@ -17,6 +17,7 @@
 #include "engine/sdl/EventMapping.h"
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SdlPlatform.h"
+#include "engine/sdl/WindowFit.h"
 #include "Xvfb.h"
 
 namespace {
@@ -37,7 +38,8 @@ constexpr float kBarY = 960 - 560, kBarLeft = 540 - 320, kBarRight = 540 + 320;
 constexpr float kTitleY = 960 + 300;
 // The frames the opening is shot after, tried in turn: its bar has moved, and its loader is
 // not done yet (the game runs on one core for it, see Start). Home waits for little on a
-// fast core, which may end the load before the latest of them: then a sooner one is shot.
+// fast core, which may end the load before the latest of them (the opening then stays up
+// for its moment with the bar full): then a sooner one is shot.
 constexpr int kOpeningFrames[] = {5, 3, 2};
 
 // The first core this process may run on, for a game that should have just one.
@@ -76,6 +78,12 @@ class WindowTest : public ::testing::Test {
   // never the player's).
   Run Start(const std::string& audioDriver, int w, int h, int frames, const std::string& renderDriver = "",
             fs::path cache = {}, bool oneCore = true) {
+    return Launch(audioDriver, "--windowed " + std::to_string(w) + "x" + std::to_string(h), frames, renderDriver,
+                  cache, oneCore);
+  }
+  // The same with these window flags (none: the size remembered in the settings).
+  Run Launch(const std::string& audioDriver, const std::string& windowFlags, int frames,
+             const std::string& renderDriver = "", fs::path cache = {}, bool oneCore = true) {
     fs::path png = dir / "shot.png", err = dir / "stderr.txt";
     if (cache.empty()) cache = dir / "cache";
     std::ostringstream cmd;
@@ -87,7 +95,7 @@ class WindowTest : public ::testing::Test {
         << " XDG_CACHE_HOME='" << cache.string() << "'";
     if (!renderDriver.empty()) cmd << " SDL_RENDER_DRIVER=" << renderDriver;
     cmd << " timeout -k 10 120 '"
-        << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string() << "' --windowed " << w << "x" << h
+        << HUEBOUND_EXE << "' --data-dir '" << (dir / "data").string() << "' " << windowFlags
         << " --screenshot '" << png.string() << "' --frames " << frames << " >/dev/null 2>'" << err.string() << "'";
     Run run;
     int status = std::system(cmd.str().c_str());
@@ -101,15 +109,15 @@ class WindowTest : public ::testing::Test {
   }
 
   // A start shot on its opening scene: the first of kOpeningFrames at which the opening
-  // still shows (its six dots), each a first start (the test's own cache made empty again;
-  // one given is left as it is).
+  // still loads (its six dots shown, its bar not yet full), each a first start (the test's
+  // own cache made empty again; one given is left as it is).
   Run StartOnOpening(const std::string& audioDriver, int w, int h, const std::string& renderDriver = "",
                      const fs::path& cache = {}) {
     Run run;
     for (int frames : kOpeningFrames) {
       if (cache.empty()) fs::remove_all(dir / "cache");
       run = Start(audioDriver, w, h, frames, renderDriver, cache);
-      if (run.shot && ShowsTheDots(*run.shot)) break;
+      if (run.shot && ShowsTheDots(*run.shot) && !BarFull(*run.shot)) break;
     }
     return run;
   }
@@ -134,6 +142,8 @@ class WindowTest : public ::testing::Test {
       if (!Near(At(img, 540 + (code - 2.5f) * kDotPitch, kDotsY), kWallColours[code], 6)) return false;
     return true;
   }
+
+  static bool BarFull(const engine::Image& img) { return Near(At(img, kBarRight - 10, kBarY), kBarFill, 60); }
 
   void ExpectOpeningScene(const engine::Image& img) {
     auto box = engine::sdl::Letterbox::Fit(img.width, img.height);
@@ -211,12 +221,13 @@ TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSo) {
 TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoError) {
   const fs::path kept = dir / "cache" / "huebound" / "prepared";
   // Past home and the writes after it (the music's may still be going when a run ends). The
-  // writes wait for the whole load, so a slow build (the sanitizers' on two cores) that ends
-  // a start before then writes nothing: each start runs twice as long as the one before.
+  // writes wait for the whole load, so a slow build (the sanitizers' on two busy cores, where
+  // four starts up to 960 frames were seen to end too soon) that ends a start before then
+  // writes nothing: each start runs twice as long as the one before.
   const std::vector<std::string> expected = {"art-balls.bin", "art-face-26.bin", "art-panel-and-bars.bin",
                                              "sound-jump.bin"};
   std::map<std::string, fs::file_time_type> entries;
-  for (int start = 0; start < 4; ++start) {
+  for (int start = 0; start < 6; ++start) {
     Run cold = Start("dummy", 540, 960, 120 << start, "", dir / "cache", false);
     ASSERT_EQ(cold.exitCode, 0) << cold.err;
     entries.clear();
@@ -234,6 +245,16 @@ TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoErro
     EXPECT_EQ(fs::last_write_time(kept / name, ec), written) << "written again: it was not read";
   }
 
+  // An entry grown far past any real one is refused from its header and does not outlive
+  // the start that finds it: removed, or made anew, by the end of a short run.
+  const uintmax_t real = fs::file_size(kept / "art-balls.bin");
+  fs::resize_file(kept / "art-balls.bin", uintmax_t(250) << 20);  // sparse: no disk
+  Run grown = Start("dummy", 540, 960, 30, "", dir / "cache", false);
+  ASSERT_EQ(grown.exitCode, 0) << grown.err;
+  std::error_code ec;
+  const uintmax_t after = fs::file_size(kept / "art-balls.bin", ec);
+  EXPECT_TRUE(ec || after == real) << "left at " << after << " bytes";
+
   // The game's own directory in the cache home is a plain file (others' caches, such as the
   // GL driver's, still work there).
   fs::create_directories(dir / "other-cache");
@@ -243,6 +264,62 @@ TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoErro
   EXPECT_EQ(unusable.err.find("prepared"), std::string::npos) << unusable.err;
   ASSERT_TRUE(unusable.shot);
   ExpectOpeningScene(*unusable.shot);
+}
+
+// A window a player asks for, in settings.json or on the command line, opens within the
+// screen it opens on (1280x1024 here): one larger is scaled down whole to fit, keeping its
+// shape, and one too small to read grows to a third of the design size. The screenshot
+// has the window's size, and the settings keep the size it opened at.
+TEST_F(WindowTest, PlayersWindowIsKeptToTheScreenAndReadable) {
+  struct Case {
+    const char* settings;
+    const char* flags;
+    int width, height;
+  };
+  for (const Case& c : {Case{R"({"windowWidth": 16384, "windowHeight": 16384})", "", 1024, 1024},
+                        Case{R"({"windowWidth": 8192, "windowHeight": 8192})", "", 1024, 1024},
+                        Case{R"({"windowWidth": 1080, "windowHeight": 1920})", "", 576, 1024},
+                        Case{R"({"windowWidth": 16000, "windowHeight": 400})", "", 1280, 640},
+                        Case{R"({"windowWidth": 200, "windowHeight": 200})", "", 360, 640},
+                        Case{R"({"windowWidth": 600, "windowHeight": 1000})", "", 600, 1000},
+                        Case{"{}", "--windowed 4000x8000", 512, 1024}}) {
+    SCOPED_TRACE(std::string(c.settings) + " " + c.flags);
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "settings.json") << c.settings;
+    Run run = Launch("dummy", c.flags, 2);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(run.shot);
+    EXPECT_EQ(run.shot->width, c.width);
+    EXPECT_EQ(run.shot->height, c.height);
+  }
+  std::ifstream kept(dir / "data" / "settings.json");
+  std::stringstream text;
+  text << kept.rdbuf();
+  EXPECT_NE(text.str().find(R"("windowHeight": 1024)"), std::string::npos) << text.str();
+}
+
+TEST(WindowFit, LargerThanTheDisplayScalesDownWholeAndNothingIsUnreadablySmall) {
+  using engine::sdl::WindowSize;
+  const WindowSize readable{360, 640};
+  struct Case {
+    WindowSize asked;
+    std::optional<WindowSize> display;
+    WindowSize opens;
+  };
+  for (const Case& c : {Case{{540, 960}, WindowSize{1280, 1024}, {540, 960}},
+                        Case{{16384, 16384}, WindowSize{1280, 1024}, {1024, 1024}},
+                        Case{{1080, 1920}, WindowSize{1920, 1050}, {590, 1050}},
+                        Case{{200, 200}, WindowSize{1280, 1024}, {360, 640}},
+                        Case{{540, 960}, WindowSize{1024, 550}, {360, 550}},  // a display smaller than readable
+                        Case{{200, 200}, WindowSize{1024, 550}, {360, 550}},
+                        Case{{16384, 16384}, std::nullopt, {16384, 16384}},   // no display to go by
+                        Case{{100, 100}, std::nullopt, {360, 640}}}) {
+    SCOPED_TRACE(std::to_string(c.asked.width) + "x" + std::to_string(c.asked.height));
+    const WindowSize got = engine::sdl::FitWindow(c.asked, readable, c.display);
+    EXPECT_EQ(got.width, c.opens.width);
+    EXPECT_EQ(got.height, c.opens.height);
+  }
 }
 
 // Without a display SDL would fall back to a driver that draws nowhere and the game would

@@ -21,6 +21,7 @@
 namespace {
 
 using Ints = std::vector<int>;
+using Records = std::vector<long long>;
 using Bools = std::vector<bool>;
 constexpr const char* deviceId = "3f2a9c81d0e14b5fa6c7";
 
@@ -95,7 +96,7 @@ TEST_F(GameTest, FreshStartWritesOnlyTheFourPropertiesAndHasInitialValues) {
   Bools faces(27, false);
   faces[0] = true;
   EXPECT_EQ(Game::faces, faces);
-  EXPECT_EQ(Game::highestScore, Ints(5, 0));
+  EXPECT_EQ(Game::highestScore, Records(5, 0));
   EXPECT_TRUE(Game::isFirstTimeNormal);
   EXPECT_TRUE(Game::isFirstTimeEndless);
 
@@ -131,7 +132,7 @@ TEST_F(GameTest, StartLoadsStoredProgressWhole) {
   SaveAsGame("saveFirstTimeNormal", false);
   SaveAsGame("saveFirstTimeEndless", false);
   StartGame();
-  EXPECT_EQ(Game::highestScore, (Ints{0, 10, 20, 30, 40}));
+  EXPECT_EQ(Game::highestScore, (Records{0, 10, 20, 30, 40}));
   stars[0] = 4;
   EXPECT_EQ(Game::stars, stars);
   EXPECT_EQ(Game::sliderColorMode(), 3);
@@ -156,7 +157,7 @@ TEST_F(GameTest, StoredArraysShorterThanTheGamesAreFilledUpAndLongerOnesKept) {
   Bools faces(27, false);
   faces[0] = true;
   EXPECT_EQ(Game::faces, faces);
-  EXPECT_EQ(Game::highestScore, (Ints{0, 7, 0, 0, 0}));
+  EXPECT_EQ(Game::highestScore, (Records{0, 7, 0, 0, 0}));
   Game::gameMode = MyFunctions::Mode::fall;
   Game::score = 9;
   Game::SetHighestScore();
@@ -208,55 +209,6 @@ TEST_F(GameTest, ProgressFromAnotherDeviceIsIgnored) {
   StartGame();
   EXPECT_EQ(Game::coins(), 0);
   EXPECT_EQ(SaveStore::Load("saveCoins", -1), 0);  // rewritten under this device's password
-}
-
-// A copy whose progress another kept (a browser's other tab) merges what that one stored
-// into its own once it keeps progress again: nothing either made is lowered.
-TEST_F(GameTest, ACopyKeptElsewhereMergesWhatTheOtherStoredOnceItKeepsProgress) {
-  using Storage = engine::Application::Storage;
-  StartGame();
-  // What the other copy stored after this one started (before it is told, so that a page,
-  // which refuses this copy's saves meanwhile, lets the fixture write them).
-  Ints stored(85, 0);
-  stored[1] = 2;
-  stored[3] = 3;
-  SaveAsGame("saveStars", stored);
-  SaveAsGame("saveHighestScore", Ints{0, 10, 70, 0, 0});
-  Bools faces(27, false);
-  faces[5] = true;
-  SaveAsGame("saveFaces", faces);
-  SaveAsGame("saveCoins", 250);
-  SaveAsGame("saveFirstTimeNormal", false);
-  SaveStore::encode = true;
-  engine::Application::ReportStorage(Storage::elsewhere, "the game is open in another tab, which keeps it");
-  Step();
-  // This copy's progress meanwhile.
-  Game::stars[1] = 4;
-  Game::stars[2] = 1;
-  Game::highestScore = {0, 50, 0, 0, 0};
-  Game::faces[3] = true;
-  Step(3);
-  EXPECT_EQ(Game::stars[3], 0) << "nothing is merged while the other copy keeps progress";
-
-  engine::Application::ReportStorage(Storage::kept);
-  Step();
-  Ints stars(85, 0);
-  stars[0] = stars[1] = 4;
-  stars[2] = 1;
-  stars[3] = 3;
-  faces[0] = faces[3] = true;
-  EXPECT_EQ(Game::stars, stars);
-  EXPECT_EQ(Game::highestScore, (Ints{0, 50, 70, 0, 0}));
-  EXPECT_EQ(Game::faces, faces);
-  EXPECT_EQ(Game::coins(), 250);
-  EXPECT_FALSE(Game::isFirstTimeNormal);
-  EXPECT_TRUE(Game::isFirstTimeEndless);
-  // And all of it stored.
-  EXPECT_EQ(SaveStore::Load("saveStars", Ints{}), stars);
-  EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 50, 70, 0, 0}));
-  EXPECT_EQ(SaveStore::Load("saveFaces", Bools{}), faces);
-  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 250);
-  EXPECT_FALSE(SaveStore::Load("saveFirstTimeNormal", true));
 }
 
 TEST_F(GameTest, SecondGameInALoadedSceneDestroysItselfAndNeverLoads) {
@@ -315,6 +267,21 @@ TEST_F(GameTest, EqualScoreIsARecordButNotSaved) {
   EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 0, 41, 0, 0}));
 }
 
+// Records are 64-bit in memory; the file keeps its 32-bit integers, from 0 to the largest.
+TEST_F(GameTest, RecordsSaveWithinTheFilesIntegers) {
+  SaveAsGame("saveHighestScore", Ints{0, -5, 0, 0, 0});  // a record no run could have set
+  StartGame();
+  Game::gameMode = MyFunctions::Mode::inBox;
+  Game::score = 5000000000LL;
+  Game::SetHighestScore();
+  EXPECT_EQ(Game::highestScore[2], 5000000000LL);
+  EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 0, 2147483647, 0, 0}));
+  Game::score += 5;  // beats the record in memory; the file already holds the largest
+  Game::SetHighestScore();
+  EXPECT_EQ(Game::highestScore[2], 5000000005LL);
+  EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 0, 2147483647, 0, 0}));
+}
+
 TEST_F(GameTest, EveryAssignmentSavesEvenWhenUnchanged) {
   StartGame();
   Game::coins(250);
@@ -350,8 +317,8 @@ TEST_F(GameTest, ResetLevelVariablesClearsTheTally) {
   Game::oldCoins = Game::newCoins = Game::tempCoins = 2;
   Game::oldTotal = Game::newTotal = Game::tempTotal = 3;
   Game::ResetLevelVariables();
-  for (int v : {Game::oldScore, Game::newScore, Game::tempScore, Game::oldCoins, Game::newCoins,
-                Game::tempCoins, Game::oldTotal, Game::newTotal, Game::tempTotal})
+  for (long long v : {Game::oldScore, Game::newScore, Game::tempScore}) EXPECT_EQ(v, 0);
+  for (int v : {Game::oldCoins, Game::newCoins, Game::tempCoins, Game::oldTotal, Game::newTotal, Game::tempTotal})
     EXPECT_EQ(v, 0);
 }
 

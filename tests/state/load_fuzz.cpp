@@ -18,6 +18,7 @@ SaveStore::LogSink SaveStore::DefaultLogSink() {
 }
 std::string SaveStore::DefaultDataDirectory() { return "."; }
 void SaveStore::Stored() {}
+void SaveStore::Report(engine::Application::Storage, std::string) {}
 
 namespace {
 std::string dirPath;

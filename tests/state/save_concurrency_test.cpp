@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 
 #include "save_fixture.h"
 
@@ -61,32 +64,146 @@ int Warnings(const std::vector<LogLine>& logs) {
   return n;
 }
 
-TEST_F(SaveStoreTest, SecondProcessOnTheDirectoryIsToldOnceAndSavesNothing) {
-  SaveStore::Save("saveCoins", 900);
-  const std::string before = ReadFile("saveCoins");
-  {
-    Holder first([] { SaveStore::LockDataDirectory(); });
-    WriteFile(".saveCoins.tmp-AAAAAAAA", "left by a crash");
-    logs.clear();
-    EXPECT_EQ(SaveStore::LockDataDirectory(), SaveStore::LockStatus::busy);
-    EXPECT_EQ(Warnings(logs), 1);
-    EXPECT_TRUE(Logged(engine::LogLevel::Warning, dir.string()));
+using Storage = engine::Application::Storage;
+using Bools = std::vector<bool>;
 
-    // It plays on: loads still read the first one's progress, saves touch nothing.
-    EXPECT_EQ(SaveStore::Load("saveCoins", 0), 900);
-    SaveStore::Save("saveCoins", 0);
-    SaveStore::Save("saveStars", Ints(85, 4));
-    EXPECT_FALSE(SaveStore::SaveJson("saveIsMute", nlohmann::json(true)));
-    EXPECT_EQ(ReadFile("saveCoins"), before);
-    EXPECT_EQ(Files(), (std::vector<std::string>{".saveCoins.tmp-AAAAAAAA", "saveCoins"}))
-        << "only the owner clears temporaries";
-    EXPECT_EQ(Warnings(logs), 1) << "told once, not at every save";
+// A second copy of the game on the directory plays on while the first holds it: it is told
+// once, writes nothing, and takes the directory over once the first has gone, each of its
+// saves merged with what the first saved meanwhile so that nothing either copy reached is lost.
+TEST_F(SaveStoreTest, SecondProcessHoldsItsSavesAndMergesThemOnceTheFirstHasGone) {
+  SaveStore::SetMerge("saveStars", SaveStore::Merge::most);
+  SaveStore::SetMerge("saveFaces", SaveStore::Merge::most);
+  SaveStore::SetMerge("saveCoins", SaveStore::Merge::balance);
+  // What both copies found at the start.
+  SaveStore::Save("saveCoins", 100);
+  SaveStore::Save("saveStars", Ints{4, 3, 1, 0, 0});
+  SaveStore::Save("saveFaces", Bools{true, false, false, false});
+  SaveStore::Save("saveCurrentLevel", 2);
+  SaveStore::Save("saveSliderColorMode", 1);
+  SaveStore::Save("saveFirstTimeNormal", true);
+  SaveStore::Flush();
+  const std::vector<std::string> startFiles = Files();
+  std::map<std::string, std::string> start;
+  for (const std::string& f : startFiles) start[f] = ReadFile(f);
+
+  Holder first([] { SaveStore::LockDataDirectory(); });
+  WriteFile(".saveCoins.tmp-AAAAAAAA", "left by a crash");
+  logs.clear();
+  EXPECT_EQ(SaveStore::LockDataDirectory(), SaveStore::LockStatus::busy);
+  EXPECT_EQ(Warnings(logs), 1);
+  EXPECT_TRUE(Logged(engine::LogLevel::Warning, dir.string()));
+  EXPECT_EQ(engine::Application::storageStatus().state, Storage::elsewhere);
+  EXPECT_EQ(engine::Application::storageStatus().why, "the game is open in another window");
+
+  // The second copy loads the first one's progress and plays: it earns 30 coins, wins level 1
+  // in four colours, buys face 3 for 20 (so ends on 110), moves on and turns the tutorial off.
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 100);
+  for (const char* key : {"saveStars", "saveFaces"}) (void)SaveStore::LoadJson(key);
+  for (const char* key : {"saveCurrentLevel", "saveSliderColorMode", "saveFirstTimeNormal"}) (void)SaveStore::LoadJson(key);
+  SaveStore::Save("saveCoins", 130);
+  SaveStore::Save("saveStars", Ints{4, 4, 1, 0, 0});
+  SaveStore::Save("saveCoins", 110);
+  SaveStore::Save("saveFaces", Bools{true, false, false, true});
+  SaveStore::Save("saveCurrentLevel", 5);
+  SaveStore::Save("saveSliderColorMode", 2);
+  EXPECT_TRUE(SaveStore::SaveJson("saveFirstTimeNormal", nlohmann::json(false)));
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 110) << "its own loads see what it holds";
+  EXPECT_FALSE(SaveStore::Retry()) << "the first still holds the directory";
+  for (const std::string& f : startFiles) EXPECT_EQ(ReadFile(f), start[f]) << f << " was touched";
+  EXPECT_EQ(Files().size(), startFiles.size() + 1) << "nothing new, and only the owner clears temporaries";
+  EXPECT_EQ(Warnings(logs), 1) << "told once, not at every save";
+
+  // Meanwhile the first copy earns 60, wins level 2 in four colours and picks colour mode 3.
+  EXPECT_EQ(InChild([] {
+              SaveStore::UnlockDataDirectory();  // this child is a stand-in for the first copy's writes
+              SaveStore::Save("saveCoins", 160);
+              SaveStore::Save("saveStars", Ints{4, 3, 4, 0, 0});
+              SaveStore::Save("saveSliderColorMode", 3);
+              SaveStore::Flush();
+              return 0;
+            }),
+            0);
+  first.Release();
+
+  EXPECT_TRUE(SaveStore::Retry()) << "the lock is free: taken over";
+  SaveStore::Flush();
+  EXPECT_EQ(engine::Application::storageStatus().state, Storage::kept);
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 160 + 30 - 20) << "the first's balance and the second's own change";
+  EXPECT_EQ(SaveStore::Load("saveStars", Ints{}), (Ints{4, 4, 4, 0, 0})) << "the better of each level";
+  EXPECT_EQ(SaveStore::Load("saveFaces", Bools{}), (Bools{true, false, false, true}));
+  EXPECT_EQ(SaveStore::Load("saveCurrentLevel", 0), 5) << "only the second moved on";
+  EXPECT_EQ(SaveStore::Load("saveSliderColorMode", 0), 3) << "both chose: the first's choice stays";
+  EXPECT_FALSE(SaveStore::Load("saveFirstTimeNormal", true));
+  EXPECT_FALSE(std::filesystem::exists(Path(".saveCoins.tmp-AAAAAAAA"))) << "the new owner clears what crashes left";
+  SaveStore::Save("saveCoins", 171);
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 171) << "and saves as an owner from now on";
+}
+
+// A second copy quit after the first had gone but before its next try of the lock: it still
+// writes what it held, as it exits.
+TEST_F(SaveStoreTest, ASecondProcessThatQuitsAfterTheFirstHasGoneSavesWhatItHeldAsItExits) {
+  SaveStore::Save("saveCoins", 100);
+  Holder first([] { SaveStore::LockDataDirectory(); });
+  int ready[2], quit[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(quit), 0);
+  const pid_t second = fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    alarm(20);
+    // Of what it inherited, only its own pipe ends: the first's must close when the parent
+    // lets the first go.
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1] && fd != quit[0]) close(fd);
+    if (SaveStore::LockDataDirectory() != SaveStore::LockStatus::busy) _exit(3);
+    (void)SaveStore::Load("saveCoins", 0);
+    SaveStore::Save("saveCoins", 130);
+    char c = 1;
+    (void)!write(ready[1], &c, 1);
+    (void)!read(quit[0], &c, 1);
+    std::exit(0);  // as the game ends: its exit handlers run
   }
-  // Once the first has gone, the directory can be owned again.
-  SaveStore::UnlockDataDirectory();
-  EXPECT_EQ(SaveStore::LockDataDirectory(), SaveStore::LockStatus::held);
-  SaveStore::Save("saveCoins", 901);
-  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 901);
+  close(ready[1]);
+  close(quit[0]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 100) << "held, not written, while the first lives";
+  first.Release();
+  close(quit[1]);
+  int status = 0;
+  waitpid(second, &status, 0);
+  close(ready[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(SaveStore::Load("saveCoins", 0), 130);
+}
+
+// Two balances merged: what each copy earned counts once, a purchase once, never below 0.
+TEST_F(SaveStoreTest, MergedBalanceKeepsEachCopysOwnChangeAndNeverGoesNegative) {
+  SaveStore::SetMerge("saveCoins", SaveStore::Merge::balance);
+  struct Case { int found, mine, theirs, merged; };
+  for (const Case c : {Case{100, 130, 160, 190}, Case{100, 0, 40, 0}, Case{100, 100, 160, 160},
+                       Case{2147483000, 2147483600, 2147483640, 2147483647}}) {
+    SCOPED_TRACE(c.merged);
+    SaveStore::UnlockDataDirectory();
+    SaveStore::Save("saveCoins", c.found);
+    SaveStore::Flush();
+    Holder first([] { SaveStore::LockDataDirectory(); });
+    ASSERT_EQ(SaveStore::LockDataDirectory(), SaveStore::LockStatus::busy);
+    EXPECT_EQ(SaveStore::Load("saveCoins", 0), c.found);
+    SaveStore::Save("saveCoins", c.mine);
+    const int theirs = c.theirs;
+    EXPECT_EQ(InChild([theirs] {
+                SaveStore::UnlockDataDirectory();
+                SaveStore::Save("saveCoins", theirs);
+                SaveStore::Flush();
+                return 0;
+              }),
+              0);
+    first.Release();
+    ASSERT_TRUE(SaveStore::Retry());
+    EXPECT_EQ(SaveStore::Load("saveCoins", -1), c.merged);
+  }
 }
 
 TEST_F(SaveStoreTest, OwnerClearsWhatCrashesLeftButNoLiveWriteNorAnythingALinkLeadsTo) {

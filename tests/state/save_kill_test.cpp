@@ -1,8 +1,11 @@
 // A process killed in the middle of saving never leaves a damaged file or loses a value:
 // every file still decodes to a value that some save wrote whole, and no value goes back.
-// 1,100 kills in all: 900 of a process saving as fast as it can, 100 of the real game in
-// an endless run (its start-up saves, and its record saved on every hit that beats it), and
-// 100 more of that run with its saves written by the background writer, as the program does.
+// 1,100 kills in all: 900 of a process saving as fast as it can, 100 of the real game at play
+// (its start-up saves, a level's stars and coins as it is won, an endless run's record saved
+// on every hit that beats it), and 100 more of that play with its saves written by the
+// background writer, as the program does. The game's rounds go through every play scene in
+// turn, the 84 levels and the four endless runs, each round carrying on from the progress
+// the rounds before it left.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <csignal>
 #include <iostream>
 #include <map>
@@ -36,7 +40,13 @@ constexpr const char* deviceId = "kill-test-device-42";
   }
 }
 
-void StartEndless(const std::string& dir) {
+// The play scene of a game round: the four endless runs and the 84 levels in turn.
+int PlaySceneOfRound(int round) {
+  constexpr int scenes = SceneIndex::lastLevel - SceneIndex::firstPlay + 1;
+  return SceneIndex::firstPlay + (round - 1) % scenes;
+}
+
+void StartPlay(const std::string& dir, int scene) {
   engine::Engine::Reset();
   engine::Input::Reset();
   Game::ResetStatics();
@@ -45,21 +55,29 @@ void StartEndless(const std::string& dir) {
   content::SceneOptions options;
   options.autoplay = options.autostart = true;
   content::RegisterScenes(options);
-  engine::SceneManager::LoadScene(SceneIndex::endlessJump);
+  engine::SceneManager::LoadScene(scene);
 }
 
-[[noreturn]] void PlayEndlessForever(const std::string& dir) {
-  StartEndless(dir);
-  for (;;) engine::Engine::Get().Frame(1.0f / 60.0f);
+// Frames of play until the kill. A level is opened as its tile does it: the level's number
+// noted (and saved) once the progress has loaded, so that its win is recorded for it.
+[[noreturn]] void PlayForever(const std::string& dir, int scene) {
+  StartPlay(dir, scene);
+  for (int frame = 0;; ++frame) {
+    engine::Engine::Get().Frame(1.0f / 60.0f);
+    if (frame == 1 && !SceneIndex::IsEndless(scene)) Game::currentLevel(scene - Game::startNoramlSceneNo);
+  }
 }
 
-// Plays a moment of an endless run in a directory of its own, so the art and sound the
-// scene builds once per process are ready before the children are forked.
+// Plays a moment of every play scene in a directory of its own, so the art and sound the
+// scenes build once per process are ready before the children are forked.
 void WarmUp() {
   char pattern[] = "/tmp/huebound-warm-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
-  StartEndless(pattern);
-  for (int i = 0; i < 10; ++i) engine::Engine::Get().Frame(1.0f / 60.0f);
+  for (int scene = SceneIndex::firstPlay; scene <= SceneIndex::lastLevel; ++scene) {
+    StartPlay(pattern, scene);
+    for (int i = 0; i < 10; ++i) engine::Engine::Get().Frame(1.0f / 60.0f);
+    SaveStore::UnlockDataDirectory();
+  }
   engine::Engine::Reset();
   Game::ResetStatics();
   SaveStore::UnlockDataDirectory();
@@ -87,7 +105,7 @@ class SaveKillTest : public SaveStoreTest {
 
   // Forks body, lets it run for up to maxMicros, kills it, and checks every save file.
   template <class Body>
-  void KillRounds(int rounds, int maxMicros, Body body) {
+  void KillRounds(int rounds, int maxMicros, Body body, std::function<void(int round)> alsoCheck = nullptr) {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizers slow the game several times over: kill as late, in the game's own time.
     maxMicros *= kSanitizerSlowdown;
@@ -107,9 +125,12 @@ class SaveKillTest : public SaveStoreTest {
       ASSERT_TRUE(WIFSIGNALED(status));
       ++kills;
       Check(round);
+      if (alsoCheck && !HasFatalFailure()) alsoCheck(round);
     }
   }
 
+  // Every file whole, and no value older than the round before found: the coins, each
+  // level's stars and each mode's record only ever go up.
   void Check(int round) {
     std::map<std::string, nlohmann::json> values;
     for (const auto& name : Files()) {
@@ -119,65 +140,76 @@ class SaveKillTest : public SaveStoreTest {
       else ADD_FAILURE() << name << " unreadable after round " << round << " (" << ++unreadable << ")";
     }
     const int coins = values["saveCoins"].get<int>();
-    const auto stars = values["saveStars"].get<std::vector<int>>();
-    const int record = values["saveHighestScore"].get<std::vector<int>>().at(1);
-    if (coins < lastCoins || record < lastRecord) ++lost;
-    EXPECT_GE(coins, lastCoins) << "round " << round;  // never older than before the kill
-    EXPECT_LE(coins / stride, round);
+    stars = values["saveStars"].get<std::vector<int>>();
+    const auto records = values["saveHighestScore"].get<std::vector<int>>();
     ASSERT_EQ(stars.size(), 85u) << "round " << round;
-    for (int s : stars) ASSERT_EQ(s, stars[0]) << "round " << round;
-    EXPECT_LE(stars[0] / stride, round);
-    EXPECT_GE(record, lastRecord) << "round " << round;
-    recordsSaved += record > lastRecord;
+    ASSERT_EQ(records.size(), 5u) << "round " << round;
+    bool older = coins < lastCoins;
+    for (size_t i = 0; i < stars.size(); ++i) older |= stars[i] < lastStars[i];
+    for (size_t i = 0; i < records.size(); ++i) older |= records[i] < lastRecords[i];
+    lost += older;
+    EXPECT_FALSE(older) << "round " << round << " found older progress than the round before";
+    winsSaved += stars != lastStars;
+    recordsSaved += records != lastRecords;
     lastCoins = coins;
-    lastRecord = record;
+    lastStars = stars;
+    lastRecords = records;
   }
 
   void Report(const char* what) {
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(lost, 0);
-    std::cout << kills << " kills " << what << ": " << unreadable << " unreadable, " << lost
-              << " lost, " << recordsSaved << " rounds saved a new record\n";
+    std::cout << kills << " kills " << what << ": " << unreadable << " unreadable, " << lost << " lost, "
+              << recordsSaved << " rounds saved a new record, " << winsSaved << " new stars\n";
   }
 
   // Every value a saving child writes in round r is r * stride + i; an array holds one such
   // value in all its slots, so a mix of two saves would show.
   static constexpr int stride = 1000000;
   static constexpr int kSanitizerSlowdown = 6;
-  int kills = 0, unreadable = 0, lost = 0, recordsSaved = 0;
-  int lastCoins = 0, lastRecord = 0;
+  int kills = 0, unreadable = 0, lost = 0, recordsSaved = 0, winsSaved = 0;
+  int lastCoins = 0;
+  std::vector<int> stars;  // as the last check found them
+  std::vector<int> lastStars = std::vector<int>(85, 0), lastRecords = std::vector<int>(5, 0);
 };
 
 TEST_F(SaveKillTest, NineHundredKillsDuringSavesLeaveOnlyWholeValues) {
-  KillRounds(900, 4000, [](int round) { SaveForever(round, stride); });
+  KillRounds(900, 4000, [](int round) { SaveForever(round, stride); }, [this](int round) {
+    // A save of the round's own, one value in all its slots: a mix of two saves would show.
+    EXPECT_LE(lastCoins / stride, round);
+    for (int s : stars) ASSERT_EQ(s, stars[0]) << "round " << round;
+    EXPECT_LE(stars[0] / stride, round);
+  });
   Report("during saves");
   EXPECT_TRUE(logs.empty());
 }
 
-TEST_F(SaveKillTest, HundredKillsDuringEndlessPlayLeaveOnlyWholeValues) {
+TEST_F(SaveKillTest, HundredKillsDuringPlayOfEveryLevelAndEndlessRunLeaveOnlyWholeValues) {
   WarmUp();
   SaveStore::SetDataDirectory(dir.string());
   SaveStore::password = SaveStore::ComposePassword(deviceId);
   SaveStore::encode = true;
   logs.clear();
-  KillRounds(100, 40000, [this](int) { PlayEndlessForever(dir.string()); });
-  Report("during endless play");
+  KillRounds(100, 40000, [this](int round) { PlayForever(dir.string(), PlaySceneOfRound(round)); });
+  Report("during play");
   // The game must really have reached play and saved, or the rounds showed nothing.
   EXPECT_GT(recordsSaved, 0);
+  EXPECT_GT(winsSaved, 0);
 }
 
-TEST_F(SaveKillTest, HundredKillsDuringEndlessPlayWithBackgroundWritesLeaveOnlyWholeValues) {
+TEST_F(SaveKillTest, HundredKillsDuringPlayWithBackgroundWritesLeaveOnlyWholeValues) {
   WarmUp();
   SaveStore::SetDataDirectory(dir.string());
   SaveStore::password = SaveStore::ComposePassword(deviceId);
   SaveStore::encode = true;
   logs.clear();
-  KillRounds(100, 40000, [this](int) {
+  KillRounds(100, 40000, [this](int round) {
     SaveStore::SetBackgroundWrites(true);
-    PlayEndlessForever(dir.string());
+    PlayForever(dir.string(), PlaySceneOfRound(round));
   });
-  Report("during endless play with background writes");
+  Report("during play with background writes");
   EXPECT_GT(recordsSaved, 0);
+  EXPECT_GT(winsSaved, 0);
 }
 
 }  // namespace

@@ -11,8 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifndef __EMSCRIPTEN__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 #include "save_fixture.h"
@@ -335,6 +345,143 @@ TEST_F(SaveStoreTest, ReadOnlyDirectoryIsLoggedAndKeepsTheOldValue) {
   EXPECT_EQ(SaveStore::Load("saveCoins", 0), 1);
   EXPECT_EQ(Files(), std::vector<std::string>{"saveCoins"});
 }
+
+// Every file in the data directory and what it holds.
+std::map<std::string, std::string> Contents(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = e.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "";
+  }
+  return out;
+}
+
+int Errors(const std::vector<LogLine>& logs) {
+  int n = 0;
+  for (const auto& l : logs) n += l.level == engine::LogLevel::Error;
+  return n;
+}
+
+using Storage = engine::Application::Storage;
+
+// Each way a save can be refused: the player is told once, in plain words; nothing saved
+// before is touched; and the refused save is written again until it lands, which reports
+// progress kept.
+TEST_F(SaveStoreTest, AFailedSaveIsReportedOnceInPlainWordsRetriedUntilItLandsAndTouchesNothingSaved) {
+  struct Case {
+    const char* why;
+    std::function<bool()> block;  // false: cannot be done here
+    std::function<void()> unblock;
+  };
+  const std::filesystem::path blocker = dir / "blocker";
+  const Case cases[] = {
+      {"a folder is in the way of a save file",
+       [&] { return std::filesystem::remove(Path("saveStars")) && std::filesystem::create_directory(Path("saveStars")); },
+       [&] { std::filesystem::remove(Path("saveStars")); }},
+      {"a file is in the way of the save folder",
+       [&] {
+         WriteFile("blocker", "not a folder");
+         SaveStore::SetDataDirectory(blocker.string());
+         return true;
+       },
+       [&] { std::filesystem::remove(blocker); }},
+      {"the save folder is read-only", [&] { return MakeReadOnly(dir, true); }, [&] { MakeReadOnly(dir, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SaveStore::SetDataDirectory(dir.string());
+    SaveStore::Save("saveCoins", 150);
+    SaveStore::Save("saveStars", Ints(85, 1));
+    if (!c.block()) {
+      std::cout << "skipped: cannot make this refusal here\n";
+      continue;
+    }
+    const auto before = Contents(dir);
+    logs.clear();
+
+    SaveStore::Save("saveStars", Ints(85, 2));
+    const auto failing = engine::Application::storageStatus();
+    EXPECT_EQ(failing.state, Storage::failing);
+    EXPECT_EQ(failing.why, c.why);
+    SaveStore::Save("saveStars", Ints(85, 3));
+    EXPECT_FALSE(SaveStore::Retry());
+    EXPECT_EQ(engine::Application::storageStatus().serial, failing.serial) << "told once, not at every try";
+    EXPECT_EQ(Errors(logs), 1) << "logged once";
+    EXPECT_EQ(Contents(dir), before) << "what was saved is untouched, no temporary is left";
+
+    c.unblock();
+    SaveStore::Retry();
+    EXPECT_EQ(engine::Application::storageStatus().state, Storage::kept);
+    EXPECT_EQ(SaveStore::Load("saveStars", Ints{}), Ints(85, 3)) << "the newest save landed";
+  }
+}
+
+#ifndef __EMSCRIPTEN__
+// Runs body in a child process with a tmpfs of its own mounted at `at` (in a mount namespace
+// of its own and, for a user who is not root, a user namespace in which it may mount), so
+// nothing outside sees it. 77 when no tmpfs can be mounted here.
+int InTmpfs(const std::string& at, const char* options, const std::function<int()>& body) {
+  return InChild([&] {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
+    if (uid != 0) {
+      auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
+      put("/proc/self/setgroups", "deny");
+      put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+      put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, options) != 0) return 77;
+    return body();
+  });
+}
+
+// A real full disk and a real read-only one: a small tmpfs, filled up or remounted read-only.
+TEST_F(SaveStoreTest, AFullOrReadOnlyDiskIsReportedKeepsWhatWasSavedAndTheSaveLandsOnceThereIsRoom) {
+  struct Case {
+    const char* why;
+    bool readOnly;
+  };
+  for (const Case c : {Case{"the disk is full", false}, Case{"the disk is read-only", true}}) {
+    SCOPED_TRACE(c.why);
+    const std::string at = dir.string();
+    const int code = InTmpfs(at, "size=64k", [&] {
+      SaveStore::Save("saveCoins", 150);
+      SaveStore::Save("saveStars", Ints(85, 1));
+      const auto before = Contents(at);
+      const std::string filler = at + "/filler";
+      if (c.readOnly) {
+        if (mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 77;
+      } else {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string page(4096, 'x');
+        while (out.write(page.data(), page.size())) out.flush();
+      }
+      SaveStore::Save("saveStars", Ints(85, 2));
+      const auto status = engine::Application::storageStatus();
+      if (status.state != Storage::failing) return 1;
+      if (status.why != c.why) return 2;
+      if (SaveStore::Load("saveStars", Ints{}) != Ints(85, 1)) return 3;  // the old file still reads
+      auto after = Contents(at);
+      after.erase("filler");
+      auto wanted = before;
+      wanted.erase("filler");
+      if (after != wanted) return 4;  // untouched, and no temporary left behind
+
+      if (c.readOnly) mount(nullptr, at.c_str(), nullptr, MS_REMOUNT, nullptr);
+      else std::filesystem::remove(filler);
+      SaveStore::Retry();
+      if (engine::Application::storageStatus().state != Storage::kept) return 5;
+      if (SaveStore::Load("saveStars", Ints{}) != Ints(85, 2)) return 6;
+      return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(code, 0) << "1 not reported, 2 other words, 3 old file lost, 4 directory changed, "
+                          "5 not kept after room was made, 6 the save never landed";
+  }
+}
+#endif
 
 // --- Files the store must neither lose nor be led astray by.
 

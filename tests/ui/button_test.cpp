@@ -206,6 +206,47 @@ TEST_F(ButtonTest, HiddenFadedAndNonBlockingButtonsLetThePressThrough) {
   for (Button* b : {hidden, underFaded, underPass, disabled}) EXPECT_FALSE(b->isHeld()) << b->gameObject()->name;
 }
 
+// A shown image takes the pointer that lands on it: a card over a button keeps the press
+// from it, a button's own icon presses the button, a slider's fill drags the slider, and an
+// image that is no raycast target, or shows nothing, lets the press through.
+TEST_F(ButtonTest, ShownImagesTakeThePressesMeantForWhatTheyCover) {
+  auto* canvas = MakeCanvas();
+  auto image = [](const char* name, GameObject* parent, Vector2 at, Vector2 size) {
+    auto* go = CreateGameObject(name, parent->transform());
+    go->transform()->SetPosition(at);
+    go->AddComponent<UIRect>()->size = size;
+    return go->AddComponent<UIImage>();
+  };
+  Button* covered = MakeButton("Covered", canvas, {200, 300});
+  image("Card", canvas, {200, 300}, {400, 400});
+  Button* withIcon = MakeButton("WithIcon", canvas, {800, 300});
+  image("Icon", withIcon->gameObject(), {800, 300}, {300, 300});  // wider than its button
+  Button* underPicture = MakeButton("UnderPicture", canvas, {200, 1000});
+  image("Picture", canvas, {200, 1000}, {400, 400})->raycastTarget = false;
+  Button* underClear = MakeButton("UnderClear", canvas, {800, 1000});
+  image("Clear", canvas, {800, 1000}, {400, 400})->color.a = 0;
+  auto* track = image("Track", canvas, {540, 1600}, {400, 60})->gameObject();
+  auto* slider = track->AddComponent<Slider>();
+  slider->interactable = true;
+  image("Fill", track, {540, 1600}, {400, 60});
+
+  struct Case {
+    Vector2 at;
+    Button* pressed;  // null: none
+  } cases[] = {{{200, 300}, nullptr}, {{800 + 140, 300}, withIcon}, {{200, 1000}, underPicture}, {{800, 1000}, underClear}};
+  for (const Case& c : cases) {
+    Pointer(InputEventType::PointerDown, 1, c.at);
+    Step();
+    for (Button* b : {covered, withIcon, underPicture, underClear})
+      EXPECT_EQ(b->isHeld(), b == c.pressed) << b->gameObject()->name << " at " << c.at.x << "," << c.at.y;
+    Pointer(InputEventType::PointerUp, 1, c.at);
+    Step();
+  }
+  Pointer(InputEventType::PointerDown, 1, {540 + 100, 1600});
+  Step();
+  EXPECT_FLOAT_EQ(slider->value(), 0.75f) << "the fill drags its slider";
+}
+
 TEST_F(ButtonTest, WorldButtonsAreHitThroughTheMainCameraAndCanvasButtonsComeFirst) {
   auto* cam = CreateGameObject("Main Camera");
   cam->transform()->SetPosition({0, 10, -10});
