@@ -759,7 +759,9 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
 
 }  // namespace
 
-std::vector<std::string> HowToPlayLines() { return ControlLines(SceneOptions{}); }
+// The whole of the controls, mixing included, whatever mode the select has chosen: the card
+// read again from the settings.
+std::vector<std::string> HowToPlayLines() { return ControlLines(Mode::colors6, false); }
 
 void BuildMenuScene(engine::Scene& scene, const SceneOptions& options) {
   AddPersistentObjects(options);
