@@ -36,6 +36,44 @@ async function progress(page, folder) {
   }
 }
 
+// Save files as the game writes them on a device (key -> JSON value), with its identifier:
+// file name -> bytes.
+const deviceId = '0123456789abcdef0123456789abcdef';
+function saveFiles(values) {
+  const dir = mkdtempSync(join(tmpdir(), 'huebound-saves-'));
+  try {
+    for (const [key, value] of Object.entries(values)) {
+      execFileSync(saveTool, ['write', '--dir', dir, '--key', key, '--json', JSON.stringify(value), '--device-id', deviceId]);
+    }
+    const files = { '.device-id': Array.from(Buffer.from(deviceId)) };
+    for (const f of readdirSync(dir)) files[f] = Array.from(readFileSync(join(dir, f)));
+    return files;
+  } finally {
+    rmSync(dir, { recursive: true });
+  }
+}
+
+// Puts records into a database of the page's site (made with the one object store if new),
+// from a page of the site that is not the game: bytes as they are, or a generated file
+// system's record ({ mode, bytes }).
+async function putRecords(page, database, version, store, records) {
+  await page.evaluate(([database, version, store, records]) => new Promise((done, fail) => {
+    const request = indexedDB.open(database, version);
+    request.onupgradeneeded = () => request.result.createObjectStore(store);
+    request.onerror = () => fail(request.error);
+    request.onsuccess = () => {
+      const tx = request.result.transaction(store, 'readwrite');
+      for (const [key, value] of Object.entries(records)) {
+        const record = Array.isArray(value) ? new Uint8Array(value)
+          : Object.assign({ timestamp: new Date(), mode: value.mode }, value.bytes ? { contents: new Uint8Array(value.bytes) } : {});
+        tx.objectStore(store).put(record, key);
+      }
+      tx.oncomplete = () => { request.result.close(); done(); };
+      tx.onerror = () => fail(tx.error);
+    };
+  }), [database, version, store, records]);
+}
+
 test('a write the browser refuses is said on screen once, tried again, and lost nothing', { timeout: 60000 }, async () => {
   // The next writes fail as a full quota fails them: the transaction aborts at its commit.
   const session = await open(run.browser, desktop, {
@@ -105,6 +143,14 @@ test('a win is kept by a tab closed 100 ms after "Level complete" shows', { time
 
 test('a second tab says the first keeps progress, and takes over when it goes', { timeout: 120000 }, async () => {
   const first = await open(run.browser, phone);
+  // Progress from earlier visits, which both tabs start from: level 2 won, 150 coins.
+  await first.page.goto(run.url + 'huebound.js');  // the site, without the game
+  const stars = Array(85).fill(0);
+  stars[2] = 3;
+  const files = saveFiles({ saveStars: stars, saveCoins: 150 });
+  await putRecords(first.page, storeName('/'), 1, 'files',
+    Object.fromEntries(Object.entries(files).map(([f, bytes]) => [`huebound/${f}`, bytes])));
+  first.errors.length = 0;  // the site without the game has no icon
   await first.page.goto(run.url);
   await waitForScene(first.page, 'Home');
   const second = await first.context.newPage();
@@ -124,13 +170,20 @@ test('a second tab says the first keeps progress, and takes over when it goes', 
   assert.ok(!(before.saveStars?.[1] >= 1), 'the second tab stored nothing');
 
   await first.page.close();
+  await second.bringToFront();
   await second.waitForFunction(() => Module.hueboundStorage.state === 'kept', null, { timeout: 10000, polling: 50 });
-  await savesFlushed(second);
+  // The game takes the folder over at its next look (every few seconds) and saves what it held.
+  let merged;
+  for (const until = Date.now() + 15000; Date.now() < until; await second.waitForTimeout(250)) {
+    await savesFlushed(second);
+    merged = await progress(second);
+    if (merged.saveStars?.[1] >= 1) break;
+  }
   // What the first kept stays; what the second won is merged in.
-  const merged = await progress(second);
   assert.equal(merged.saveIsMute, true, 'the first tab\'s choice');
   assert.ok(merged.saveStars[1] >= 1, `the second tab's win: ${JSON.stringify(merged.saveStars)}`);
-  assert.ok(merged.saveCoins >= before.saveCoins, `coins ${merged.saveCoins} after ${before.saveCoins}`);
+  assert.equal(merged.saveStars[2], 3, 'the earlier win');
+  assert.ok(merged.saveCoins > 150, `the win's coins on the 150: ${merged.saveCoins}`);
   assert.deepEqual(errors, []);
   assert.deepEqual(first.errors, []);
   await first.context.close();
@@ -193,30 +246,14 @@ test('copies at two paths of a site keep apart, and each finds what the earlier 
   const origin = `http://127.0.0.1:${server.address().port}`;
   try {
     // What the earlier page kept: 150 coins, in the database every copy on the site shared.
-    const saves = mkdtempSync(join(tmpdir(), 'huebound-earlier-'));
-    const deviceId = '0123456789abcdef0123456789abcdef';
-    execFileSync(saveTool, ['write', '--dir', saves, '--key', 'saveCoins', '--json', '150', '--device-id', deviceId]);
-    const earlier = { '/persistent/huebound/.device-id': Array.from(Buffer.from(deviceId)) };
-    for (const f of readdirSync(saves)) earlier[`/persistent/huebound/${f}`] = Array.from(readFileSync(join(saves, f)));
-    rmSync(saves, { recursive: true });
     const session = await open(run.browser, phone);
     const { context, page } = session;
     await page.goto(`${origin}/a/huebound.js`);  // the site, without the game
-    await page.evaluate((files) => new Promise((done, fail) => {
-      const request = indexedDB.open('/persistent', 21);
-      request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA');
-      request.onerror = () => fail(request.error);
-      request.onsuccess = () => {
-        const tx = request.result.transaction('FILE_DATA', 'readwrite');
-        const store = tx.objectStore('FILE_DATA');
-        store.put({ timestamp: new Date(), mode: 16877 }, '/persistent/huebound');
-        for (const [path, bytes] of Object.entries(files)) {
-          store.put({ timestamp: new Date(), mode: 33188, contents: new Uint8Array(bytes) }, path);
-        }
-        tx.oncomplete = () => { request.result.close(); done(); };
-        tx.onerror = () => fail(tx.error);
-      };
-    }), earlier);
+    const earlier = { '/persistent/huebound': { mode: 16877 } };
+    for (const [f, bytes] of Object.entries(saveFiles({ saveCoins: 150 }))) {
+      earlier[`/persistent/huebound/${f}`] = { mode: 33188, bytes };
+    }
+    await putRecords(page, '/persistent', 21, 'FILE_DATA', earlier);
     session.errors.length = 0;  // the site without the game has no icon
 
     // Both copies run at once, each with its own lock, and each starts with the 150 coins.
@@ -229,8 +266,11 @@ test('copies at two paths of a site keep apart, and each finds what the earlier 
     }
     assert.equal((await progress(a, '/a/')).saveCoins, 150);
     // A choice made in one copy stays out of the other.
+    await a.bringToFront();  // a hidden page pauses
     await tap({ page: a, touch: session.touch }, 'Sound');
+    await a.waitForFunction(() => FS.analyzePath('/persistent/huebound/saveIsMute').exists, null, { timeout: 10000, polling: 50 });
     await savesFlushed(a);
+    await b.bringToFront();
     await tap({ page: b, touch: await context.newCDPSession(b) }, 'Play levels');
     await waitForScene(b, 'Normal levels', 10000);
     await savesFlushed(b);
