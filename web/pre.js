@@ -276,8 +276,9 @@
       });
     }, function takeOver() {
       // The other tab is gone: what it kept replaces what this one started with, file by
-      // file (this tab saved nothing meanwhile), and the program merges the progress it
-      // made here into that, never below it, and saves.
+      // file (the game held this tab's saves meanwhile), and the game, finding its folder
+      // free at its next look, merges the progress it held into that, never below it, and
+      // saves it (SaveStore::Retry).
       if (!db) return;
       readAll(function (error, files) {
         if (error) return report('failing', why(error, "the browser's storage could not be read"));
