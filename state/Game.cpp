@@ -45,11 +45,12 @@ std::vector<int> LoadedInRange(std::vector<int> values, int lowest, int highest)
 constexpr int noLevelYet = 0;
 // Coins and records have no ceiling of their own: only a negative count is out of range.
 constexpr int noCount = 0, mostCount = std::numeric_limits<int>::max();
+
 // The records as the file holds them: 32-bit integers, from 0 up to the largest.
 std::vector<int> SavedRecords(const std::vector<long long>& records) {
   std::vector<int> saved;
   saved.reserve(records.size());
-  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, 0, std::numeric_limits<int>::max())));
+  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, noCount, mostCount)));
   return saved;
 }
 }  // namespace
@@ -91,10 +92,11 @@ void Game::Awake() {
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
-  // How a second copy's progress joins the first's once it may save: stars, records and faces
-  // only grow, coins are earned and spent; the rest are choices (the level, the face, the
-  // colour mode) and the first-time flags, which only ever turn false.
-  for (const char* key : {keyHighestScore, keyStars, keyFaces}) SaveStore::SetMerge(key, SaveStore::Merge::most);
+  // How a second copy's progress joins the first's once it may save: stars, records, faces
+  // and the tips seen only grow, coins are earned and spent; the rest are choices (the level,
+  // the face, the colour mode) and the first-time flags, which only ever turn false.
+  for (const char* key : {keyHighestScore, keyStars, keyFaces, keyModeTips})
+    SaveStore::SetMerge(key, SaveStore::Merge::most);
   SaveStore::SetMerge(keyCoins, SaveStore::Merge::balance);
   // Before the first load: a second copy of the game learns here that it must hold its saves.
   SaveStore::LockDataDirectory();
