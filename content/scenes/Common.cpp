@@ -175,9 +175,10 @@ GameObject* Widget(engine::Transform* parent, const std::string& name, Vector2 c
   go->transform()->SetLocalPosition({centre.x, centre.y, 0});
   auto* rect = go->AddComponent<engine::UIRect>();
   rect->size = size;
-  // A widget as large as the design canvas (a shade, a backdrop, a tap-anywhere control)
-  // covers a screen of any shape.
-  rect->stretch = size.x >= engine::Canvas::kWidth && size.y >= engine::Canvas::kHeight;
+  // A widget as wide as the design canvas (a band across it) reaches the screen's sides; one
+  // as large as it (a shade, a backdrop, a tap-anywhere control) covers the whole screen.
+  rect->stretchAcross = size.x >= engine::Canvas::kWidth;
+  rect->stretchUp = rect->stretchAcross && size.y >= engine::Canvas::kHeight;
   return go;
 }
 
@@ -258,7 +259,7 @@ GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine::Transf
   go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
   auto* rect = go->AddComponent<engine::UIRect>();
   rect->size = {engine::Canvas::kWidth, engine::Canvas::kHeight};
-  rect->stretch = true;
+  rect->stretchAcross = rect->stretchUp = true;
   return go;
 }
 

@@ -508,10 +508,10 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, bool en
   // On the top edge of a screen of any shape, its band across the whole width.
   auto* band = header->GetComponent<engine::UIRect>();
   band->anchor = engine::UIRect::Anchor::Top;
-  band->stretch = true;
+  band->stretchAcross = band->stretchUp = true;
   engine::Transform* h = header->transform();
   MakePanel(h, "Edge", {0, -kHeaderSize.y / 2 + 2}, {kHeaderSize.x, 4}, Color(1, 1, 1, 0.12f))
-      ->GetComponent<engine::UIRect>()->stretch = true;
+      ->GetComponent<engine::UIRect>()->stretchAcross = true;
   engine::Button* pause = MakeIconButton(h, "Pause", assets.pause, kPauseAt, kPauseDiameter, std::move(onPause));
   pause->keys = {engine::KeyCode::P};
   pause->padButtons = {engine::KeyCode::PadStart};

@@ -251,7 +251,7 @@ class OfflineAdService final : public AdService {
     root->AddComponent<Canvas>()->sortingOrder = kCardSortingOrder;
     auto* whole = root->AddComponent<UIRect>();
     whole->size = {Canvas::kWidth, Canvas::kHeight};
-    whole->stretch = true;  // the card covers a screen of any shape
+    whole->stretchAcross = whole->stretchUp = true;  // the card covers a screen of any shape
     root->AddComponent<UIImage>()->color = creative.background;
     // A control with no action over the whole screen: presses aimed at the game beneath
     // land here while the card shows.

@@ -40,7 +40,7 @@ bool UIRect::Contains(Vector2 canvasPoint) const {
   const Transform* t = transform();
   Vector3 s = t->lossyScale();
   if (std::fabs(s.x) < kDegenerateScale || std::fabs(s.y) < kDegenerateScale) return false;
-  if (stretch) return Shown().Contains(canvasPoint);
+  if (stretchAcross || stretchUp) return Shown().Contains(canvasPoint);
   const Vector2 at = canvasPoint - (ShownPosition(t) - Vector2(t->position()));
   Vector3 local = t->InverseTransformPoint(Vector3(at.x, at.y, t->position().z));
   return std::fabs(local.x) <= size.x * 0.5f && std::fabs(local.y) <= size.y * 0.5f;
@@ -52,7 +52,6 @@ CanvasArea UIRect::Shown() const {
   const float hw = size.x * std::fabs(s.x) / 2, hh = size.y * std::fabs(s.y) / 2;
   const Vector2 design = t->position(), at = ShownPosition(t);
   CanvasArea area{at.x - hw, at.y - hh, at.x + hw, at.y + hh};
-  if (!stretch) return area;
   // Across, the design canvas's width is laid over the screen's, so a band across the design
   // reaches both side edges. Up, the same for a free rect (a shade covers the screen, and one
   // parked below it, waiting to slide in, stays below it); an anchored one keeps its height
@@ -60,8 +59,11 @@ CanvasArea UIRect::Shown() const {
   // a notch).
   const CanvasArea& screen = ScreenArea::visible();
   const float kx = screen.width() / Canvas::kWidth, ky = screen.height() / Canvas::kHeight;
-  area.left = screen.left + (design.x - hw) * kx;
-  area.right = screen.left + (design.x + hw) * kx;
+  if (stretchAcross) {
+    area.left = screen.left + (design.x - hw) * kx;
+    area.right = screen.left + (design.x + hw) * kx;
+  }
+  if (!stretchUp) return area;
   if (at.y == design.y) {
     area.bottom = screen.bottom + (design.y - hh) * ky;
     area.top = screen.bottom + (design.y + hh) * ky;

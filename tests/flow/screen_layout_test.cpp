@@ -173,8 +173,9 @@ TEST_F(ScreenLayoutTest, EveryScreenShapeIsFilledWithTheHeaderOnTopAndTheButtons
       const engine::Vector2 at = box.PixelToCanvas(c->rect.x + c->rect.w / 2, c->rect.y + c->rect.h / 2);
       engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, finger, at});
       Step();
-      for (engine::Button* b : engine::FindAll<engine::Button>())
+      for (engine::Button* b : engine::FindAll<engine::Button>()) {
         if (b->isActiveAndEnabled()) EXPECT_EQ(b->isHeld(), b->gameObject()->name == name) << b->gameObject()->name;
+      }
       engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, finger, at});
       Step();
       ++finger;

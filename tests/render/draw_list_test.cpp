@@ -136,7 +136,7 @@ TEST_F(DrawListTest, TargetOfAnyShapeIsDrawnToItsEdgesWithAnchoredWidgetsOnThem)
   GameObject* canvas = CanvasObject("canvas", 0);
   UIImage* shade = Box("shade", canvas);
   shade->GetComponent<UIRect>()->size = {Canvas::kWidth, Canvas::kHeight};
-  shade->GetComponent<UIRect>()->stretch = true;
+  shade->GetComponent<UIRect>()->stretchAcross = shade->GetComponent<UIRect>()->stretchUp = true;
   UIImage* header = Box("header", canvas);
   header->transform()->SetPosition({540, 1870});  // its top on the design's top edge
   header->GetComponent<UIRect>()->anchor = UIRect::Anchor::Top;
@@ -146,6 +146,9 @@ TEST_F(DrawListTest, TargetOfAnyShapeIsDrawnToItsEdgesWithAnchoredWidgetsOnThem)
   UIImage* tray = Box("tray", canvas);
   tray->transform()->SetPosition({540, 50});
   tray->GetComponent<UIRect>()->anchor = UIRect::Anchor::Bottom;
+  UIImage* band = Box("band", canvas);  // across the design, at its middle
+  band->GetComponent<UIRect>()->size = {Canvas::kWidth, 100};
+  band->GetComponent<UIRect>()->stretchAcross = true;
   Step();
 
   struct Case {
@@ -164,7 +167,7 @@ TEST_F(DrawListTest, TargetOfAnyShapeIsDrawnToItsEdgesWithAnchoredWidgetsOnThem)
     EXPECT_EQ(list.commands[1].kind, Kind::Clip);
     EXPECT_FLOAT_EQ(list.commands[1].rect.w, c.width);
     EXPECT_FLOAT_EQ(list.commands[1].rect.h, c.height);
-    EXPECT_EQ(Sources(list, {Kind::Fill}), (std::vector<std::string>{"shade", "header", "pause", "tray"}))
+    EXPECT_EQ(Sources(list, {Kind::Fill}), (std::vector<std::string>{"shade", "header", "pause", "tray", "band"}))
         << "a fill of the frame's own: a bar";
 
     const PixelRect s = Of(list, "shade").rect;
@@ -176,6 +179,12 @@ TEST_F(DrawListTest, TargetOfAnyShapeIsDrawnToItsEdgesWithAnchoredWidgetsOnThem)
     const PixelRect h = Of(list, "header").rect, t = Of(list, "tray").rect;
     EXPECT_NEAR(h.y, c.insets.top, 0.5f);
     EXPECT_NEAR(t.y + t.h, c.height - c.insets.bottom, 0.5f);
+    // The band from side to side, where the design has it up and down.
+    const PixelRect b = Of(list, "band").rect;
+    EXPECT_NEAR(b.x, 0, 0.5f);
+    EXPECT_NEAR(b.w, c.width, 0.5f);
+    EXPECT_NEAR(b.y + b.h / 2, box.CanvasToPixelY(960), 0.5f);
+    EXPECT_NEAR(b.h, 100 * box.scale, 0.5f);
     // A press on the pause box as drawn lands on it, and on the tray as drawn on the tray.
     const PixelRect p = Of(list, "pause").rect;
     EXPECT_TRUE(pause->GetComponent<UIRect>()->Contains(box.PixelToCanvas(p.x + p.w / 2, p.y + p.h / 2)));
