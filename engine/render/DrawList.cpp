@@ -61,7 +61,7 @@ struct View {
   Letterbox box;
   Vector2 centre;  // of the camera, metres
   float ppm = 1;   // pixels per metre
-  PixelRect viewport;  // the canvas area, pixels
+  PixelRect viewport;  // the whole target, pixels
   PixelPoint ToPixel(Vector2 w) const {
     return {box.offsetX + box.widthPixels() * 0.5f + (w.x - centre.x) * ppm,
             box.offsetY + box.heightPixels() * 0.5f - (w.y - centre.y) * ppm};

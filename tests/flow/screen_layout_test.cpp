@@ -174,7 +174,8 @@ TEST_F(ScreenLayoutTest, EveryScreenShapeIsFilledWithTheHeaderOnTopAndTheButtons
       engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, finger, at});
       Step();
       for (engine::Button* b : engine::FindAll<engine::Button>()) {
-        if (b->isActiveAndEnabled()) EXPECT_EQ(b->isHeld(), b->gameObject()->name == name) << b->gameObject()->name;
+        if (!b->isActiveAndEnabled()) continue;
+        EXPECT_EQ(b->isHeld(), b->gameObject()->name == name) << b->gameObject()->name;
       }
       engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, finger, at});
       Step();
