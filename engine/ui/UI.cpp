@@ -64,7 +64,10 @@ CanvasArea UIRect::Shown() const {
     area.right = screen.left + (design.x + hw) * kx;
   }
   if (!stretchUp) return area;
-  if (at.y == design.y) {
+  bool anchored = false;
+  for (const Transform* up = t; up && !anchored; up = up->parent())
+    if (const auto* rect = up->gameObject()->GetComponent<UIRect>()) anchored = rect->anchor != Anchor::None;
+  if (!anchored) {
     area.bottom = screen.bottom + (design.y - hh) * ky;
     area.top = screen.bottom + (design.y + hh) * ky;
   } else {

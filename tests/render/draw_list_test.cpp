@@ -140,6 +140,7 @@ TEST_F(DrawListTest, TargetOfAnyShapeIsDrawnToItsEdgesWithAnchoredWidgetsOnThem)
   UIImage* header = Box("header", canvas);
   header->transform()->SetPosition({540, 1870});  // its top on the design's top edge
   header->GetComponent<UIRect>()->anchor = UIRect::Anchor::Top;
+  header->GetComponent<UIRect>()->stretchUp = true;  // its band on up under a notch
   UIImage* pause = Box("pause", header->gameObject());  // moves with the header
   pause->transform()->SetPosition({100, 1870});
   pause->GetComponent<UIRect>()->size = {80, 80};
@@ -157,6 +158,7 @@ TEST_F(DrawListTest, TargetOfAnyShapeIsDrawnToItsEdgesWithAnchoredWidgetsOnThem)
   };
   const Case cases[] = {
       {1080, 1920, {}}, {1536, 2048, {}}, {1080, 2340, {}}, {1080, 2520, {90, 0, 60, 0}}, {3413, 1920, {}},
+      {1080, 2340, {210, 0, 0, 0}},  // a top inset as deep as the extension: the header stays put
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -175,9 +177,11 @@ TEST_F(DrawListTest, TargetOfAnyShapeIsDrawnToItsEdgesWithAnchoredWidgetsOnThem)
     EXPECT_NEAR(s.y, 0, 0.5f);
     EXPECT_NEAR(s.w, c.width, 0.5f);
     EXPECT_NEAR(s.h, c.height, 0.5f);
-    // The header's top on the top inset, the tray's bottom on the bottom one.
+    // The header's band from the target's top edge down to its bottom, under the top inset
+    // by its own height; the tray's bottom on the bottom inset.
     const PixelRect h = Of(list, "header").rect, t = Of(list, "tray").rect;
-    EXPECT_NEAR(h.y, c.insets.top, 0.5f);
+    EXPECT_NEAR(h.y, 0, 0.5f);
+    EXPECT_NEAR(h.y + h.h, c.insets.top + 100 * box.scale, 0.5f);
     EXPECT_NEAR(t.y + t.h, c.height - c.insets.bottom, 0.5f);
     // The band from side to side, where the design has it up and down.
     const PixelRect b = Of(list, "band").rect;
