@@ -173,7 +173,12 @@ engine::SpritePtr Fitted(const engine::SpritePtr& art, Vector2 size, Fit fit) {
 GameObject* Widget(engine::Transform* parent, const std::string& name, Vector2 centre, Vector2 size) {
   GameObject* go = engine::CreateGameObject(name, parent);
   go->transform()->SetLocalPosition({centre.x, centre.y, 0});
-  go->AddComponent<engine::UIRect>()->size = size;
+  auto* rect = go->AddComponent<engine::UIRect>();
+  rect->size = size;
+  // A widget as wide as the design canvas (a band across it) reaches the screen's sides; one
+  // as large as it (a shade, a backdrop, a tap-anywhere control) covers the whole screen.
+  rect->stretchAcross = size.x >= engine::Canvas::kWidth;
+  rect->stretchUp = rect->stretchAcross && size.y >= engine::Canvas::kHeight;
   return go;
 }
 
@@ -252,7 +257,9 @@ GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine::Transf
   // A root canvas sits on the screen's centre; a nested one on its parent's.
   if (!parent) go->transform()->SetLocalPosition({engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2, 0});
   go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
-  go->AddComponent<engine::UIRect>()->size = {engine::Canvas::kWidth, engine::Canvas::kHeight};
+  auto* rect = go->AddComponent<engine::UIRect>();
+  rect->size = {engine::Canvas::kWidth, engine::Canvas::kHeight};
+  rect->stretchAcross = rect->stretchUp = true;
   return go;
 }
 

@@ -213,6 +213,8 @@ void MenuCamera() {
 
   GameObject* back = engine::CreateGameObject("Background", cam->transform());
   back->transform()->SetLocalScale({2 * camera->halfWidth() * kBackdropOverscan, 2 * kMenuCameraSize * kBackdropOverscan, 1});
+  auto* stretched = back->AddComponent<engine::ViewAnchor>();  // over a screen of any shape
+  stretched->stretchAcross = stretched->stretchUp = true;
   auto* sr = back->AddComponent<engine::SpriteRenderer>();
   sr->sprite = art::Art().Background(art::Backdrop::menu);
   sr->sortingOrder = kBackdropOrder;
@@ -228,6 +230,8 @@ void MenuCamera() {
   tiles->size = {1, 1};
   tiles->color = kPatternTint;
   tiles->sortingOrder = kPatternOrder;
+  auto* stretchedPattern = pattern->AddComponent<engine::ViewAnchor>();
+  stretchedPattern->stretchAcross = stretchedPattern->stretchUp = true;
   pattern->AddComponent<BGScroll>();
 }
 
@@ -253,9 +257,11 @@ void Title(engine::Transform* canvas, const std::string& text, const std::string
 }  // namespace
 
 engine::Button* MenuBackButton(engine::Transform* canvas, Ref<UiManager> ui) {
-  return MakeIconButton(canvas, "Back", Assets::Get().back, kCornerLeft, kCornerDiameter, [ui] {
+  engine::Button* back = MakeIconButton(canvas, "Back", Assets::Get().back, kCornerLeft, kCornerDiameter, [ui] {
     if (ui) ui->LoadHomeScene();
   }, ui::kNavigate);
+  back->GetComponent<engine::UIRect>()->anchor = engine::UIRect::Anchor::Top;
+  return back;
 }
 
 // The sound switch: its icon (child 0) carries the Mute; M presses it on a keyboard.
@@ -263,6 +269,7 @@ void MenuSoundToggle(engine::Transform* canvas) {
   art::ArtLibrary& art = art::Art();
   const engine::SpritePtr on = art.IconSprite(art::Icon::soundOn), off = art.IconSprite(art::Icon::soundOff);
   engine::Button* button = MakeIconButton(canvas, "Sound", on, kCornerRight, kCornerDiameter, nullptr, ui::kSetting);
+  button->GetComponent<engine::UIRect>()->anchor = engine::UIRect::Anchor::Top;
   auto* mute = button->transform()->GetChild(0)->gameObject()->AddComponent<Mute>();
   mute->muteSprite = {on, off};
   Ref<Mute> ref(mute);

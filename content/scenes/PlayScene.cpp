@@ -171,6 +171,8 @@ GameObject* BuildCamera(const LevelData& d) {
   GameObject* back = engine::CreateGameObject("Background", cam->transform());
   back->transform()->SetLocalScale(
       {2 * camera->halfWidth() * kBackdropOverscan, 2 * d.cameraSize * kBackdropOverscan, 1});
+  auto* stretched = back->AddComponent<engine::ViewAnchor>();  // over a screen of any shape
+  stretched->stretchAcross = stretched->stretchUp = true;
   auto* sr = back->AddComponent<engine::SpriteRenderer>();
   sr->sprite = Assets::Get().background;
   sr->sortingOrder = order::backdrop;
@@ -281,8 +283,14 @@ void BuildButtonTray(GameObject* cam, const LevelData& d) {
   const float k = d.cameraSize / kButtonViewSize;
   const float width = 2 * cam->GetComponent<engine::Camera>()->halfWidth() * kBackdropOverscan;
   GameObject* tray = engine::CreateGameObject("Button tray", cam->transform());
-  tray->transform()->SetLocalPosition({0, -d.cameraSize + kTrayHeight * k / 2, 0});
-  tray->transform()->SetLocalScale({width, kTrayHeight * k, 1});
+  // On the screen's bottom edge with the buttons, across its whole width, and on down past
+  // the design view's edge: under a phone's home bar too.
+  const float height = kTrayHeight * k + d.cameraSize;
+  tray->transform()->SetLocalPosition({0, -d.cameraSize + kTrayHeight * k - height / 2, 0});
+  tray->transform()->SetLocalScale({width, height, 1});
+  auto* anchor = tray->AddComponent<engine::ViewAnchor>();
+  anchor->edge = engine::ViewAnchor::Edge::Bottom;
+  anchor->stretchAcross = true;
   auto* sr = tray->AddComponent<engine::SpriteRenderer>();
   sr->sprite = FlatSprite();
   sr->color = ui::kPanel;
@@ -317,6 +325,7 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, GameObje
     GameObject* go = engine::CreateGameObject("Color button " + std::to_string(spec.code), cam->transform());
     go->transform()->SetLocalPosition({0, -d.cameraSize + kButtonRise * k, 0});
     go->transform()->SetLocalScale({kButtonScale * k, kButtonScale * k, 1});
+    go->AddComponent<engine::ViewAnchor>()->edge = engine::ViewAnchor::Edge::Bottom;  // where thumbs are
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->sortingOrder = order::button;
     auto* button = go->AddComponent<engine::Button>();

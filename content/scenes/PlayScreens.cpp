@@ -52,10 +52,12 @@ using engine::Vector2;
 
 constexpr float kHalfHeight = engine::Canvas::kHeight / 2;
 
-// The header: a bar along the top edge, parked just above the screen while hidden.
+// The header: a bar along the top edge, parked just above the screen while hidden (above
+// the room a notch takes too: its band reaches on up to the screen's very edge).
 constexpr Vector2 kHeaderSize{engine::Canvas::kWidth, 230};
 constexpr float kHeaderShownY = kHalfHeight - kHeaderSize.y / 2;
-constexpr float kHeaderHiddenY = kHalfHeight + kHeaderSize.y / 2 + 20;
+constexpr float kNotchRoom = 480;  // canvas units: the most a phone's top inset may take
+constexpr float kHeaderHiddenY = kHalfHeight + kHeaderSize.y / 2 + kNotchRoom;
 constexpr float kHeaderSlideSeconds = 0.35f;
 // Header contents, relative to its centre: pause at the left, the score above the progress
 // bar (or, in endless runs, the mode's record), the bar's percentage to its right.
@@ -503,8 +505,13 @@ GameObject* BuildHeader(engine::Transform* canvas, const Assets& assets, bool en
   engine::Color plate = ui::kPanel;
   plate.a = 1;
   GameObject* header = MakePanel(canvas, "Header", {0, kHeaderHiddenY}, kHeaderSize, plate);
+  // On the top edge of a screen of any shape, its band across the whole width.
+  auto* band = header->GetComponent<engine::UIRect>();
+  band->anchor = engine::UIRect::Anchor::Top;
+  band->stretchAcross = band->stretchUp = true;
   engine::Transform* h = header->transform();
-  MakePanel(h, "Edge", {0, -kHeaderSize.y / 2 + 2}, {kHeaderSize.x, 4}, Color(1, 1, 1, 0.12f));
+  MakePanel(h, "Edge", {0, -kHeaderSize.y / 2 + 2}, {kHeaderSize.x, 4}, Color(1, 1, 1, 0.12f))
+      ->GetComponent<engine::UIRect>()->stretchAcross = true;
   engine::Button* pause = MakeIconButton(h, "Pause", assets.pause, kPauseAt, kPauseDiameter, std::move(onPause));
   pause->keys = {engine::KeyCode::P};
   pause->padButtons = {engine::KeyCode::PadStart};

@@ -249,7 +249,9 @@ class OfflineAdService final : public AdService {
     DontDestroyOnLoad(root);
     root->transform()->SetLocalPosition({Canvas::kWidth / 2, Canvas::kHeight / 2, 0});
     root->AddComponent<Canvas>()->sortingOrder = kCardSortingOrder;
-    root->AddComponent<UIRect>()->size = {Canvas::kWidth, Canvas::kHeight};
+    auto* whole = root->AddComponent<UIRect>();
+    whole->size = {Canvas::kWidth, Canvas::kHeight};
+    whole->stretchAcross = whole->stretchUp = true;  // the card covers a screen of any shape
     root->AddComponent<UIImage>()->color = creative.background;
     // A control with no action over the whole screen: presses aimed at the game beneath
     // land here while the card shows.
@@ -313,6 +315,9 @@ class OfflineAdService final : public AdService {
     float y = bannerPosition_ == BannerPosition::BottomCenter ? kBannerMargin + kBannerSize.y / 2
                                                               : Canvas::kHeight - kBannerMargin - kBannerSize.y / 2;
     strip->transform()->SetLocalPosition({Canvas::kWidth / 2, y, 0});
+    // On the screen's own edge, whatever its shape, clear of a notch or a home bar.
+    strip->GetComponent<UIRect>()->anchor =
+        bannerPosition_ == BannerPosition::BottomCenter ? UIRect::Anchor::Bottom : UIRect::Anchor::Top;
   }
 
   std::vector<ListenerEntry> listeners_;

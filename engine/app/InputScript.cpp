@@ -56,7 +56,7 @@ std::optional<Vector2> ButtonCentre(const std::string& name) {
     GameObject* go = b->gameObject();
     if (go->name != name || !b->isActiveAndEnabled()) continue;
     Vector2 p = go->transform()->position();
-    if (go->GetComponent<UIRect>()) return p;
+    if (go->GetComponent<UIRect>()) return ShownPosition(go->transform());
     if (Camera* cam = Camera::main()) return cam->WorldToCanvas(p);
     return std::nullopt;
   }

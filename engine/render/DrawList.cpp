@@ -61,7 +61,7 @@ struct View {
   Letterbox box;
   Vector2 centre;  // of the camera, metres
   float ppm = 1;   // pixels per metre
-  PixelRect viewport;  // the canvas area, pixels
+  PixelRect viewport;  // the whole target, pixels
   PixelPoint ToPixel(Vector2 w) const {
     return {box.offsetX + box.widthPixels() * 0.5f + (w.x - centre.x) * ppm,
             box.offsetY + box.heightPixels() * 0.5f - (w.y - centre.y) * ppm};
@@ -79,26 +79,13 @@ class Builder {
 
   void Frame(const DrawSettings& settings) {
     // The whole target takes the backdrop (a clear is the cheapest fill there is, which the
-    // software renderer feels), then black bars go over what lies outside the canvas.
+    // software renderer feels); the world and the canvases reach every edge of it.
     Camera* cam = Camera::main();
     DrawCommand clear;
     clear.kind = DrawCommand::Kind::Clear;
     clear.color = Rgba8::From(cam ? cam->backgroundColor : kNoCameraBackground);
     out_.commands.push_back(clear);
-    PixelRect viewport{box_.offsetX, box_.offsetY, box_.widthPixels(), box_.heightPixels()};
-    const float dw = static_cast<float>(box_.drawableWidth), dh = static_cast<float>(box_.drawableHeight);
-    const PixelRect bars[] = {{0, 0, viewport.x, dh},
-                              {viewport.x + viewport.w, 0, dw - viewport.x - viewport.w, dh},
-                              {0, 0, dw, viewport.y},
-                              {0, viewport.y + viewport.h, dw, dh - viewport.y - viewport.h}};
-    for (const PixelRect& bar : bars)
-      if (bar.w >= 0.5f && bar.h >= 0.5f) {
-        DrawCommand b;
-        b.kind = DrawCommand::Kind::Fill;
-        b.rect = bar;
-        b.color = {0, 0, 0, 255};
-        out_.commands.push_back(b);
-      }
+    const PixelRect viewport{0, 0, static_cast<float>(box_.drawableWidth), static_cast<float>(box_.drawableHeight)};
     DrawCommand clip;
     clip.kind = DrawCommand::Kind::Clip;
     clip.rect = viewport;
@@ -121,8 +108,9 @@ class Builder {
       shade.rect = viewport;
       shade.color = Rgba8::From(kPauseShade);
       out_.commands.push_back(shade);
-      PlaceText(nullptr, kPauseText, kPauseFontSize, true, 1, viewport, Color::white(), true);
-      PixelRect below = viewport;
+      const PixelRect design{box_.offsetX, box_.offsetY, box_.widthPixels(), box_.heightPixels()};
+      PlaceText(nullptr, kPauseText, kPauseFontSize, true, 1, design, Color::white(), true);
+      PixelRect below = design;
       below.y += kPauseKeysDrop * box_.scale;
       PlaceText(nullptr, kPauseKeysText, kPauseKeysFontSize, false, 1, below, kPauseKeysColor, true);
     }
@@ -341,10 +329,9 @@ class Builder {
   void FocusRing(const Button& button) {
     constexpr float kGap = 6, kEdge = 4, kBand = 10;  // canvas units, from the button outwards
     const UIRect* rect = button.GetComponent<UIRect>();
-    const Vector3 s = button.transform()->lossyScale();
-    const Vector2 centre = button.transform()->position();
-    const float cx = box_.CanvasToPixelX(centre.x), cy = box_.CanvasToPixelY(centre.y);
-    const float w = rect->size.x * std::fabs(s.x) * box_.scale, h = rect->size.y * std::fabs(s.y) * box_.scale;
+    const CanvasArea shown = rect->Shown();
+    const float cx = box_.CanvasToPixelX((shown.left + shown.right) / 2), cy = box_.CanvasToPixelY((shown.top + shown.bottom) / 2);
+    const float w = shown.width() * box_.scale, h = shown.height() * box_.scale;
     // Frames from the outside in: each covers the one before it but for its own inside.
     struct Frame {
       float from, width;  // pixels out from the button's edge: where it starts, how thick
@@ -370,17 +357,24 @@ class Builder {
 
   void DrawImage(const UIImage& img, float alpha) {
     const Transform* t = img.transform();
-    Vector2 size;
-    if (auto* rect = img.GetComponent<UIRect>()) size = rect->size;
-    else if (img.sprite) size = {img.sprite->width(), img.sprite->height()};
-    else return;
     Vector3 s = t->lossyScale();
-    float w = size.x * std::fabs(s.x) * box_.scale, h = size.y * std::fabs(s.y) * box_.scale;
+    Vector2 centre = ShownPosition(t);
+    float w = 0, h = 0;
+    if (auto* rect = img.GetComponent<UIRect>()) {
+      const CanvasArea shown = rect->Shown();
+      centre = {(shown.left + shown.right) / 2, (shown.bottom + shown.top) / 2};
+      w = shown.width() * box_.scale;
+      h = shown.height() * box_.scale;
+    } else if (img.sprite) {
+      w = img.sprite->width() * std::fabs(s.x) * box_.scale;
+      h = img.sprite->height() * std::fabs(s.y) * box_.scale;
+    } else {
+      return;
+    }
     Color c = img.color;
     c.a *= alpha;
     float fill = Mathf::Clamp01(img.fillAmount);
     if (w < 0.01f || h < 0.01f || c.a <= 0 || fill <= 0) return;
-    Vector2 centre = t->position();
     float cx = box_.CanvasToPixelX(centre.x), cy = box_.CanvasToPixelY(centre.y);
     if (img.sprite && img.preserveAspect && img.sprite->height() > 0) {
       float aspect = img.sprite->width() / img.sprite->height();
@@ -421,7 +415,7 @@ class Builder {
     bool mirrorX = sr.flipX != (s.x < 0), mirrorY = sr.flipY != (s.y < 0);
     float px = mirrorX ? 1.0f - sp.pivotX : sp.pivotX;
     float py = mirrorY ? 1.0f - sp.pivotY : sp.pivotY;
-    Vector2 centre = t->position();
+    Vector2 centre = ShownPosition(t);
     float cx = box_.CanvasToPixelX(centre.x), cy = box_.CanvasToPixelY(centre.y);
     DrawCommand d;
     d.kind = DrawCommand::Kind::Image;
@@ -441,7 +435,7 @@ class Builder {
     if (txt.text.empty()) return;
     const Transform* t = txt.transform();
     Vector3 s = t->lossyScale();
-    Vector2 centre = t->position();
+    Vector2 centre = ShownPosition(t);
     float cx = box_.CanvasToPixelX(centre.x), cy = box_.CanvasToPixelY(centre.y);
     PixelRect area{cx, cy, 0, 0};  // no rect: centred on the position, unbounded
     if (auto* rect = txt.GetComponent<UIRect>()) {
@@ -506,13 +500,20 @@ void BuildDrawList(const Letterbox& box, const DrawSettings& settings, DrawList&
 // ---------------------------------------------------------------------------------------
 // Letterbox
 
-Letterbox Letterbox::Fit(int drawableWidth, int drawableHeight) {
+Letterbox Letterbox::Fit(int drawableWidth, int drawableHeight, SafeInsets insets) {
   Letterbox b;
   b.drawableWidth = std::max(drawableWidth, 1);
   b.drawableHeight = std::max(drawableHeight, 1);
   b.scale = std::min(b.drawableWidth / Canvas::kWidth, b.drawableHeight / Canvas::kHeight);
   b.offsetX = (b.drawableWidth - Canvas::kWidth * b.scale) * 0.5f;
   b.offsetY = (b.drawableHeight - Canvas::kHeight * b.scale) * 0.5f;
+  const float padX = b.offsetX / b.scale, padY = b.offsetY / b.scale;
+  b.visible = {-padX, -padY, Canvas::kWidth + padX, Canvas::kHeight + padY};
+  // Insets past half the target are no phone's: at most a quarter a side is kept clear.
+  auto clear = [&](float pixels, float extent) { return std::clamp(pixels, 0.0f, extent / 4) / b.scale; };
+  const float w = static_cast<float>(b.drawableWidth), h = static_cast<float>(b.drawableHeight);
+  b.safe = {b.visible.left + clear(insets.left, w), b.visible.bottom + clear(insets.bottom, h),
+            b.visible.right - clear(insets.right, w), b.visible.top - clear(insets.top, h)};
   return b;
 }
 
@@ -523,5 +524,30 @@ Vector2 Letterbox::PixelToCanvas(float px, float py) const {
 float Letterbox::CanvasToPixelY(float cy) const { return offsetY + (Canvas::kHeight - cy) * scale; }
 float Letterbox::widthPixels() const { return Canvas::kWidth * scale; }
 float Letterbox::heightPixels() const { return Canvas::kHeight * scale; }
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+CanvasArea& VisibleArea() {
+  static CanvasArea area;
+  return area;
+}
+CanvasArea& SafeArea() {
+  static CanvasArea area;
+  return area;
+}
+}  // namespace
+
+const CanvasArea& ScreenArea::visible() { return VisibleArea(); }
+const CanvasArea& ScreenArea::safe() { return SafeArea(); }
+void ScreenArea::Set(const Letterbox& box) {
+  VisibleArea() = box.visible;
+  SafeArea() = box.safe;
+}
+void ScreenArea::Reset() {
+  VisibleArea() = {};
+  SafeArea() = {};
+}
 
 }  // namespace engine

@@ -313,6 +313,35 @@ void FollowCamera::SetFollow(Transform* target) {
   target_ = target ? Ref<GameObject>(target->gameObject()) : Ref<GameObject>();
 }
 
+void ViewAnchor::LateUpdate() {
+  Transform* t = transform();
+  const Camera* camera = t->parent() ? t->parent()->gameObject()->GetComponent<Camera>() : nullptr;
+  if (!camera) return;
+  if (!seen_) {
+    seen_ = true;
+    designY_ = t->localPosition().y;
+    designScale_ = t->localScale();
+  }
+  const CanvasArea& visible = ScreenArea::visible();
+  const CanvasArea& safe = ScreenArea::safe();
+  // A canvas unit in the camera's own local units (a camera object may be scaled).
+  const float parentScale = t->parent()->lossyScale().y;
+  const float metres = 2 * camera->orthographicSize / Canvas::kHeight / (parentScale != 0 ? parentScale : 1.0f);
+  float y = designY_;
+  if (edge == Edge::Top) y += (safe.top - Canvas::kHeight) * metres;
+  else if (edge == Edge::Bottom) y += safe.bottom * metres;
+  // Written only when it moves: a write stamps a new version for everything that reads poses.
+  const Vector3 at = t->localPosition();
+  if (at.y != y) t->SetLocalPosition({at.x, y, at.z});
+  if (stretchAcross || stretchUp) {
+    Vector3 scale = t->localScale();
+    if (stretchAcross) scale.x = designScale_.x * visible.width() / Canvas::kWidth;
+    if (stretchUp) scale.y = designScale_.y * visible.height() / Canvas::kHeight;
+    const Vector3 now = t->localScale();
+    if (now.x != scale.x || now.y != scale.y) t->SetLocalScale(scale);
+  }
+}
+
 void FollowCamera::LateUpdate() {
   Transform* target = Follow();
   if (!target) return;

@@ -130,6 +130,24 @@ class Camera : public Component {
   Vector2 CanvasToWorld(Vector2 canvas) const;
 };
 
+// Keeps a child of the camera on an edge of what the screen shows (ScreenArea), the world's
+// counterpart of an anchored UIRect: built for the design view, it moves up or down by as
+// far as the safe area's top or bottom edge lies past the design view's, and a stretched one
+// scales across (and up) as the screen's view is wider (or taller) than the design's. Its
+// position across and its scale otherwise stay the builder's and its own code's.
+class ViewAnchor : public Component {
+ public:
+  enum class Edge : uint8_t { None, Top, Bottom };
+  Edge edge = Edge::None;
+  bool stretchAcross = false, stretchUp = false;
+  void LateUpdate() override;
+
+ private:
+  bool seen_ = false;
+  float designY_ = 0;
+  Vector3 designScale_{1, 1, 1};
+};
+
 // Moves its own object (normally the camera) after a target in LateUpdate; with no target
 // it stays where it is.
 class FollowCamera : public Component {

@@ -257,7 +257,16 @@ double SdlPlatform::NowSeconds() const {
 Letterbox SdlPlatform::letterbox() const {
   int dw = 0, dh = 0;
   if (renderer_) SDL_GetRendererOutputSize(renderer_, &dw, &dh);
-  return Letterbox::Fit(dw, dh);
+  SafeInsets insets;
+#ifdef __EMSCRIPTEN__
+  // The page's insets are in CSS pixels; the drawable may have more pixels to each.
+  int ww = 0, wh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  const float toPixels = ww > 0 ? static_cast<float>(dw) / ww : 1.0f;
+  const SafeInsets css = PageSafeInsets();
+  insets = {css.top * toPixels, css.right * toPixels, css.bottom * toPixels, css.left * toPixels};
+#endif
+  return Letterbox::Fit(dw, dh, insets);
 }
 
 Platform::WindowState SdlPlatform::windowState() const {
@@ -331,6 +340,7 @@ void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& e) {
 void SdlPlatform::PollEvents() {
   if (!window_) return;
   Letterbox box = letterbox();
+  ScreenArea::Set(box);  // this frame's input and layout see the screen as it is now
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   // Mouse positions come in window points; the drawable may have more pixels (high DPI).
@@ -395,7 +405,9 @@ void SdlPlatform::PollEvents() {
 void SdlPlatform::BuildFrame(Batch& out) {
   DrawSettings settings;
   settings.pauseOverlay = pause_.paused();
-  BuildDrawList(letterbox(), settings, list_);
+  const Letterbox box = letterbox();
+  ScreenArea::Set(box);
+  BuildDrawList(box, settings, list_);
   drawer_->Resolve(list_, out);
 }
 

@@ -50,6 +50,9 @@ class SdlPlatform : public Platform {
   // A page's frames come from its requestAnimationFrame (engine/sdl/WebPage.cpp).
   void RunFrames(std::function<bool()> frame, std::function<void()> done) override;
   std::string DescribeScreen() const;
+  // The page's safe-area insets (a notch, rounded corners), CSS pixels: read by the page
+  // when its size changes, kept clear by anchored controls.
+  static SafeInsets PageSafeInsets();
 #endif
 
   // The player is elsewhere (the window lost focus, the page went to the background):

@@ -19,6 +19,13 @@
 #include "engine/sdl/SdlWindow.h"
 #include "engine/ui/UI.h"
 
+// The page keeps its safe-area insets (CSS pixels: top, right, bottom, left) in
+// hueboundSafeInsets, read again whenever its size changes (web/shell.html).
+EM_JS(double, huebound_safe_inset, (int side), {
+  var insets = globalThis.hueboundSafeInsets;
+  return insets && insets.length > side ? +insets[side] || 0 : 0;
+});
+
 namespace engine {
 namespace detail {
 bool BlockedByCanvasGroup(const GameObject* object);  // engine/ui/UI.cpp
@@ -72,6 +79,11 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* 
 bool Shown(const Component* c) { return c->isActiveAndEnabled() && !detail::BlockedByCanvasGroup(c->gameObject()); }
 }  // namespace
 
+SafeInsets SdlPlatform::PageSafeInsets() {
+  return {static_cast<float>(huebound_safe_inset(0)), static_cast<float>(huebound_safe_inset(1)),
+          static_cast<float>(huebound_safe_inset(2)), static_cast<float>(huebound_safe_inset(3))};
+}
+
 // The screen as the page's own scripts (a screen reader's helper, the browser tests) can
 // read it: the scene's name, the buttons that take a press, with their boxes in the page's
 // CSS pixels, and the texts shown. Only made when asked.
@@ -91,10 +103,9 @@ std::string SdlPlatform::DescribeScreen() const {
     Vector2 low, high;
     const Vector3 at = b->transform()->position();
     if (auto* rect = b->GetComponent<UIRect>()) {
-      const Vector3 scale = b->transform()->lossyScale();
-      const Vector2 half{rect->size.x * scale.x / 2, rect->size.y * scale.y / 2};
-      low = toPage({at.x - half.x, at.y - half.y});
-      high = toPage({at.x + half.x, at.y + half.y});
+      const CanvasArea shown = rect->Shown();
+      low = toPage({shown.left, shown.bottom});
+      high = toPage({shown.right, shown.top});
     } else if (camera && b->circleRadius > 0) {
       const float r = b->circleRadius;
       low = toPage(camera->WorldToCanvas({at.x - r, at.y - r}));

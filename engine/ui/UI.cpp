@@ -40,8 +40,53 @@ bool UIRect::Contains(Vector2 canvasPoint) const {
   const Transform* t = transform();
   Vector3 s = t->lossyScale();
   if (std::fabs(s.x) < kDegenerateScale || std::fabs(s.y) < kDegenerateScale) return false;
-  Vector3 local = t->InverseTransformPoint(Vector3(canvasPoint.x, canvasPoint.y, t->position().z));
+  if (stretchAcross || stretchUp) return Shown().Contains(canvasPoint);
+  const Vector2 at = canvasPoint - (ShownPosition(t) - Vector2(t->position()));
+  Vector3 local = t->InverseTransformPoint(Vector3(at.x, at.y, t->position().z));
   return std::fabs(local.x) <= size.x * 0.5f && std::fabs(local.y) <= size.y * 0.5f;
+}
+
+CanvasArea UIRect::Shown() const {
+  const Transform* t = transform();
+  const Vector3 s = t->lossyScale();
+  const float hw = size.x * std::fabs(s.x) / 2, hh = size.y * std::fabs(s.y) / 2;
+  const Vector2 design = t->position(), at = ShownPosition(t);
+  CanvasArea area{at.x - hw, at.y - hh, at.x + hw, at.y + hh};
+  // Across, the design canvas's width is laid over the screen's, so a band across the design
+  // reaches both side edges. Up, the same for a free rect (a shade covers the screen, and one
+  // parked below it, waiting to slide in, stays below it); an anchored one keeps its height
+  // and its side on the design's edge reaches the screen's (a header's band goes on under
+  // a notch).
+  const CanvasArea& screen = ScreenArea::visible();
+  const float kx = screen.width() / Canvas::kWidth, ky = screen.height() / Canvas::kHeight;
+  if (stretchAcross) {
+    area.left = screen.left + (design.x - hw) * kx;
+    area.right = screen.left + (design.x + hw) * kx;
+  }
+  if (!stretchUp) return area;
+  bool anchored = false;
+  for (const Transform* up = t; up && !anchored; up = up->parent())
+    if (const auto* rect = up->gameObject()->GetComponent<UIRect>()) anchored = rect->anchor != Anchor::None;
+  if (!anchored) {
+    area.bottom = screen.bottom + (design.y - hh) * ky;
+    area.top = screen.bottom + (design.y + hh) * ky;
+  } else {
+    constexpr float kSlack = 1.0f;  // canvas units
+    if (design.y + hh >= Canvas::kHeight - kSlack) area.top = std::max(area.top, screen.top);
+    if (design.y - hh <= kSlack) area.bottom = std::min(area.bottom, screen.bottom);
+  }
+  return area;
+}
+
+Vector2 ShownPosition(const Transform* t) {
+  Vector2 at = t->position();
+  const CanvasArea& safe = ScreenArea::safe();
+  for (; t; t = t->parent())
+    if (const auto* rect = t->gameObject()->GetComponent<UIRect>()) {
+      if (rect->anchor == UIRect::Anchor::Top) at.y += safe.top - Canvas::kHeight;
+      else if (rect->anchor == UIRect::Anchor::Bottom) at.y += safe.bottom;
+    }
+  return at;
 }
 
 namespace detail {

@@ -10,6 +10,7 @@
 #include "engine/app/Input.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -21,11 +22,28 @@ class Canvas : public Component {
   int sortingOrder = 0;  // canvases draw in ascending order, over the world
 };
 
+// A widget's rectangle. The design canvas is what every screen shows, and a screen of
+// another shape shows more past its long sides (ScreenArea): an anchored rect moves, with
+// everything under it, by as far as the safe area's top or bottom edge lies from the design
+// canvas's (a header stays on the top edge, a tray of buttons on the bottom one); one
+// stretched across lays the design canvas's width over the screen's (a band across the
+// design reaches both side edges), and one stretched up does the same for the height, or,
+// anchored, carries its side on the design's edge out to the screen's (a shade, a backdrop,
+// a header's band under a notch). Drawing, pointers and the focus all see the rect where it
+// is shown.
 class UIRect : public Component {
  public:
+  enum class Anchor : uint8_t { None, Top, Bottom };
   Vector2 size{100, 100};  // canvas units
+  Anchor anchor = Anchor::None;
+  bool stretchAcross = false, stretchUp = false;
   bool Contains(Vector2 canvasPoint) const;
+  // Where it is shown, in canvas units (its rotation left out).
+  CanvasArea Shown() const;
 };
+
+// Where a widget's object is shown: its position moved by the anchors on it and above it.
+Vector2 ShownPosition(const Transform* t);
 
 // Multiplies the alpha of everything under it; animators fade panels through it.
 class CanvasGroup : public Component {

@@ -243,7 +243,7 @@ Button* FirstFocus(const std::vector<Button*>& candidates) {
     if (Button* first = nav->firstFocus.get(); first && Contains(candidates, first)) return first;
   Button* first = candidates.front();
   for (Button* b : candidates) {
-    const Vector2 c = b->transform()->position(), f = first->transform()->position();
+    const Vector2 c = ShownPosition(b->transform()), f = ShownPosition(first->transform());
     if (c.y > f.y + 1.0f || (std::fabs(c.y - f.y) <= 1.0f && c.x < f.x)) first = b;
   }
   return first;
@@ -262,12 +262,12 @@ void MoveFocus(int dx, int dy) {
     H().focus = Ref<Button>(from);
     return;
   }
-  const Vector2 origin = from->transform()->position();
+  const Vector2 origin = ShownPosition(from->transform());
   Button* best = nullptr;
   float bestScore = 0;
   for (Button* b : candidates) {
     if (b == from) continue;
-    const Vector2 d = Vector2(b->transform()->position()) - origin;
+    const Vector2 d = ShownPosition(b->transform()) - origin;
     const float along = d.x * dx + d.y * dy;
     if (along <= 1.0f) continue;
     const float score = along + kSidewaysWeight * (std::fabs(d.x * dy) + std::fabs(d.y * dx));

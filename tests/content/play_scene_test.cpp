@@ -45,7 +45,8 @@ TEST_F(PlayTest, ColourButtonsSitOnATrayOverTheWalls) {
     if (sr->gameObject()->name == "Button tray") tray = sr;
   ASSERT_NE(tray, nullptr);
   const engine::Vector2 centre(camera->transform()->position());
-  EXPECT_NEAR(tray->boundsMin().y, centre.y - camera->orthographicSize, 1e-4);
+  // From its top over the buttons on down past the view's bottom edge (under a home bar).
+  EXPECT_LE(tray->boundsMin().y, centre.y - camera->orthographicSize);
   EXPECT_LE(tray->boundsMin().x, centre.x - camera->halfWidth());
   EXPECT_GE(tray->boundsMax().x, centre.x + camera->halfWidth());
   EXPECT_EQ(tray->color.a, 1.0f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/art/ArtLibrary.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Render.h"
 #include "flow/scene_fixture.h"
 #include "playfield/Ball.h"
@@ -112,6 +113,75 @@ TEST_F(ScreenLayoutTest, PlayScreensAreOnScreenApartAndDrawnWhereTheyAreHit) {
   Ui()->ActiveWinScreen();
   Step(60);
   ExpectTidy("win screen");
+}
+
+// On a screen of any shape the picture reaches every edge (the backdrop covers the whole
+// target and the frame draws no bar of its own), the header's pause button keeps to the top
+// edge and the colour buttons to the bottom one, and a finger on either as drawn presses it.
+TEST_F(ScreenLayoutTest, EveryScreenShapeIsFilledWithTheHeaderOnTopAndTheButtonsBelow) {
+  if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  struct Shape {
+    const char* name;
+    int width, height;
+  };
+  const Shape shapes[] = {{"3:4", 1536, 2048}, {"9:16", 1080, 1920}, {"9:19.5", 1080, 2340},
+                          {"9:21", 1080, 2520}, {"16:9", 1920, 1080}};
+  auto drawn = [](const engine::DrawList& list, const std::string& name) -> const engine::DrawCommand* {
+    for (const engine::DrawCommand& c : list.commands)
+      if (c.source && c.source->gameObject()->name == name && c.kind != engine::DrawCommand::Kind::Preload) return &c;
+    return nullptr;
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const engine::Letterbox box = engine::Letterbox::Fit(shape.width, shape.height);
+    engine::ScreenArea::Set(box);
+    const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+    engine::DrawList list;
+    auto expectFilled = [&](const std::string& screen) {
+      engine::BuildDrawList(box, {}, list);
+      for (const engine::DrawCommand& c : list.commands)
+        EXPECT_FALSE(c.kind == engine::DrawCommand::Kind::Fill && !c.source) << screen << ": a bar";
+      const engine::DrawCommand* back = drawn(list, "Background");
+      ASSERT_NE(back, nullptr) << screen;
+      EXPECT_TRUE(back->rect.x <= 0 && back->rect.y <= 0 && back->rect.x + back->rect.w >= w &&
+                  back->rect.y + back->rect.h >= h)
+          << screen << ": the backdrop leaves an edge bare";
+    };
+    Load(kHome);
+    Step(5);
+    expectFilled("home");
+
+    Load(kLevel1);
+    Step(60);  // the header slides in
+    expectFilled("level 1");
+    const engine::DrawCommand* pause = drawn(list, "Pause");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_LT(pause->rect.y, 0.1f * h) << "the pause button is not on the top edge";
+    std::vector<const engine::DrawCommand*> colours;
+    for (int code = 0; code < 3; ++code) colours.push_back(drawn(list, "Color button " + std::to_string(code)));
+    for (const engine::DrawCommand* c : colours) {
+      ASSERT_NE(c, nullptr);
+      EXPECT_GT(c->rect.y + c->rect.h, 0.88f * h) << "a colour button is not on the bottom edge";
+    }
+
+    // A finger on the middle of each as drawn holds that one button (pause last: it opens
+    // its screen over the others).
+    int finger = 1;
+    for (const auto& [name, c] : {std::pair{std::string("Color button 0"), colours[0]},
+                                  std::pair{std::string("Color button 2"), colours[2]}, std::pair{std::string("Pause"), pause}}) {
+      SCOPED_TRACE(name);
+      const engine::Vector2 at = box.PixelToCanvas(c->rect.x + c->rect.w / 2, c->rect.y + c->rect.h / 2);
+      engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, finger, at});
+      Step();
+      for (engine::Button* b : engine::FindAll<engine::Button>()) {
+        if (!b->isActiveAndEnabled()) continue;
+        EXPECT_EQ(b->isHeld(), b->gameObject()->name == name) << b->gameObject()->name;
+      }
+      engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, finger, at});
+      Step();
+      ++finger;
+    }
+  }
 }
 
 TEST_F(ScreenLayoutTest, TapToStartBandKeepsClearOfTheBall) {

@@ -60,11 +60,13 @@ class DrawListTest : public testing_support::HeadlessGame {
     return go->AddComponent<UIImage>();
   }
 
-  DrawList Build(bool pause = false, int width = 1080, int height = 1920) {
+  DrawList Build(bool pause = false, int width = 1080, int height = 1920, SafeInsets insets = {}) {
     DrawList list;
     DrawSettings settings;
     settings.pauseOverlay = pause;
-    BuildDrawList(Letterbox::Fit(width, height), settings, list);
+    const Letterbox box = Letterbox::Fit(width, height, insets);
+    ScreenArea::Set(box);  // as the platform does before each frame
+    BuildDrawList(box, settings, list);
     return list;
   }
   // Names of the objects behind the commands of these kinds, in list order.
@@ -126,18 +128,73 @@ TEST_F(DrawListTest, WorldDrawsBySortingOrderThenCreationAndCanvasesGoOverIt) {
   EXPECT_GT(keys.rect.y, line.rect.y) << "under it";
 }
 
-TEST_F(DrawListTest, TargetOfAnotherShapeGetsBarsAndAClipAroundTheCanvas) {
-  // Twice as wide as the canvas: bars left and right of a 1080-wide area, before the clip.
-  DrawList list = Build(false, 3240, 1920);
-  ASSERT_GE(list.commands.size(), 4u);
-  EXPECT_EQ(list.commands[0].kind, Kind::Clear);
-  EXPECT_EQ(list.commands[1].kind, Kind::Fill);
-  EXPECT_FLOAT_EQ(list.commands[1].rect.w, 1080);
-  EXPECT_EQ(list.commands[2].kind, Kind::Fill);
-  EXPECT_FLOAT_EQ(list.commands[2].rect.x, 2160);
-  EXPECT_EQ(list.commands[3].kind, Kind::Clip);
-  EXPECT_FLOAT_EQ(list.commands[3].rect.x, 1080);
-  EXPECT_FLOAT_EQ(list.commands[3].rect.w, 1080);
+// A target of any shape shows the design canvas whole and more past its long sides, drawn
+// to every edge: no bars, the clip over the whole target; an anchored widget keeps to the
+// safe area's top or bottom edge, a stretched one reaches the target's edges, and a pointer
+// finds each where it is drawn.
+TEST_F(DrawListTest, TargetOfAnyShapeIsDrawnToItsEdgesWithAnchoredWidgetsOnThem) {
+  GameObject* canvas = CanvasObject("canvas", 0);
+  UIImage* shade = Box("shade", canvas);
+  shade->GetComponent<UIRect>()->size = {Canvas::kWidth, Canvas::kHeight};
+  shade->GetComponent<UIRect>()->stretchAcross = shade->GetComponent<UIRect>()->stretchUp = true;
+  UIImage* header = Box("header", canvas);
+  header->transform()->SetPosition({540, 1870});  // its top on the design's top edge
+  header->GetComponent<UIRect>()->anchor = UIRect::Anchor::Top;
+  header->GetComponent<UIRect>()->stretchUp = true;  // its band on up under a notch
+  UIImage* pause = Box("pause", header->gameObject());  // moves with the header
+  pause->transform()->SetPosition({100, 1870});
+  pause->GetComponent<UIRect>()->size = {80, 80};
+  UIImage* tray = Box("tray", canvas);
+  tray->transform()->SetPosition({540, 50});
+  tray->GetComponent<UIRect>()->anchor = UIRect::Anchor::Bottom;
+  UIImage* band = Box("band", canvas);  // across the design, at its middle
+  band->GetComponent<UIRect>()->size = {Canvas::kWidth, 100};
+  band->GetComponent<UIRect>()->stretchAcross = true;
+  Step();
+
+  struct Case {
+    int width, height;
+    SafeInsets insets;  // pixels
+  };
+  const Case cases[] = {
+      {1080, 1920, {}}, {1536, 2048, {}}, {1080, 2340, {}}, {1080, 2520, {90, 0, 60, 0}}, {3413, 1920, {}},
+      {1080, 2340, {210, 0, 0, 0}},  // a top inset as deep as the extension: the header stays put
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const DrawList list = Build(false, c.width, c.height, c.insets);
+    const Letterbox box = Letterbox::Fit(c.width, c.height, c.insets);
+    ASSERT_GE(list.commands.size(), 2u);
+    EXPECT_EQ(list.commands[0].kind, Kind::Clear);
+    EXPECT_EQ(list.commands[1].kind, Kind::Clip);
+    EXPECT_FLOAT_EQ(list.commands[1].rect.w, c.width);
+    EXPECT_FLOAT_EQ(list.commands[1].rect.h, c.height);
+    EXPECT_EQ(Sources(list, {Kind::Fill}), (std::vector<std::string>{"shade", "header", "pause", "tray", "band"}))
+        << "a fill of the frame's own: a bar";
+
+    const PixelRect s = Of(list, "shade").rect;
+    EXPECT_NEAR(s.x, 0, 0.5f);
+    EXPECT_NEAR(s.y, 0, 0.5f);
+    EXPECT_NEAR(s.w, c.width, 0.5f);
+    EXPECT_NEAR(s.h, c.height, 0.5f);
+    // The header's band from the target's top edge down to its bottom, under the top inset
+    // by its own height; the tray's bottom on the bottom inset.
+    const PixelRect h = Of(list, "header").rect, t = Of(list, "tray").rect;
+    EXPECT_NEAR(h.y, 0, 0.5f);
+    EXPECT_NEAR(h.y + h.h, c.insets.top + 100 * box.scale, 0.5f);
+    EXPECT_NEAR(t.y + t.h, c.height - c.insets.bottom, 0.5f);
+    // The band from side to side, where the design has it up and down.
+    const PixelRect b = Of(list, "band").rect;
+    EXPECT_NEAR(b.x, 0, 0.5f);
+    EXPECT_NEAR(b.w, c.width, 0.5f);
+    EXPECT_NEAR(b.y + b.h / 2, box.CanvasToPixelY(960), 0.5f);
+    EXPECT_NEAR(b.h, 100 * box.scale, 0.5f);
+    // A press on the pause box as drawn lands on it, and on the tray as drawn on the tray.
+    const PixelRect p = Of(list, "pause").rect;
+    EXPECT_TRUE(pause->GetComponent<UIRect>()->Contains(box.PixelToCanvas(p.x + p.w / 2, p.y + p.h / 2)));
+    EXPECT_TRUE(tray->GetComponent<UIRect>()->Contains(box.PixelToCanvas(t.x + t.w / 2, t.y + t.h / 2)));
+    EXPECT_TRUE(shade->GetComponent<UIRect>()->Contains(box.PixelToCanvas(1, 1)));
+  }
 }
 
 TEST_F(DrawListTest, CanvasesDrawByTheirOrderAndANestedCanvasOnItsOwn) {

@@ -30,7 +30,6 @@ struct Rgb {
 
 // The opening scene's colours and layout (canvas units), as a player sees them.
 constexpr Rgb kBackdrop{22, 20, 50};
-constexpr Rgb kBars{0, 0, 0};
 constexpr Rgb kBarFill{255, 211, 0};
 constexpr Rgb kWallColours[6] = {{255, 1, 48}, {255, 211, 0}, {38, 110, 246}, {255, 139, 0}, {228, 41, 242}, {18, 231, 114}};
 constexpr float kDotsY = 960 + 120, kDotPitch = 124;
@@ -148,13 +147,16 @@ class WindowTest : public ::testing::Test {
   static bool BarBegun(const engine::Image& img) { return Near(At(img, kBarLeft + 6, kBarY), kBarFill, 12); }
 
   void ExpectOpeningScene(const engine::Image& img) {
-    auto box = engine::sdl::Letterbox::Fit(img.width, img.height);
-    // The backdrop inside the canvas, black bars outside it (where there are any).
+    // The backdrop inside the design canvas and on out to every edge of the window: its
+    // first and last rows and columns, corners and middles, whatever the window's shape.
     EXPECT_TRUE(Near(At(img, 4, 4), kBackdrop));
     EXPECT_TRUE(Near(At(img, 1076, 1916), kBackdrop));
-    if (box.offsetX >= 2) {
-      const uint8_t* p = img.at(static_cast<int>(box.offsetX / 2), img.height / 2);
-      EXPECT_TRUE(Near({p[0], p[1], p[2]}, kBars, 2));
+    const int right = img.width - 1, bottom = img.height - 1;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom},
+                        std::pair{right / 2, 0}, std::pair{right / 2, bottom}, std::pair{0, bottom / 2},
+                        std::pair{right, bottom / 2}}) {
+      const uint8_t* p = img.at(x, y);
+      EXPECT_TRUE(Near({p[0], p[1], p[2]}, kBackdrop)) << "at pixel " << x << "," << y;
     }
     for (int code = 0; code < 6; ++code) {
       SCOPED_TRACE("dot of colour code " + std::to_string(code));
@@ -188,17 +190,23 @@ TEST_F(WindowTest, OpeningSceneShowsTitleColoursAndLoadingBar) {
   ExpectOpeningScene(*run.shot);
 }
 
-TEST_F(WindowTest, WideWindowLetterboxesTheCanvasBetweenBlackBars) {
-  Run run = StartOnOpening("dummy", 800, 960);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  ASSERT_TRUE(run.shot);
-  EXPECT_EQ(run.shot->width, 800);
-  ExpectOpeningScene(*run.shot);
+// A window of any shape shows the whole design canvas and the backdrop on past it to every
+// edge: no band, from a squat 4:3 to a tall 9:21 and a landscape 16:9.
+TEST_F(WindowTest, WindowOfAnyShapeShowsTheBackdropToEveryEdge) {
+  for (auto [w, h] : {std::pair{720, 960}, std::pair{444, 962}, std::pair{412, 962}, std::pair{1138, 640}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Run run = StartOnOpening("dummy", w, h);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(run.shot);
+    EXPECT_EQ(run.shot->width, w);
+    EXPECT_EQ(run.shot->height, h);
+    ExpectOpeningScene(*run.shot);
+  }
 }
 
 // The software renderer keeps pictures in the window's pixel order, draws flat pictures as
 // fills and leaves out a clear that the backdrop covers: the same picture either way, with
-// and without black bars (where the clear still shows).
+// and on a window wider than the design (where the clear still shows past it).
 TEST_F(WindowTest, SoftwareRendererShowsTheSameOpeningScene) {
   for (auto [w, h] : {std::pair{540, 960}, std::pair{800, 960}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));

@@ -10,6 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Letterbox.h"
 #include "engine/core/Random.h"
 
 namespace testing_support {
@@ -19,6 +20,7 @@ class HeadlessGame : public ::testing::Test {
   void SetUp() override {
     engine::Engine::Reset();
     engine::Input::Reset();
+    engine::ScreenArea::Reset();  // a test that showed another screen shape leaves it behind
     engine::Debug::ClearEntries();
     engine::Debug::SetEcho(engine::Debug::Echo::None);
     engine::Random::InitState(1234);
@@ -30,6 +32,7 @@ class HeadlessGame : public ::testing::Test {
   }
   void TearDown() override {
     engine::Engine::Reset();
+    engine::ScreenArea::Reset();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
   }

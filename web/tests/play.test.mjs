@@ -91,28 +91,96 @@ test('two fingers at once mix the ball\'s colour', { timeout: 120000 }, async ()
   await session.context.close();
 });
 
-test('a desktop window letterboxes the portrait screen and takes clicks where they land', { timeout: 60000 }, async () => {
+// The picture's colour at points of the page (CSS pixels), read back from the canvas.
+async function pixels(page, points) {
+  return page.evaluate((pts) => {
+    const c = document.createElement('canvas');
+    c.width = innerWidth;
+    c.height = innerHeight;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(Module.canvas, 0, 0, innerWidth, innerHeight);
+    return pts.map(([x, y]) => Array.from(ctx.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, points);
+}
+
+// The first and last rows and columns of the page, corners and middles.
+function edgePoints({ width, height }) {
+  const r = width - 1, b = height - 1;
+  return [[0, 0], [r, 0], [0, b], [r, b], [r >> 1, 0], [r >> 1, b], [0, b >> 1], [r, b >> 1]];
+}
+
+test('a desktop window is drawn to its edges and takes clicks where they land', { timeout: 60000 }, async () => {
   for (const device of [desktop, { ...desktop, deviceScaleFactor: 2 }]) {
     const session = await open(run.browser, device);
     const { page, errors } = session;
     await page.goto(run.url);
     await waitForScene(page, 'Home');
     const play = await button(page, 'Play levels');
-    // Centred in a 9:16 screen as tall as the window.
+    // The design screen stays centred, its backdrop on out to the window's sides.
     assert.ok(Math.abs(centre(play).x - device.viewport.width / 2) < 2, JSON.stringify(play));
-    const edges = await page.evaluate(() => {
-      const c = document.createElement('canvas');
-      c.width = innerWidth;
-      c.height = innerHeight;
-      const ctx = c.getContext('2d');
-      ctx.drawImage(Module.canvas, 0, 0, innerWidth, innerHeight);
-      const at = (x, y) => Array.from(ctx.getImageData(x, y, 1, 1).data.slice(0, 3));
-      return { bar: at(20, innerHeight / 2), screen: at(innerWidth / 2, 20) };
-    });
-    assert.deepEqual(edges.bar, [0, 0, 0], 'a bar beside the screen');
-    assert.notDeepEqual(edges.screen, [0, 0, 0], 'the screen itself');
+    for (const [i, p] of (await pixels(page, edgePoints(device.viewport))).entries())
+      assert.notDeepEqual(p, [0, 0, 0], `a black band at ${edgePoints(device.viewport)[i]}`);
     await tap(session, 'Play levels');  // a mouse click
     await waitForScene(page, 'Normal levels', 10000);
+    assert.deepEqual(errors, []);
+    await session.context.close();
+  }
+});
+
+// On phones, a tablet and a desktop window the canvas covers the whole page with no band,
+// and every button in view lies inside the safe area (a notched phone's insets given to the
+// page as its browser would): home, and level 1 with its header on top and its colour
+// buttons at the bottom.
+test('every screen shape is covered to its edges with the buttons inside the safe area', { timeout: 180000 }, async () => {
+  const touchDevice = (width, height, deviceScaleFactor) =>
+    ({ viewport: { width, height }, deviceScaleFactor, isMobile: true, hasTouch: true });
+  const cases = [
+    { device: phone, insets: [47, 0, 34, 0] },
+    { device: touchDevice(360, 800, 3), insets: [0, 0, 0, 0] },
+    { device: touchDevice(412, 915, 2.625), insets: [24, 0, 16, 0] },
+    { device: touchDevice(768, 1024, 2), insets: [20, 0, 20, 0] },
+    { device: desktop, insets: [0, 0, 0, 0] },
+  ];
+  for (const { device, insets } of cases) {
+    const { width, height } = device.viewport;
+    const name = `${width}x${height}`;
+    // What env(safe-area-inset-*) gives on such a phone; headless Chromium has no notch.
+    const session = await open(run.browser, device, {
+      initScript: `Object.defineProperty(globalThis, 'hueboundSafeInsets', { get: () => ${JSON.stringify(insets)}, set() {} });`,
+    });
+    const { page, errors } = session;
+    await page.goto(run.url);
+    await waitForScene(page, 'Home');
+    const covered = await page.evaluate(() => {
+      const r = Module.canvas.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    assert.deepEqual(covered, [0, 0, width, height], `${name}: the canvas does not cover the page`);
+    const [top, right, bottom, left] = insets;
+    const expectInside = async (where) => {
+      for (const [i, p] of (await pixels(page, edgePoints(device.viewport))).entries())
+        assert.notDeepEqual(p, [0, 0, 0], `${name} ${where}: a black band at ${edgePoints(device.viewport)[i]}`);
+      const inView = (await screen(page)).buttons.filter((b) =>
+        b.x < width && b.x + b.width > 0 && b.y < height && b.y + b.height > 0);
+      assert.ok(inView.length > 0, `${name} ${where}: no button in view`);
+      for (const b of inView) {
+        if (b.width >= width - 1 && b.height >= height - 1) continue;  // a tap-anywhere control
+        assert.ok(b.x >= left - 0.5 && b.y >= top - 0.5 && b.x + b.width <= width - right + 0.5 &&
+                  b.y + b.height <= height - bottom + 0.5, `${name} ${where}: ${JSON.stringify(b)} leaves the safe area`);
+      }
+    };
+    await expectInside('home');
+    await openFirstLevel(session);
+    await page.waitForFunction(() => {
+      const p = Module.hueboundScreen().buttons.find((b) => b.name === 'Pause');
+      return p && p.y >= 0;
+    }, null, { timeout: 10000, polling: 50 });
+    await page.waitForTimeout(500);  // the header's slide ends
+    await expectInside('level 1');
+    const pause = await button(page, 'Pause');
+    assert.ok(pause.y < top + 0.1 * height, `${name}: the pause button is not on the top edge`);
+    for (const b of (await screen(page)).buttons.filter((x) => x.name.startsWith('Color button')))
+      assert.ok(b.y + b.height > height - bottom - 0.15 * height, `${name}: ${b.name} is not on the bottom edge`);
     assert.deepEqual(errors, []);
     await session.context.close();
   }
