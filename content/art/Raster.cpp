@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/PreparedCache.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Texels.h"
 
 namespace content::art {
@@ -162,6 +163,8 @@ engine::SpritePtr PaintLater(std::string name, const Canvas& sized, std::functio
                                    std::move(painter));
 }
 
+void CheckCancelled() { engine::SceneManager::CheckCancelled(); }
+
 engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::function<Canvas()> paint, bool dither,
                              Held held) {
   if (!engine::TexturesKeepPixels())
@@ -201,8 +204,12 @@ engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::share
   int w = pixels->width, h = pixels->height;
   std::vector<uint8_t> px = pixels->rgba;
   pixels.reset();  // the whole picture goes now, unless a cache still has it to write
+  CheckCancelled();  // each of these passes over a large picture is a few milliseconds
   engine::BleedIntoClear(px, w, h);
-  for (int i = 0; i < halvings && w > 1 && h > 1; ++i) px = engine::Shrink(px, w, h);
+  for (int i = 0; i < halvings && w > 1 && h > 1; ++i) {
+    CheckCancelled();
+    px = engine::Shrink(px, w, h);
+  }
   auto texels = std::make_shared<Image>();
   texels->width = w, texels->height = h, texels->rgba = std::move(px);
   kept.image = std::move(texels);

@@ -227,9 +227,13 @@ void SdlPlatform::Shutdown() {
   Fonts::warmUp = nullptr;
   gamepads_.CloseAll();
   if (audioOpen_) {
-    Audio::SetBackend(nullptr);  // back to the recorder before the device goes
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Back to the recorder before the device goes. The backend halts every channel as it
+    // goes, under the device's lock, so the mixer plays none of our samples after it.
+    Audio::SetBackend(nullptr);
+    if (!endingProcess_) {
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     audioOpen_ = false;
   }
   list_.Clear();
@@ -245,8 +249,20 @@ void SdlPlatform::Shutdown() {
   imgStarted_ = false;
   if (ttfStarted_) TTF_Quit();
   ttfStarted_ = false;
-  if (sdlStarted_) SDL_Quit();
+  if (sdlStarted_) {
+    // The sound device left open at the process's end keeps SDL's sound system; the rest
+    // (the video's, which gives the screen saver back) is ended as ever.
+    if (endingProcess_)
+      SDL_QuitSubSystem(SDL_WasInit(0) & ~SDL_INIT_AUDIO);
+    else
+      SDL_Quit();
+  }
   sdlStarted_ = false;
+}
+
+void SdlPlatform::ShutdownAtExit() {
+  endingProcess_ = true;
+  Shutdown();
 }
 
 double SdlPlatform::NowSeconds() const {
