@@ -12,7 +12,6 @@
 // program's folder). The game keeps its cache in a directory of the bench's own.
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +38,7 @@ constexpr int kWidth = engine::sdl::SdlPlatform::kDefaultWidth, kHeight = engine
 constexpr double kGoalMs = 20;
 
 std::string game, dataDir, cacheHome;
+cpu_set_t gameCores;  // the cores the game runs on
 
 // Seconds from the child's first line on stdout to its exit; -1 when it fails or says nothing.
 double ExitSeconds(const std::vector<std::string>& args) {
@@ -47,16 +47,20 @@ double ExitSeconds(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   int out[2];
   if (pipe(out) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // a first start's notes
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The game alone on its two cores: the bench reading its line takes none of their time,
+    // nor waits for them to hear it.
+    sched_setaffinity(0, sizeof gameCores, &gameCores);
+    dup2(out[1], 1);
+    const int null = open("/dev/null", O_WRONLY);  // a first start's notes
+    if (null >= 0) dup2(null, 2);
+    close(out[0]);
+    execve(argv[0], argv.data(), environ);
+    _exit(127);
+  }
   close(out[1]);
-  if (spawned != 0) {
+  if (pid < 0) {
     close(out[0]);
     return -1;
   }
@@ -113,14 +117,23 @@ int main(int argc, char** argv) {
     setenv("DISPLAY", xvfb->display().c_str(), 1);
   }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // Two cores, as a modest machine has (and the game's launches inherit them): on many, a
-  // first start has painted everything by the time home shows, and nothing is cut short.
-  cpu_set_t all, two;
-  CPU_ZERO(&two);
+  // The game on two cores, as a modest machine has (on many, a first start has painted
+  // everything before the opening's first frames), the bench on another when there is one.
+  cpu_set_t all, benchCores;
+  CPU_ZERO(&gameCores);
+  CPU_ZERO(&benchCores);
   if (sched_getaffinity(0, sizeof all, &all) == 0) {
-    for (int c = 0, n = 0; c < CPU_SETSIZE && n < 2; ++c)
-      if (CPU_ISSET(c, &all)) CPU_SET(c, &two), ++n;
-    sched_setaffinity(0, sizeof two, &two);
+    int n = 0;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &all)) {
+        if (n < 2) CPU_SET(c, &gameCores);
+        else if (n == 2) CPU_SET(c, &benchCores);
+        ++n;
+      }
+    if (n < 3) benchCores = all;
+    sched_setaffinity(0, sizeof benchCores, &benchCores);
+  } else {
+    gameCores = all;
   }
   const fs::path scratch = fs::temp_directory_path() / ("huebound-exit-" + std::to_string(getpid()));
   dataDir = (scratch / "data").string();

@@ -56,6 +56,7 @@ void BleedIntoClear(Image& image) {
     for (int x = 0; x < w; ++x) filled[(y + 1) * stride + x + 1] = image.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] > 0;
   std::vector<uint8_t> next;
   for (int pass = 0; pass < kPasses; ++pass) {
+    CheckCancelled();  // a pass over a large picture is a few milliseconds
     next = filled;
     for (int y = 0; y < h; ++y) {
       const uint8_t* up = &filled[y * stride];
@@ -133,6 +134,7 @@ Image Canvas::ToImage(bool dither) const {
   Image image(width_, height_);
   const size_t n = static_cast<size_t>(width_) * height_;
   for (size_t i = 0; i < n; ++i) {
+    if (i % 65536 == 0) CheckCancelled();
     const float* s = &premul_[i * 4];
     uint8_t* d = &image.rgba[i * 4];
     const uint8_t alpha = Byte(s[3], 0);

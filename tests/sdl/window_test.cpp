@@ -284,9 +284,10 @@ TEST_F(WindowTest, AStartEndedWhilePaintingCancelsThePaintingAndKeepsOnlyWholeEn
     return bytes;
   };
   // On one core the opening's painting is under way for its first frames; a start that
-  // ends there is cut short. Should a start find nothing running at its end, a shorter one.
+  // ends there is cut short. Should a start find nothing running at its end (a busy machine
+  // may not have begun a task yet, or be between two), another of these.
   Run ended;
-  for (int frames : {8, 5, 3, 2, 1}) {
+  for (int frames : {8, 5, 12, 3, 20, 2, 30, 45}) {
     fs::remove_all(cut);
     ended = Launch("dummy", "--windowed 540x960 --verbose", frames, "", cut);
     ASSERT_EQ(ended.exitCode, 0) << ended.err;
@@ -305,7 +306,9 @@ TEST_F(WindowTest, AStartEndedWhilePaintingCancelsThePaintingAndKeepsOnlyWholeEn
     fs::remove_all(whole);
     ASSERT_EQ(Start("dummy", 540, 960, 120 << start, "", whole, false).exitCode, 0);
     finished = entries(whole);
-    if (finished.count("art-panel-and-bars.bin") && finished.count("sound-music-menu.bin")) break;
+    if (finished.count("art-panel-and-bars.bin") && finished.count("sound-music-menu.bin") &&
+        std::all_of(kept.begin(), kept.end(), [&](const auto& e) { return finished.count(e.first) > 0; }))
+      break;
   }
   for (const auto& [name, bytes] : kept) {
     SCOPED_TRACE(name);
