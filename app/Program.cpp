@@ -101,6 +101,7 @@ std::string Usage() {
          "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
          "  --device-id ID       use ID as the device identifier (tests and support)\n"
          "  --dump-ui FILE       after the last frame, write the screen's controls and labels as JSON\n"
+         "  --verbose            echo the whole log on stderr, not only its warnings and errors\n"
          "  --help               show this text\n";
 }
 
@@ -112,6 +113,7 @@ struct Args {
   std::string screenshot, inputScript, dataDir, deviceId, dumpUi;
   engine::PlatformOptions platform;
   bool help = false;
+  bool verbose = false;
 };
 
 bool ParseInt(const std::string& s, long lo, long hi, long& out) {
@@ -138,6 +140,8 @@ std::string Parse(int argc, char** argv, Args& a) {
     long n = 0;
     if (f == "--help" || f == "-h") {
       a.help = true;
+    } else if (f == "--verbose") {
+      a.verbose = true;
     } else if (f == "--headless") {
       o.headless = true;
     } else if (f == "--autoplay") {
@@ -264,7 +268,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   // A player's window, from the settings or the flags, opens within the screen and readable.
   args.platform.keepToDisplay = true;
   std::unique_ptr<engine::Platform> platform = o.headless ? engine::MakeHeadlessPlatform() : windowed();
-  engine::Debug::SetEcho(engine::Debug::Echo::WarningsAndErrors);
+  engine::Debug::SetEcho(args.verbose ? engine::Debug::Echo::All : engine::Debug::Echo::WarningsAndErrors);
   if (!platform->Init(args.platform)) {
     if (std::string why = platform->noDisplay(); !why.empty()) return Fail(why, 2);
     return Fail("cannot open the window", 1);
@@ -331,6 +335,9 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     return !engine::Application::quitRequested();
   };
   auto done = [run] {
+    // Art and music still being made are for frames that will not come: stopped, not waited
+    // for (and kept nowhere, the cache included). The saves go on: they are the store's own.
+    engine::SceneManager::StopBackgroundWork();
     SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
     if (auto* notice = engine::FindFirst<StorageNotice>()) notice->ShowStatus();  // and how that went
     if (!run->dumpUi.empty()) {
@@ -342,8 +349,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     if (!run->platform->headless()) DesktopSettings::RememberWindow(run->platform->windowState());
     PlayerSettings::applyFullscreen = nullptr;
     PlayerSettings::windowFullscreen = nullptr;
-    engine::SceneManager::StopBackgroundWork();
-    run->platform->Shutdown();
+    run->platform->ShutdownAtExit();  // the process ends right after
   };
   run->platform->RunFrames(frame, done);
   return run->exitCode;

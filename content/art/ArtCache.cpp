@@ -99,8 +99,10 @@ engine::SpritePtr CachedPaintings::Next(std::string name, const Canvas& sized, c
     // From here on the entry no longer follows this build's paintings: the rest is painted.
     if (!differs_) KeepTakenSoFar();
     differs_ = true;
+    CheckCancelled();  // a face's layers paint the whole face here
     image = std::make_shared<const Image>(paint());
     ++painted_;
+    CheckCancelled();  // packing a large picture is some milliseconds too
   }
   ++count_;
   std::shared_ptr<const std::vector<uint8_t>> packed;

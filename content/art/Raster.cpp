@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/PreparedCache.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Texels.h"
 
 namespace content::art {
@@ -55,6 +56,7 @@ void BleedIntoClear(Image& image) {
     for (int x = 0; x < w; ++x) filled[(y + 1) * stride + x + 1] = image.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] > 0;
   std::vector<uint8_t> next;
   for (int pass = 0; pass < kPasses; ++pass) {
+    CheckCancelled();  // a pass over a large picture is a few milliseconds
     next = filled;
     for (int y = 0; y < h; ++y) {
       const uint8_t* up = &filled[y * stride];
@@ -132,6 +134,7 @@ Image Canvas::ToImage(bool dither) const {
   Image image(width_, height_);
   const size_t n = static_cast<size_t>(width_) * height_;
   for (size_t i = 0; i < n; ++i) {
+    if (i % 65536 == 0) CheckCancelled();
     const float* s = &premul_[i * 4];
     uint8_t* d = &image.rgba[i * 4];
     const uint8_t alpha = Byte(s[3], 0);
@@ -161,6 +164,8 @@ engine::SpritePtr PaintLater(std::string name, const Canvas& sized, std::functio
   return engine::MakePaintedSprite(std::move(name), sized.width(), sized.height(), sized.pixelsPerUnit(),
                                    std::move(painter));
 }
+
+void CheckCancelled() { engine::SceneManager::CheckCancelled(); }
 
 engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::function<Canvas()> paint, bool dither,
                              Held held) {
@@ -201,8 +206,12 @@ engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::share
   int w = pixels->width, h = pixels->height;
   std::vector<uint8_t> px = pixels->rgba;
   pixels.reset();  // the whole picture goes now, unless a cache still has it to write
+  CheckCancelled();  // each of these passes over a large picture is a few milliseconds
   engine::BleedIntoClear(px, w, h);
-  for (int i = 0; i < halvings && w > 1 && h > 1; ++i) px = engine::Shrink(px, w, h);
+  for (int i = 0; i < halvings && w > 1 && h > 1; ++i) {
+    CheckCancelled();
+    px = engine::Shrink(px, w, h);
+  }
   auto texels = std::make_shared<Image>();
   texels->width = w, texels->height = h, texels->rgba = std::move(px);
   kept.image = std::move(texels);

@@ -18,6 +18,11 @@
 
 namespace content::art {
 
+// Between paintings and between bands of one: stops a step painted in the background once
+// the program is ending (engine::SceneManager::CheckCancelled), so it is not waited for and
+// keeps nothing.
+void CheckCancelled();
+
 using engine::Color;
 using engine::Image;
 
@@ -354,6 +359,7 @@ class Canvas {
     const float tileReach = kTile * 0.7072f + 0.5f * rampPx;  // half diagonal plus half ramp, pixels
     for (int ty = py0; ty <= py1; ty += kTile) {
       if (ty + kTile - 1 < held_.y0 || ty > held_.y1) continue;
+      CheckCancelled();  // a soft shadow over a whole panel is some milliseconds
       for (int tx = px0; tx <= px1; tx += kTile) {
         const int tx1 = std::min(tx + kTile - 1, px1), ty1 = std::min(ty + kTile - 1, py1);
         if (tx1 < held_.x0 || tx > held_.x1) continue;
@@ -474,6 +480,7 @@ engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::share
 
 template <class Paint>
 engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false, Held held = Held::pixels) {
+  CheckCancelled();
   if (CachingPaintings()) {
     const Canvas sized = [&] {
       SizeOnly measuring;

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "content/sound/Dsp.h"
+#include "engine/core/Scene.h"
 
 namespace content::sound {
 
@@ -93,12 +94,17 @@ int RootPitch(const Chord& chord, int lowMidi) {
   return lowMidi + ((chord.root - lowMidi) % 12 + 12) % 12;
 }
 
+// A song is made in the background over some 100 ms; this often (about 0.1 s of sound, well
+// under a millisecond of work) it asks whether the program still wants it.
+constexpr int kFramesBetweenChecks = 4096;
+
 // Runs `process(frame)` over the `warm` frames that precede frame 0 in the endless
 // repetition of a loop of `frames` frames (wrapping more than once if the loop is short).
 template <typename F>
 void WarmUp(int frames, int warm, F&& process) {
   int start = ((-warm) % frames + frames) % frames;
   for (int k = 0, f = start; k < warm; ++k) {
+    if (k % kFramesBetweenChecks == 0) engine::SceneManager::CheckCancelled();
     process(f);
     if (++f == frames) f = 0;
   }
@@ -255,6 +261,7 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
   for (size_t i = 0; i < song.notes.size(); ++i) lastUse[keyOf(song.notes[i])] = i;
   std::map<Key, std::vector<float>> rendered;
   for (size_t index = 0; index < song.notes.size(); ++index) {
+    engine::SceneManager::CheckCancelled();  // a song made for a program that is ending is not kept
     const Note& note = song.notes[index];
     if (note.tick < 0 || note.tick >= song.bars * kTicksPerBar) {
       throw std::invalid_argument(song.name + ": a note at sixteenth " + std::to_string(note.tick) +
@@ -309,6 +316,7 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
   Reverb reverb(song.reverbSeconds, kRoomDampingHz);
   WarmUp(frames, TailFrames(song.reverbSeconds), [&](int f) { reverb.Process(roomSend[f], unusedLeft, unusedRight); });
   for (int f = 0; f < frames; ++f) {
+    if (f % kFramesBetweenChecks == 0) engine::SceneManager::CheckCancelled();
     float el, er, rl, rr;
     echo.Process(echoSend[f], 0.0f, el, er);
     reverb.Process(roomSend[f], rl, rr);
@@ -327,6 +335,7 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
     blockRight.Process(out[2 * f + 1]);
   });
   float peak = 0.0f;
+  engine::SceneManager::CheckCancelled();
   for (int f = 0; f < frames; ++f) {
     out[2 * f] = blockLeft.Process(out[2 * f]);
     out[2 * f + 1] = blockRight.Process(out[2 * f + 1]);
@@ -334,6 +343,7 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
   }
   float scale = peak > 0.0f ? kMasterDrive / peak : 0.0f;
   double sumLeft = 0.0, sumRight = 0.0;
+  engine::SceneManager::CheckCancelled();
   for (int f = 0; f < frames; ++f) {
     out[2 * f] = SoftClip(out[2 * f] * scale, kLimiterKnee, kLimiterCeiling);
     out[2 * f + 1] = SoftClip(out[2 * f + 1] * scale, kLimiterKnee, kLimiterCeiling);
@@ -346,6 +356,7 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
     out[2 * f] -= meanLeft;
     out[2 * f + 1] -= meanRight;
   }
+  engine::SceneManager::CheckCancelled();
   return ToClip(song.name, std::move(mix), peakLinear);
 }
 

@@ -30,6 +30,9 @@ class Platform {
   // display at all (a run that needs --headless), else "".
   virtual std::string noDisplay() const { return ""; }
   virtual void Shutdown() {}
+  // The same at the process's end, right before it exits: what the system frees with the
+  // process anyway may be left to it where freeing it would keep the player waiting.
+  virtual void ShutdownAtExit() { Shutdown(); }
   // Queues input events for the next frame; notes a request to close the window.
   virtual void PollEvents() = 0;
   virtual void Render() = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -49,6 +50,10 @@ struct LoadTask {
 struct LoadQueue;
 LoadQueue& Queue();
 
+// The program is ending: what the workers run stops at its next check (CheckCancelled).
+std::atomic<bool> cancelling{false};
+thread_local bool onWorker = false;  // this thread is one of the queue's workers
+
 // Workers at most. Each task holds its whole scratch while it runs (a song's mix in floats,
 // a picture's canvas), so the peak grows with every worker, while the work is done about
 // as soon by a few: the longest tasks, not the count of hands, set the time.
@@ -67,6 +72,7 @@ struct LoadQueue {
   std::exception_ptr failure;  // the first a background task threw, for the main thread
   bool stopping = false;  // the program is ending: workers take no new task
   std::condition_variable finished;  // a task is done, or the workers are stopping
+  std::vector<std::string> cancelled;  // the tasks that stopped at a check since Stop began
 
   // Takes the first waiting background task, or returns false when none is left (lastOut:
   // and this worker was the last still taking tasks). Work that may go on after the load
@@ -112,23 +118,28 @@ struct LoadQueue {
     constexpr int kWorkerNice = 10;
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
 #endif
+    onWorker = true;
     bool last = false;
     for (LoadTask* t; TakeBackground(&t, last);) {
       std::exception_ptr error;
+      bool stopped = false;
       try {
         t->work();
+      } catch (const TaskCancelled&) {
+        stopped = true;  // no failure: the program no longer wants the work
       } catch (...) {
         error = std::current_exception();
       }
       std::lock_guard<std::mutex> lock(mutex);
       if (error && !failure) failure = error;
+      if (stopped) cancelled.push_back(t->name);
       t->state = LoadTask::done;
       finished.notify_all();
     }
 #if defined(__GLIBC__)
     // The last worker out hands the freed scratch of the work (canvases, song mixes) back
     // to the system, which glibc would otherwise keep in the heap for the whole run.
-    if (last) malloc_trim(0);
+    if (last && !cancelling.load(std::memory_order_relaxed)) malloc_trim(0);  // not for a process that is ending
 #endif
   }
   void Join() {
@@ -178,17 +189,21 @@ struct LoadQueue {
       // No more threads to be had: those started, or the main thread, do the rest.
     }
   }
-  // Lets the running tasks finish, starts no other and joins the workers; what was left
-  // waiting stays queued for later frames.
-  void Stop() {
+  // Cancels the running tasks, starts no other and joins the workers; what was left
+  // waiting stays queued for later frames. Returns the names of the tasks cancelled.
+  std::vector<std::string> Stop() {
     {
       std::lock_guard<std::mutex> lock(mutex);
       stopping = true;
+      cancelled.clear();
+      cancelling.store(true, std::memory_order_relaxed);
       finished.notify_all();
     }
     Join();
     std::lock_guard<std::mutex> lock(mutex);
+    cancelling.store(false, std::memory_order_relaxed);
     stopping = false;
+    return std::exchange(cancelled, {});
   }
   ~LoadQueue() { Stop(); }
 };
@@ -264,7 +279,19 @@ void RunLaterTaskWithoutWorkers() {
 void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
   Registry()[buildIndex] = Entry{std::move(name), std::move(builder)};
 }
-void SceneManager::StopBackgroundWork() { Queue().Stop(); }
+int SceneManager::StopBackgroundWork() {
+  const std::vector<std::string> cancelled = Queue().Stop();
+  if (!cancelled.empty()) {
+    std::string names;
+    for (const std::string& n : cancelled) names += (names.empty() ? "" : ", ") + n;
+    Debug::Log("background work cancelled at its end: " + names);
+  }
+  return static_cast<int>(cancelled.size());
+}
+
+void SceneManager::CheckCancelled() {
+  if (onWorker && cancelling.load(std::memory_order_relaxed)) throw TaskCancelled{};
+}
 bool SceneManager::HasScene(int buildIndex) { return Registry().count(buildIndex) > 0; }
 void SceneManager::ClearRegistry() { Registry().clear(); }
 

@@ -39,6 +39,10 @@ struct AsyncOperation {
   int buildIndex = 0;
 };
 
+// What CheckCancelled throws. Not a std::exception, so no handler of ordinary failures
+// takes it for one; the worker that runs the task catches it.
+struct TaskCancelled {};
+
 class SceneManager {
  public:
   using Builder = std::function<void(Scene&)>;
@@ -70,9 +74,16 @@ class SceneManager {
   // Whether such work runs on worker threads while the frames go on: with a window, on a
   // platform with threads. Headless runs and a browser page do it all on the main thread.
   static bool HasWorkers();
-  // Before the program ends: the workers finish what they run, take nothing else and are
-  // joined, so no task outlives the statics it uses.
-  static void StopBackgroundWork();
+  // Before the program ends: the tasks the workers run are cancelled (at their next
+  // CheckCancelled), none other starts and the workers are joined, so no task outlives the
+  // statics it uses and the program does not wait for painting or mixing it will never
+  // show. What was left waiting stays queued. Returns how many tasks were cancelled.
+  static int StopBackgroundWork();
+  // For long background tasks, between their slices (a picture, a note, a block of a mix):
+  // throws TaskCancelled on a worker whose task StopBackgroundWork is cancelling, so the
+  // task stops there and keeps nothing of what it made (its cache entry included). Costs an
+  // atomic load; on any other thread it never throws.
+  static void CheckCancelled();
   // Runs every pending load task now (headless runs and tests).
   static void RunAllLoadTasks();
   static bool HasPendingLoadTasks();

@@ -227,9 +227,15 @@ void SdlPlatform::Shutdown() {
   Fonts::warmUp = nullptr;
   gamepads_.CloseAll();
   if (audioOpen_) {
-    Audio::SetBackend(nullptr);  // back to the recorder before the device goes
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Back to the recorder before the device goes. The backend halts every channel as it
+    // goes, under the device's lock, so the mixer plays none of our samples after it. At
+    // the process's end the device is left open: closing it joins SDL's sound thread,
+    // which first sleeps out the buffer it plays (25-50 ms).
+    Audio::SetBackend(nullptr);
+    if (!endingProcess_) {
+      Mix_CloseAudio();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     audioOpen_ = false;
   }
   list_.Clear();
@@ -237,16 +243,26 @@ void SdlPlatform::Shutdown() {
   drawer_.reset();
   TexturesKeepPixels() = false;
   TextureHalvings() = 0;
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
-  if (window_) SDL_DestroyWindow(window_);
-  window_ = nullptr;
   if (imgStarted_) IMG_Quit();
   imgStarted_ = false;
   if (ttfStarted_) TTF_Quit();
   ttfStarted_ = false;
+  // At the process's end the renderer, the window and SDL itself go with the process: the
+  // display server takes the window down as the connection closes (and with it what SDL
+  // asked of it, the screen saver held off among them; a full screen here is the desktop's,
+  // no mode to give back), where ending them here costs the player some 10-20 ms more.
+  if (endingProcess_) return;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
   if (sdlStarted_) SDL_Quit();
   sdlStarted_ = false;
+}
+
+void SdlPlatform::ShutdownAtExit() {
+  endingProcess_ = true;
+  Shutdown();
 }
 
 double SdlPlatform::NowSeconds() const {

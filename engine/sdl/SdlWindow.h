@@ -38,6 +38,9 @@ class SdlPlatform : public Platform {
 
   bool Init(const PlatformOptions& options) override;
   void Shutdown() override;
+  // Leaves the sound device, the renderer, the window and SDL to the process's end, whose
+  // closing would keep the player waiting some 40-70 ms (see Shutdown).
+  void ShutdownAtExit() override;
   void PollEvents() override;
   void Render() override;
   bool closeRequested() const override { return closeRequested_; }
@@ -81,6 +84,7 @@ class SdlPlatform : public Platform {
   void Queue(const std::optional<InputEvent>& e);
 
   SDL_Window* window_ = nullptr;
+  bool endingProcess_ = false;  // ShutdownAtExit: SDL is left to the process's end
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Drawer> drawer_;
   DrawList list_;  // the frame as the scenes describe it

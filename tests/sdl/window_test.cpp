@@ -276,6 +276,73 @@ TEST_F(WindowTest, TheLoadersWorkIsKeptForTheNextStartAndAnUnusableCacheIsNoErro
   ExpectOpeningScene(*unusable.shot);
 }
 
+// A start that ends while its art is still being painted does not wait for the painting:
+// the steps then running are cancelled (the log says which), and what they made is kept
+// nowhere. The cache that start leaves holds only whole entries, each the very bytes a
+// start left to finish writes, and the next start reads it and completes it alike.
+TEST_F(WindowTest, AStartEndedWhilePaintingCancelsThePaintingAndKeepsOnlyWholeEntries) {
+  const fs::path cut = dir / "cut", whole = dir / "whole";
+  auto entries = [](const fs::path& cache) {
+    std::map<std::string, std::string> bytes;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(cache / "huebound" / "prepared", ec)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      bytes[e.path().filename().string()] = s.str();
+    }
+    return bytes;
+  };
+  // On one core the opening's painting is under way for its first frames; a start that
+  // ends there is cut short. Should a start find nothing running at its end (a busy machine
+  // may not have begun a task yet, or be between two), another of these.
+  Run ended;
+  for (int frames : {8, 5, 12, 3, 20, 2, 30, 45}) {
+    fs::remove_all(cut);
+    ended = Launch("dummy", "--windowed 540x960 --verbose", frames, "", cut);
+    ASSERT_EQ(ended.exitCode, 0) << ended.err;
+    if (ended.err.find("background work cancelled at its end: ") != std::string::npos) break;
+  }
+  ASSERT_NE(ended.err.find("background work cancelled at its end: "), std::string::npos) << ended.err;
+  EXPECT_NE(ended.err.find("art: "), std::string::npos) << ended.err;
+  const std::map<std::string, std::string> kept = entries(cut);
+  for (const auto& [name, bytes] : kept)
+    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name << ": a write left half done";
+
+  // A start left to finish its writes (each start runs twice as long as the one before,
+  // for slow builds) has every entry the cut start kept, byte for byte.
+  std::map<std::string, std::string> finished;
+  for (int start = 0; start < 6; ++start) {
+    fs::remove_all(whole);
+    ASSERT_EQ(Start("dummy", 540, 960, 120 << start, "", whole, false).exitCode, 0);
+    finished = entries(whole);
+    if (finished.count("art-panel-and-bars.bin") && finished.count("sound-music-menu.bin") &&
+        std::all_of(kept.begin(), kept.end(), [&](const auto& e) { return finished.count(e.first) > 0; }))
+      break;
+  }
+  for (const auto& [name, bytes] : kept) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(finished.count(name), 1u);
+    EXPECT_TRUE(bytes == finished.at(name)) << "differs from a finished start's";
+  }
+
+  // The next start from the cut cache reads what it holds and makes the rest: it ends with
+  // the finished start's entries, the same bytes, and its cache refused nothing.
+  for (int start = 0; start < 6; ++start) {
+    Run next = Launch("dummy", "--windowed 540x960 --verbose", 120 << start, "", cut, false);
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(next.err.find("prepared cache"), std::string::npos) << next.err;
+    const std::map<std::string, std::string> now = entries(cut);
+    if (std::all_of(finished.begin(), finished.end(), [&](const auto& e) { return now.count(e.first); })) break;
+  }
+  const std::map<std::string, std::string> completed = entries(cut);
+  for (const auto& [name, bytes] : finished) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(completed.count(name), 1u);
+    EXPECT_TRUE(bytes == completed.at(name)) << "differs from a finished start's";
+  }
+}
+
 // A window a player asks for, in settings.json or on the command line, opens within the
 // screen it opens on (1280x1024 here): one larger is scaled down whole to fit, keeping its
 // shape, and one too small to read grows to a third of the design size. The screenshot
