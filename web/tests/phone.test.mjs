@@ -20,12 +20,14 @@ async function visibility(page, hidden) {
   }, hidden);
 }
 
-// Whether the ball and the walls move over half a second.
+// Whether the walls move over half a second (the view follows the ball in play); the walls
+// alone, as bars much wider than tall, since a paused ball may still blink its eyes.
 async function moving(page) {
   const { height } = page.viewportSize();
-  const before = JSON.stringify(await shapes(page, 0, height));
+  const walls = async () => JSON.stringify((await shapes(page, 0, height)).filter((s) => s.width > 2 * s.height));
+  const before = await walls();
   await page.waitForTimeout(500);
-  return JSON.stringify(await shapes(page, 0, height)) !== before;
+  return (await walls()) !== before;
 }
 
 test('a hidden page pauses with its sound, plays on at a tap, and keeps the screen awake', { timeout: 120000 }, async () => {
@@ -62,8 +64,9 @@ test('a hidden page pauses with its sound, plays on at a tap, and keeps the scre
   await session.page.touchscreen.tap(width / 2, height / 3);  // "Tap to start"
   await page.waitForFunction(() => window.wakeLocks.length === 1);
   assert.deepEqual(await page.evaluate(() => window.wakeLocks), ['screen']);
-  await page.waitForTimeout(800);
-  assert.equal(await moving(page), true, 'in play');
+  let playing = false;
+  for (let tries = 0; tries < 10 && !playing; ++tries) playing = await moving(page);
+  assert.equal(playing, true, 'in play');
 
   await visibility(page, true);
   assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'suspended', 'silent behind');
