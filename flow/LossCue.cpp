@@ -34,12 +34,16 @@ std::string LossCue::Reason(int ballCode, int wallCode) {
 void LossCue::Show(Ball* ball, Wall* wall, std::function<void()> then) {
   LossCue* cue = engine::FindFirst<LossCue>();
   if (!cue || !cue->showing()) Buzz();
-  if (!cue || !ball || !wall || cue->showing()) {
-    if (cue && ball && wall) cue->SetReason(Reason(ball->code(), wall->code()));
+  if (!cue || !ball || !wall) {
     then();
     return;
   }
-  cue->SetReason(Reason(ball->code(), wall->code()));
+  const std::string why = Reason(ball->code(), wall->code());
+  cue->SetReason(why);
+  if (cue->showing()) {
+    then();
+    return;
+  }
   cue->then_ = std::move(then);
   cue->left_ = holdSeconds;
   cue->timeScaleBefore_ = engine::Time::timeScale;
@@ -51,7 +55,7 @@ void LossCue::Show(Ball* ball, Wall* wall, std::function<void()> then) {
   if (cue->wallRenderer_) cue->wallColour_ = cue->wallRenderer_->color;
   if (cue->ballIcon) cue->ballIcon->sprite = cue->ballRenderer_ ? cue->ballRenderer_->sprite : nullptr;
   if (cue->wallIcon) cue->wallIcon->sprite = cue->wallRenderer_ ? cue->wallRenderer_->sprite : nullptr;
-  if (cue->line) cue->line->text = Reason(ball->code(), wall->code());
+  if (cue->line) cue->line->text = why;
   cue->Place(ball->transform(), wall->transform());
   if (cue->card) cue->card->SetActive(true);
 }

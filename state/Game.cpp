@@ -91,10 +91,11 @@ void Game::Awake() {
   SaveStore::encode = true;
   // Composed here each run and never stored.
   SaveStore::password = SaveStore::ComposePassword(engine::Application::deviceUniqueIdentifier());
-  // How a second copy's progress joins the first's once it may save: stars, records and faces
-  // only grow, coins are earned and spent; the rest are choices (the level, the face, the
-  // colour mode) and the first-time flags, which only ever turn false.
-  for (const char* key : {keyHighestScore, keyStars, keyFaces}) SaveStore::SetMerge(key, SaveStore::Merge::most);
+  // How a second copy's progress joins the first's once it may save: stars, records, faces
+  // and the tips seen only grow, coins are earned and spent; the rest are choices (the level,
+  // the face, the colour mode) and the first-time flags, which only ever turn false.
+  for (const char* key : {keyHighestScore, keyStars, keyFaces, keyModeTips})
+    SaveStore::SetMerge(key, SaveStore::Merge::most);
   SaveStore::SetMerge(keyCoins, SaveStore::Merge::balance);
   // Before the first load: a second copy of the game learns here that it must hold its saves.
   SaveStore::LockDataDirectory();

@@ -368,7 +368,6 @@ void Settle(const PendingSave& save, const Written& result, bool newerWaiting) {
   if (tellKept) SaveStore::Report(engine::Application::Storage::kept, {});
 }
 
-
 // The saves waiting for the writer thread, oldest first, at most one per file: a newer save
 // of a file replaces its waiting one and goes to the back, so whatever has landed after a
 // crash, every save made before it has landed too (as itself or as a newer value).

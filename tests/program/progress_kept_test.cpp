@@ -104,7 +104,8 @@ TEST_F(ProgressKeptRunTest, AFullDiskIsToldOnScreenAndNothingSavedIsLostOrChange
       "set -e; mount -t tmpfs -o size=64k tmpfs '" + data() + "' || exit 77; " +
       Tool("write --dir '" + data() + "' --key saveCoins --json 150") + "; " +
       Tool("write --dir '" + data() + "' --key saveStars --json '[4,2]'") + "; " +
-      "mkdir '" + keep + "' '" + keep + "/before' '" + keep + "/after'; cp -a '" + data() + "/.' '" + keep + "/before/'; " +
+      "mkdir '" + keep + "' '" + keep + "/before' '" + keep + "/after'; " +
+      "cp -a '" + data() + "/.' '" + keep + "/before/'; " +
       "cat /dev/zero > '" + data() + "/filler' 2>/dev/null || true; " +
       Game("--scene 9 --frames 5 --dump-ui '" + dump + ".start'") + "; " +
       Game("--scene 9 --autoplay --frames " + std::to_string(kWonFrames) + " --dump-ui '" + dump + ".won'") +

@@ -65,6 +65,17 @@ TEST_F(SoundCacheTest, AWarmStartReadsTheSamplesAndASpoiltEntryIsMadeAgain) {
   EXPECT_TRUE(PreparedCache::Read("sound-coin", "")) << "kept anew";
 }
 
+// The cap on entries stays above every real one (the longest song is the largest, about a
+// third of it): a clip over it would be made anew at every start.
+TEST_F(SoundCacheTest, EveryClipIsKept) {
+  PreparedCache::Open((root / "cache").string(), "build A");
+  for (const std::string& name : SoundLibrary::Names()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(SoundLibrary().Find(name));
+    EXPECT_TRUE(PreparedCache::Read("sound-" + name, ""));
+  }
+}
+
 // What this process has read from files so far, in bytes (the kernel's count).
 uint64_t BytesRead() {
   std::ifstream io("/proc/self/io");

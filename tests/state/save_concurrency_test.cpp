@@ -99,7 +99,8 @@ TEST_F(SaveStoreTest, SecondProcessHoldsItsSavesAndMergesThemOnceTheFirstHasGone
   // in four colours, buys face 3 for 20 (so ends on 110), moves on and turns the tutorial off.
   EXPECT_EQ(SaveStore::Load("saveCoins", 0), 100);
   for (const char* key : {"saveStars", "saveFaces"}) (void)SaveStore::LoadJson(key);
-  for (const char* key : {"saveCurrentLevel", "saveSliderColorMode", "saveFirstTimeNormal"}) (void)SaveStore::LoadJson(key);
+  for (const char* key : {"saveCurrentLevel", "saveSliderColorMode", "saveFirstTimeNormal"})
+    (void)SaveStore::LoadJson(key);
   SaveStore::Save("saveCoins", 130);
   SaveStore::Save("saveStars", Ints{4, 4, 1, 0, 0});
   SaveStore::Save("saveCoins", 110);

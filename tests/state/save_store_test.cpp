@@ -368,6 +368,9 @@ using Storage = engine::Application::Storage;
 // before is touched; and the refused save is written again until it lands, which reports
 // progress kept.
 TEST_F(SaveStoreTest, AFailedSaveIsReportedOnceInPlainWordsRetriedUntilItLandsAndTouchesNothingSaved) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the page's storage, not these files, is where a page's saves fail";
+#endif
   struct Case {
     const char* why;
     std::function<bool()> block;  // false: cannot be done here
@@ -376,7 +379,9 @@ TEST_F(SaveStoreTest, AFailedSaveIsReportedOnceInPlainWordsRetriedUntilItLandsAn
   const std::filesystem::path blocker = dir / "blocker";
   const Case cases[] = {
       {"a folder is in the way of a save file",
-       [&] { return std::filesystem::remove(Path("saveStars")) && std::filesystem::create_directory(Path("saveStars")); },
+       [&] {
+         return std::filesystem::remove(Path("saveStars")) && std::filesystem::create_directory(Path("saveStars"));
+       },
        [&] { std::filesystem::remove(Path("saveStars")); }},
       {"a file is in the way of the save folder",
        [&] {

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
-import { browserOptions, dismissHelp, open, pageDir, phone, playJumpLevel, start, tap, waitForScene } from './page.mjs';
+import { browserOptions, open, openFirstLevel, pageDir, phone, playJumpLevel, start, waitForScene } from './page.mjs';
 
 const base = '/games/huebound/';
 let browser;
@@ -90,11 +90,7 @@ test('the page meets the install criteria, then reloads and plays level 1 with t
     site.down();
     await page.reload();
     await waitForScene(page, 'Home');
-    await tap(session, 'Play levels');
-    await waitForScene(page, 'Normal levels', 10000);
-    await dismissHelp(session);
-    await tap(session, 'Level 01');
-    await waitForScene(page, 'Level 1', 10000);
+    await openFirstLevel(session);
     assert.equal(await playJumpLevel(session), 'Level complete');
     assert.deepEqual(errors, []);
   } finally {

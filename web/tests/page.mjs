@@ -97,6 +97,15 @@ export async function dismissHelp(session) {
     () => !Module.hueboundScreen().texts.some((t) => t.text === 'Tap anywhere to begin'), null, { timeout: 5000, polling: 50 });
 }
 
+// From home to level 1's "Tap to start", as a player taps there.
+export async function openFirstLevel(session) {
+  await tap(session, 'Play levels');
+  await waitForScene(session.page, 'Normal levels', 10000);
+  await dismissHelp(session);
+  await tap(session, 'Level 01');
+  await waitForScene(session.page, 'Level 1', 10000);
+}
+
 export function centre(box) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }

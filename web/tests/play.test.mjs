@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  button, centre, desktop, dismissHelp, fingers, open, phone, playJumpLevel, readSaves, savedFiles, savesFlushed,
+  button, centre, desktop, dismissHelp, fingers, openFirstLevel, open, phone, playJumpLevel, readSaves, savedFiles, savesFlushed,
   screen, shapes, start, tap, waitForScene, waitForText,
 } from './page.mjs';
 
@@ -62,11 +62,7 @@ test('two fingers at once mix the ball\'s colour', { timeout: 120000 }, async ()
   const { page, touch, errors } = session;
   await page.goto(run.url);
   await waitForScene(page, 'Home');
-  await tap(session, 'Play levels');
-  await waitForScene(page, 'Normal levels', 10000);
-  await dismissHelp(session);
-  await tap(session, 'Level 01');
-  await waitForScene(page, 'Level 1', 10000);
+  await openFirstLevel(session);
   // The chords are tried while the ball flies from the first wall to the second.
   assert.equal(await playJumpLevel(session, { walls: 1 }), 'matched');
   const s = await screen(page);
