@@ -22,9 +22,11 @@ constexpr int kSettingsCanvasOrder = 900;
 // Darker than a notice's shade: the card is tall and see-through, and the words of the
 // screen beneath (home's title, the pause menu's buttons) would read through it.
 constexpr Color kSettingsShade = Color(0, 0, 0, 0.88f);
-// As tall as the screen lets it be, with room for every row at a finger's pitch.
-constexpr Vector2 kCardSize{980, 1800};
-constexpr float kTitleY = 810, kFirstRowY = 670, kRowPitch = 140;
+// As tall as the screen lets it be above the menus' banner (which lies over every canvas
+// up to 162 units from the bottom), with room for every row at a finger's pitch.
+constexpr Vector2 kCardSize{980, 1740};
+constexpr float kCardY = 75;  // its centre, up from the screen's
+constexpr float kTitleY = 790, kFirstRowY = 650, kRowPitch = 136;
 constexpr float kLabelX = -440, kValueX = 250;  // row label's left edge; value button's centre
 // Every control a finger's reach high (ui::kFingerReach); the volume bars are drawn thin
 // and take a finger over the whole row's height.
@@ -88,7 +90,7 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   GameObject* shade = MakePanel(shown->transform(), "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
                                 kSettingsShade);
   shade->AddComponent<engine::Button>();
-  engine::Transform* card = MakeHiddenCard(shown->transform(), "Card", {0, 0}, kCardSize)->transform();
+  engine::Transform* card = MakeHiddenCard(shown->transform(), "Card", {0, kCardY}, kCardSize)->transform();
   MakeText(card, "Title", "Settings", {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
 
   float y = kFirstRowY;
