@@ -175,6 +175,37 @@ test('a phone on its side is asked to turn upright, and a run in play waits for 
   await session.context.close();
 });
 
+test('every control a finger presses is at least 44 CSS px each way on a 360x640 phone', { timeout: 120000 }, async () => {
+  const small = { ...phone, viewport: { width: 360, height: 640 } };
+  const session = await open(run.browser, small);
+  const { page } = session;
+  const faults = [];
+  const look = async (where) => {
+    for (const b of (await screen(page)).buttons) {
+      if (b.width >= 360 - 1 && b.height >= 640 - 1) continue;  // a modal's shade, a tap-anywhere card
+      if (b.width < 44 - 0.5 || b.height < 44 - 0.5) faults.push(`${where}: ${b.name} ${b.width}x${b.height}`);
+    }
+  };
+  await page.goto(run.url);
+  await waitForScene(page, 'Home');
+  await page.waitForTimeout(1500);  // the screen's entrance settles
+  await look('home');
+  await tap(session, 'Settings');
+  await page.waitForFunction(() => Module.hueboundScreen().buttons.some((b) => b.name === 'Vibration switch'));
+  await look('settings');
+  for (const [name, scene] of [['Play levels', 'Normal levels'], ['Endless', 'Endless levels'], ['Store', 'Store']]) {
+    await page.goto(run.url);
+    await waitForScene(page, 'Home');
+    await tap(session, name);
+    await waitForScene(page, scene, 10000);
+    await dismissHelp(session);
+    await page.waitForTimeout(1500);
+    await look(scene);
+  }
+  assert.deepEqual(faults, []);
+  await session.context.close();
+});
+
 test('the cut-down fonts hold every character the screens show', { timeout: 60000 }, async () => {
   const kept = new Set(readFileSync(join(pageDir, '..', 'fonts', 'glyphs.txt'), 'utf8').replace(/\n$/, ''));
   const session = await open(run.browser, phone);
