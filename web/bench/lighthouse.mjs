@@ -11,7 +11,10 @@ const ms = (a) => `${Math.round(a.numericValue)} ms`;
 for (let i = 0; i < runs; ++i) {
   const lhr = await audit(dir, ['performance', 'accessibility', 'best-practices', 'seo']);
   const a = lhr.audits;
-  const score = (id) => lhr.categories[id].score;
+  // A category Lighthouse could not score says why, in its audits' first distinct errors.
+  const why = (id) => [...new Set(lhr.categories[id].auditRefs.map((r) => a[r.id]?.errorMessage).filter(Boolean)
+    .map((m) => m.slice(0, 80)))].slice(0, 2).join('; ');
+  const score = (id) => lhr.categories[id].score ?? `none (${why(id)})`;
   console.log([
     `main-thread work ${ms(a['mainthread-work-breakdown'])}`,
     `longest task ${ms(a['max-potential-fid'])}`,
