@@ -45,11 +45,12 @@ std::vector<int> LoadedInRange(std::vector<int> values, int lowest, int highest)
 constexpr int noLevelYet = 0;
 // Coins and records have no ceiling of their own: only a negative count is out of range.
 constexpr int noCount = 0, mostCount = std::numeric_limits<int>::max();
+
 // The records as the file holds them: 32-bit integers, from 0 up to the largest.
 std::vector<int> SavedRecords(const std::vector<long long>& records) {
   std::vector<int> saved;
   saved.reserve(records.size());
-  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, 0, std::numeric_limits<int>::max())));
+  for (long long r : records) saved.push_back(static_cast<int>(std::clamp<long long>(r, noCount, mostCount)));
   return saved;
 }
 }  // namespace

@@ -1,6 +1,8 @@
 // The settings screen on the real home scene: every setting takes effect at once (in the
 // scenes built after it, for the layout, keys, marks and motion), survives a restart through
 // settings.json, and a damaged settings file costs the player nothing of their saves.
+#include <gmock/gmock.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -375,8 +377,9 @@ TEST_F(SettingsPanelTest, HowToPlayCanBeReadAgainFromTheSettings) {
   content::Tap(FindButton("How to play"));
   Step();
   ASSERT_TRUE(panel->howToPlayShown());
-  EXPECT_EQ(lines(), content::HowToPlayLines());
-  EXPECT_NE(std::find(lines().begin(), lines().end(), "Touch only walls of the ball's colour."), lines().end());
+  const std::vector<std::string> first = lines();
+  EXPECT_EQ(first, content::HowToPlayLines());
+  EXPECT_THAT(first, ::testing::Contains("Touch only walls of the ball's colour."));
   Press(KeyCode::Down);
   EXPECT_EQ(engine::Button::focused(), FindButton("Got it")) << "the rows beneath are out of reach";
   Press(KeyCode::Escape);
@@ -387,7 +390,8 @@ TEST_F(SettingsPanelTest, HowToPlayCanBeReadAgainFromTheSettings) {
   PlayerSettings::Current().tapMixing = PlayerSettings::TapMixing::always;
   content::Tap(FindButton("How to play"));
   Step();
-  EXPECT_NE(std::find(lines().begin(), lines().end(), "Press two or three in turn to mix them:"), lines().end());
+  EXPECT_THAT(lines(), ::testing::Contains("To mix colours, press two in turn:"));
+  EXPECT_NE(lines(), first);
   content::Tap(FindButton("Got it"));
   Step();
   EXPECT_FALSE(panel->howToPlayShown());

@@ -199,7 +199,7 @@ TEST_F(GameTest, LoadedValuesAreBroughtIntoTheirRanges) {
   Ints stars{4, 0, 4, 4, 2, 0};
   stars.resize(85, 0);
   EXPECT_EQ(Game::stars, stars);
-  EXPECT_EQ(Game::highestScore, (std::vector<long long>{0, 0, most, 7, 0}));
+  EXPECT_EQ(Game::highestScore, (Records{0, 0, most, 7, 0}));
 }
 
 TEST_F(GameTest, ProgressFromAnotherDeviceIsIgnored) {
