@@ -105,10 +105,12 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   if (!desktop) panel->vibrationValue = SwitchRow(card, "Vibration", next(), [self] { if (self) self->ToggleVibration(); });
   panel->mixingValue = SwitchRow(card, "Mix by taps", next(), [self] { if (self) self->NextTapMixing(); });
   panel->handValue = SwitchRow(card, "Colour buttons hand", next(), [self] { if (self) self->ToggleLeftHanded(); });
-  // A desktop's window, or a page's full screen on a phone; keys only where there is a keyboard.
+  // A desktop's window, or a page's full screen on a phone where the browser offers one; keys
+  // only where there is a keyboard.
   if (!desktop) panel->screenWords = {"Off", "On"};
-  panel->screenValue = SwitchRow(card, desktop ? "Display" : "Full screen", next(),
-                                 [self] { if (self) self->ToggleFullscreen(); });
+  if (engine::Application::canFullscreen())
+    panel->screenValue = SwitchRow(card, desktop ? "Display" : "Full screen", next(),
+                                   [self] { if (self) self->ToggleFullscreen(); });
   float messageY = y + kRowPitch - kMessageDrop;
   if (desktop) {
     const float keysY = y + kRowPitch - kKeysLabelDrop;

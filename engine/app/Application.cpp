@@ -444,8 +444,12 @@ bool Application::isDesktop() {
     return typeof matchMedia != 'function' || matchMedia('(hover: hover) and (pointer: fine)').matches;
   }) != 0;
 }
+bool Application::canFullscreen() {
+  return EM_ASM_INT({ return !!(document.fullscreenEnabled || document.webkitFullscreenEnabled); }) != 0;
+}
 #else
 bool Application::isDesktop() { return App().desktop.value_or(true); }
+bool Application::canFullscreen() { return true; }
 #endif
 
 void Application::Vibrate(int milliseconds) {

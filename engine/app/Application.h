@@ -141,6 +141,9 @@ class Application {
   // may say which (nullopt: the platform's own answer).
   static bool isDesktop();
   static void SetDesktop(std::optional<bool> desktop);
+  // Whether the screen can be given to the game whole: a desktop's window can, and a page
+  // where the browser lets one (an iPhone's does not).
+  static bool canFullscreen();
 
   // A short buzz of the device, where it has a motor (a phone's page); nothing on the
   // desktop and headless. Every call is kept in vibrations() (milliseconds, oldest first),

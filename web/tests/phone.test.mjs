@@ -140,6 +140,22 @@ test('the full-screen switch goes full screen at the tap, follows the browser ou
   assert.equal(await full(), false, 'the first tap of the next visit plays, and leaves the page as it is');
   assert.deepEqual(errors, []);
   await session.context.close();
+
+  // A browser that gives no page the whole screen (an iPhone's) gets no switch that cannot work.
+  const iphone = await open(run.browser, phone, {
+    initScript: () => {
+      for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled']) {
+        Object.defineProperty(Document.prototype, name, { configurable: true, get: () => false });
+      }
+    },
+  });
+  await iphone.page.goto(run.url);
+  await waitForScene(iphone.page, 'Home');
+  await tap(iphone, 'Settings');
+  await iphone.page.waitForFunction(() => Module.hueboundScreen().buttons.some((b) => b.name === 'Vibration switch'));
+  assert.ok(!(await screen(iphone.page)).buttons.some((b) => b.name === 'Full screen switch'));
+  assert.deepEqual(iphone.errors, []);
+  await iphone.context.close();
 });
 
 test('a phone on its side is asked to turn upright, and a run in play waits for it', { timeout: 120000 }, async () => {
