@@ -50,6 +50,7 @@ export async function audit(dir, categories) {
       await gone;
     }
     server.close();
-    rmSync(profile, { recursive: true, force: true });
+    // The browser's helper processes may still be writing its profile as the main one exits.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
