@@ -15,6 +15,8 @@
 #include "playfield/ColorButton.h"
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
+#include "state/Game.h"
+#include "state/Mode.h"
 
 namespace app {
 
@@ -123,6 +125,18 @@ bool OfferShown() {
   return false;
 }
 
+// The colours the walls may ask for in the colour mode the player chose.
+int ColoursInPlay() {
+  switch (Game::colorMode) {
+    case MyFunctions::Mode::colors3: return 3;
+    case MyFunctions::Mode::colors4: return 4;
+    default: return 6;
+  }
+}
+
+// A uniform draw in (0, 1), from the generator's bits alone so a seed repeats everywhere.
+double Uniform(std::mt19937& random) { return (static_cast<double>(random()) + 0.5) / 4294967296.0; }
+
 void Queue(engine::InputEventType type, engine::KeyCode key) {
   engine::InputEvent e;
   e.type = type;
@@ -131,6 +145,37 @@ void Queue(engine::InputEventType type, engine::KeyCode key) {
 }
 
 }  // namespace
+
+float PersonModel::MedianSeconds(int colours) const {
+  return intercept + slope * std::log2(static_cast<float>(colours) + 1.0f);
+}
+
+float PersonModel::Draw(int colours, std::mt19937& random) const {
+  // Box-Muller: a standard normal from two uniforms.
+  const double u = Uniform(random), v = Uniform(random);
+  const double z = std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * 3.14159265358979 * v);
+  return MedianSeconds(colours) * static_cast<float>(std::exp(spread * z));
+}
+
+float Bot::Reaction() { return person ? person->Draw(ColoursInPlay(), random) : reactionSeconds; }
+
+void Bot::Decide() {
+  if (person) reactionSeconds = Reaction();
+}
+
+int Bot::Finger(int code) {
+  if (!person || Uniform(random) >= person->slipRate) return code;
+  // The buttons as the row shows them, left to right.
+  std::vector<ColorButton*> row = engine::FindAll<ColorButton>();
+  std::sort(row.begin(), row.end(), [](ColorButton* a, ColorButton* b) {
+    return a->transform()->position().x < b->transform()->position().x;
+  });
+  auto meant = std::find_if(row.begin(), row.end(), [code](ColorButton* b) { return b->code() == code; });
+  if (meant == row.end() || row.size() < 2) return code;
+  const size_t at = static_cast<size_t>(meant - row.begin());
+  const bool left = at + 1 == row.size() || (at > 0 && Uniform(random) < 0.5);
+  return row[left ? at - 1 : at + 1]->code();
+}
 
 void Bot::NewScene(Ball* ball) {
   ReleaseHeld();
@@ -156,6 +201,17 @@ void Bot::NewScene(Ball* ball) {
 void Bot::ReleaseHeld() {
   for (engine::KeyCode k : held_) Queue(engine::InputEventType::KeyUp, k);
   held_.clear();
+  chord_.clear();
+}
+
+void Bot::PressKey(int code) {
+  for (ColorButton* button : engine::FindAll<ColorButton>()) {
+    auto* control = button->GetComponent<engine::Button>();
+    if (button->code() != code || !control || control->keys.empty()) continue;
+    Queue(engine::InputEventType::KeyDown, control->keys.front());
+    held_.push_back(control->keys.front());
+    return;
+  }
 }
 
 void Bot::TapButton(const char* name) {
@@ -174,8 +230,11 @@ void Bot::TapButton(const char* name) {
 
 void Bot::Press(int colour) {
   pressedAt_ = clock_;
+  // A wrong colour that follows is a new decision, a reaction later.
+  Decide();
   if (onePointer) {
-    const std::vector<int> want = Primaries(colour);
+    std::vector<int> want = Primaries(colour);
+    for (int& p : want) p = Finger(p);
     taps_.clear();
     const bool mayBeOpen = !mix_.empty() && clock_ - tappedAt_ <= TapMix::windowSeconds + kMixWindowDoubt;
     auto common = std::find_first_of(want.begin(), want.end(), mix_.begin(), mix_.end());
@@ -199,14 +258,16 @@ void Bot::Press(int colour) {
     pressNext_ = colour;
     return;
   }
-  for (int primary : Primaries(colour))
-    for (ColorButton* button : engine::FindAll<ColorButton>()) {
-      auto* control = button->GetComponent<engine::Button>();
-      if (button->code() != primary || !control || control->keys.empty()) continue;
-      Queue(engine::InputEventType::KeyDown, control->keys.front());
-      held_.push_back(control->keys.front());
-      break;
-    }
+  std::vector<int> keys = Primaries(colour);
+  for (int& p : keys) p = Finger(p);
+  if (!person) {
+    for (int key : keys) PressKey(key);
+    return;
+  }
+  // A person presses a mix one finger after another.
+  PressKey(keys.front());
+  chord_.assign(keys.begin() + 1, keys.end());
+  chordAt_ = clock_ + person->keyGap;
 }
 
 void Bot::TapNextColour() {
@@ -244,7 +305,7 @@ void Bot::WatchRows() {
   }
 }
 
-double Bot::SightedSince(Wall* wall) {
+Bot::Sighting Bot::Sighted(Wall* wall) {
   sighted_.erase(std::remove_if(sighted_.begin(), sighted_.end(), [](const Sighting& s) { return !s.wall; }),
                  sighted_.end());
   for (Sighting& s : sighted_) {
@@ -252,11 +313,13 @@ double Bot::SightedSince(Wall* wall) {
     if (s.colour != wall->code()) {
       s.colour = wall->code();
       s.since = clock_;
+      s.reaction = Reaction();
     }
-    return s.since;
+    return s;
   }
-  sighted_.push_back({engine::Ref<Wall>(wall), wall->code(), clock_});
-  return clock_;
+  // A ball whose path swings back to a wall already seen keeps that decision, and its draw.
+  sighted_.push_back({engine::Ref<Wall>(wall), wall->code(), clock_, Reaction()});
+  return sighted_.back();
 }
 
 Wall* Bot::Predict(Ball* ball) {
@@ -313,7 +376,7 @@ void Bot::Update() {
     e.position = pointerAt_;
     engine::Input::Queue(e);
     pointerUp_ = -1;
-  } else if (!taps_.empty()) {
+  } else if (!taps_.empty() && (!person || clock_ - tappedAt_ >= person->keyGap)) {
     TapNextColour();
   }
 
@@ -330,11 +393,18 @@ void Bot::Update() {
     const int colour = pressNext_;
     pressNext_ = -1;
     Press(colour);
+  } else if (!chord_.empty() && clock_ >= chordAt_) {
+    PressKey(chord_.front());
+    chord_.erase(chord_.begin());
+    chordAt_ = clock_ + (person ? person->keyGap : 0);
   }
 
   // The tap-to-start prompt and the continue card, read like any text, then pressed.
   if (Showing("TapToStart")) {
-    if (promptSince_ < 0) promptSince_ = clock_;
+    if (promptSince_ < 0) {
+      promptSince_ = clock_;
+      Decide();
+    }
     if (clock_ - promptSince_ >= reactionSeconds) {
       Queue(engine::InputEventType::KeyDown, engine::KeyCode::Space);
       tapped_.push_back(engine::KeyCode::Space);
@@ -344,7 +414,10 @@ void Bot::Update() {
   }
   promptSince_ = -1;
   if (OfferShown()) {
-    if (offerSince_ < 0) offerSince_ = clock_;
+    if (offerSince_ < 0) {
+      offerSince_ = clock_;
+      Decide();
+    }
     if (clock_ - offerSince_ >= reactionSeconds && pointerUp_ < 0) {
       TapButton(record.continueTaken ? "No thanks" : "Watch video");
       record.continueTaken = true;
@@ -378,9 +451,9 @@ void Bot::Update() {
   }
   seen_ = target;
   if (!target) return;
-  const double since = SightedSince(target);
-  const bool pressing = pressNext_ >= 0 || !taps_.empty();
-  if (ball->code() != target->code() && !pressing && clock_ - since >= reactionSeconds &&
+  const Sighting sighting = Sighted(target);
+  const bool pressing = pressNext_ >= 0 || !taps_.empty() || !chord_.empty();
+  if (ball->code() != target->code() && !pressing && clock_ - sighting.since >= sighting.reaction &&
       clock_ - pressedAt_ >= reactionSeconds)
     Press(target->code());
 }
@@ -429,6 +502,14 @@ Bot* MakeBot(float reactionSeconds, bool onePointer) {
   auto* bot = go->AddComponent<Bot>();
   bot->reactionSeconds = reactionSeconds;
   bot->onePointer = onePointer;
+  return bot;
+}
+
+Bot* MakePersonBot(unsigned seed, bool onePointer) {
+  Bot* bot = MakeBot(0, onePointer);
+  bot->person = PersonModel{};
+  bot->random.seed(seed);
+  bot->Decide();
   return bot;
 }
 

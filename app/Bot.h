@@ -1,5 +1,5 @@
 #pragma once
-// Bot: a stand-in player for `--bot [REACTION_MS]` and the level report. It sees what a
+// Bot: a stand-in player for `--bot [REACTION_MS|person]` and the level report. It sees what a
 // player sees and presses what a player presses: it follows the ball's flight (or, with the
 // ball in the cannon, the barrel once it stops turning) to the wall it will meet, notes
 // that wall's colour once the wall is in view, waits its reaction time, then presses the
@@ -16,10 +16,17 @@
 // not change its mind faster than it reacts: a new press comes at least its reaction time
 // after the last.
 //
+// Set to play as a person (PersonModel), it takes no fixed reaction: each decision waits a
+// time drawn afresh, slower the more colours are in play; now and then a finger lands on
+// the button beside the one meant (and it corrects that as it would any wrong colour, a
+// reaction later); and a mixed colour is pressed one key after another, as fingers do.
+//
 // Lives on an object of its own that survives scene loads (MakeBot); finds the ball, the
 // buttons and the camera of each play scene as they come, and puts a BotTouch on the ball
 // to feel its contacts. All references are non-owning.
 #include <limits>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "engine/app/Input.h"
@@ -33,11 +40,42 @@ class FallingBall;
 
 namespace app {
 
+// How a person reacts to a colour asked for, with the figures of the reaction-time
+// literature. Reaction times are skewed (a long tail of slow responses, none much faster
+// than the typical one), which a log-normal draws: ln(t) is normal, its median the law's.
+struct PersonModel {
+  // The Hick-Hyman law: the median choice reaction to one of n equally likely signals is
+  // a + b * log2(n + 1), the +1 counting the choice of whether anything changed at all.
+  // a, about 0.2 s, is the simple reaction to a light; b, 0.15 s per bit, is the slope Hick
+  // (1952) measured (0.52 s per decimal unit of log(n + 1), that is 0.156 s per bit) and
+  // Hyman (1953) confirmed, the figure Card, Moran and Newell (1983) give for design use.
+  float intercept = 0.2f;  // s
+  float slope = 0.15f;     // s per bit
+  // The spread of ln(t): 0.25 gives a coefficient of variation of about a quarter and a
+  // 95th percentile 1.5 times the median. Our choice within the spreads reaction-time data
+  // show (Luce 1986, Response Times, surveys them), not one study's figure.
+  float spread = 0.25f;
+  // The share of presses that land on the button beside the one meant: choice-reaction
+  // studies run at a comfortable pace see a few per cent of errors, mostly to a neighbouring
+  // key; 2% is our reading of that, not a measured figure.
+  float slipRate = 0.02f;
+  // Between the keys of a mixed colour (s): a good typist's keystroke in the keystroke-level
+  // model of Card, Moran and Newell (1980), 0.12 s.
+  float keyGap = 0.12f;
+
+  float MedianSeconds(int colours) const;
+  // One reaction (s) to a choice among this many colours.
+  float Draw(int colours, std::mt19937& random) const;
+};
+
 class Bot : public engine::Component {
  public:
   static constexpr float kDefaultReactionSeconds = 0.3f;
   float reactionSeconds = kDefaultReactionSeconds;
   bool onePointer = false;  // taps with the mouse, one button at a time
+  // Plays as a person: reactionSeconds then only holds the reaction of the decision at hand.
+  std::optional<PersonModel> person;
+  std::mt19937 random;  // the person's draws, seeded from the run's seed
 
   // What it met in the current play scene, reset when a new ball appears.
   struct Record {
@@ -54,6 +92,8 @@ class Bot : public engine::Component {
   Record record;
 
   void Update() override;
+  // As a person: draws reactionSeconds, the time it takes before it presses again.
+  void Decide();
   // From the ball's BotTouch: the ball met this wall.
   void Touched(Wall* wall);
 
@@ -64,12 +104,18 @@ class Bot : public engine::Component {
   void ReleaseHeld();
   void TapButton(const char* name);
   void TapNextColour();
-  // Since when the ball has headed for this wall in its present colour (it is noted now if
-  // it is new to the bot or has changed colour).
-  double SightedSince(Wall* wall);
+  // Since when the ball has headed for this wall in its present colour, and the reaction
+  // that decision takes (it is noted now if it is new to the bot or has changed colour).
+  struct Sighting;
+  Sighting Sighted(Wall* wall);
+  // The reaction of a decision it starts now: drawn afresh as a person.
+  float Reaction();
   // In fall mode: notes the walls that have come into view.
   void WatchRows();
   bool Falling() const;
+  // The colour button a finger meaning this one presses: a neighbour in the row, now and then.
+  int Finger(int code);
+  void PressKey(int code);
 
   engine::Ref<Ball> ball_;
   double clock_ = 0;  // seconds of real time the bot has run
@@ -80,6 +126,7 @@ class Bot : public engine::Component {
     engine::Ref<Wall> wall;
     int colour;
     double since;
+    float reaction = 0;  // s, for the decision the sighting asks
   };
   std::vector<Sighting> sighted_;
   // In fall mode: each wall of the rows below, with its colour and since when it has been in
@@ -88,8 +135,11 @@ class Bot : public engine::Component {
   engine::Ref<FallingBall> fall_;  // the ball's fall controller, in play in fall mode only
   int lastNeeded_ = -1;      // the colour the last contact asked for
   double pressedAt_ = -1e9;  // when it last decided on a colour
-  // The keys it holds, and a colour to press once they are up.
+  // The keys it holds, the keys of a mixed colour still to press and when the next is due,
+  // and a colour to press once they are up.
   std::vector<engine::KeyCode> held_;
+  std::vector<int> chord_;
+  double chordAt_ = 0;
   int pressNext_ = -1;
   bool releaseAfterContact_ = false;
   // With one pointer: the buttons (colour codes) still to tap, the colours of its own open
@@ -118,5 +168,7 @@ class BotTouch : public engine::Component {
 
 // An object with a Bot that survives scene loads.
 Bot* MakeBot(float reactionSeconds, bool onePointer = false);
+// An object with a Bot that plays as a person, its draws from this seed.
+Bot* MakePersonBot(unsigned seed, bool onePointer = false);
 
 }  // namespace app

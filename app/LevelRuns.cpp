@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <limits>
 #include <map>
@@ -51,7 +52,9 @@ RunOutcome RunLevelOnce(const LevelRun& run) {
   options.autoplay = options.autostart = run.autoplay;
   options.ads = "ready";  // a watched video ends at once
   content::RegisterScenes(options);
-  Bot* bot = run.botReaction ? MakeBot(*run.botReaction, run.onePointer) : nullptr;
+  Bot* bot = run.person        ? MakePersonBot(run.seed, run.onePointer)
+             : run.botReaction ? MakeBot(*run.botReaction, run.onePointer)
+                               : nullptr;
   Game::colorMode = run.colorMode;
   engine::SceneManager::LoadScene(run.buildIndex);
   RunOutcome out;
@@ -77,6 +80,13 @@ RunOutcome RunLevelOnce(const LevelRun& run) {
   return out;
 }
 
+float ShortestDecision(int buildIndex, int seeds) {
+  float shortest = std::numeric_limits<float>::infinity();
+  for (int s = 1; s <= seeds; ++s)
+    shortest = std::min(shortest, RunLevelOnce({buildIndex, static_cast<unsigned>(s), false, kQuickReaction}).bot.shortestDecision);
+  return shortest;
+}
+
 namespace {
 
 struct ReportOptions {
@@ -89,10 +99,11 @@ struct ReportOptions {
 struct LevelLine {
   int level = 0;
   std::string text;
-  double quickRate = 0, slowRate = 0;
+  double quickRate = 0, slowRate = 0, personRate = 0;
 };
 
-std::string LevelReport(int level, int seeds, bool autoplayOnly, double* quickRate, double* slowRate, bool* allWon) {
+std::string LevelReport(int level, int seeds, bool autoplayOnly, double* quickRate, double* slowRate,
+                        double* personRate, bool* allWon) {
   const int scene = level + Game::startNoramlSceneNo;
   const content::LevelData* data = nullptr;
   try {
@@ -101,7 +112,7 @@ std::string LevelReport(int level, int seeds, bool autoplayOnly, double* quickRa
     return std::string("error: ") + e.what();
   }
   if (!data) return "no level file";
-  int autoWins = 0, autoFrames = 0, quick = 0, slow = 0, unforeseen = 0;
+  int autoWins = 0, autoFrames = 0, quick = 0, slow = 0, person = 0, unforeseen = 0;
   float shortest = std::numeric_limits<float>::infinity();
   for (int s = 1; s <= seeds; ++s) {
     RunOutcome a = RunLevelOnce({scene, static_cast<unsigned>(s), true, std::nullopt});
@@ -114,17 +125,22 @@ std::string LevelReport(int level, int seeds, bool autoplayOnly, double* quickRa
     unforeseen += q.bot.unforeseen;
     RunOutcome w = RunLevelOnce({scene, static_cast<unsigned>(s), false, kSlowReaction});
     slow += w.won;
+    LevelRun p{scene, static_cast<unsigned>(s), false, std::nullopt};
+    p.person = true;
+    person += RunLevelOnce(p).won;
   }
   *quickRate = 100.0 * quick / seeds;
   *slowRate = 100.0 * slow / seeds;
+  *personRate = 100.0 * person / seeds;
   *allWon = autoWins == seeds;
   std::ostringstream o;
   const std::string walls = data->gameMode == 4 ? std::to_string(data->noOfHits) + " hits" : std::to_string(data->walls.size());
   o << std::setw(2) << std::setfill('0') << level << std::setfill(' ') << "  " << std::setw(6) << std::left
     << ModeName(data->gameMode) << std::right << std::setw(8) << walls << std::setw(8)
-    << (autoFrames < 0 ? std::string("lost") : std::to_string(autoFrames)) << std::setw(6)
+    << (autoFrames < 0 ? std::string("lost") : std::to_string(autoFrames)) << std::setw(8)
     << (std::to_string(autoWins) + "/" + std::to_string(seeds)) << std::setw(7) << std::fixed << std::setprecision(0)
-    << 100.0 * quick / seeds << "%" << std::setw(7) << *slowRate << "%" << std::setw(8) << std::setprecision(2)
+    << 100.0 * quick / seeds << "%" << std::setw(7) << *slowRate << "%" << std::setw(7) << *personRate << "%"
+    << std::setw(8) << std::setprecision(2)
     << (std::isfinite(shortest) ? shortest : 0.0f) << " s";
   if (unforeseen) o << "  (" << unforeseen << " unforeseen)";
   return o.str();
@@ -140,6 +156,57 @@ bool ParseRange(const std::string& s, int& a, int& b) {
 }
 
 }  // namespace
+
+std::vector<std::optional<std::string>> InWorkers(int count, int jobs, const std::function<std::string(int)>& work,
+                                                 std::string* error) {
+  std::vector<std::optional<std::string>> results(static_cast<size_t>(std::max(count, 0)));
+  if (jobs <= 0) jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  jobs = std::max(1, std::min(jobs, count));
+  char tmpl[] = "/tmp/huebound-runs-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  if (!dir) {
+    *error = "cannot make a scratch directory";
+    return results;
+  }
+  std::vector<pid_t> workers;
+  for (int j = 0; j < jobs && count > 0; ++j) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+      *error = "cannot start a worker";
+      break;
+    }
+    if (pid == 0) {
+      const std::string mine = std::string(dir) + "/worker-" + std::to_string(j);
+      std::filesystem::create_directories(mine + "/data");
+      engine::Application::SetPersistentDataPath(mine + "/data");
+      engine::Application::SetDeviceUniqueIdentifier("report-device-0123456789");
+      std::ofstream file(mine + "/results");
+      for (int k = j; k < count; k += jobs) {
+        std::string text = work(k);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        file << k << "\t" << text << "\n" << std::flush;
+      }
+      _exit(0);
+    }
+    workers.push_back(pid);
+  }
+  for (pid_t pid : workers) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  for (size_t j = 0; j < workers.size(); ++j) {
+    std::ifstream file(std::string(dir) + "/worker-" + std::to_string(j) + "/results");
+    std::string line;
+    while (std::getline(file, line)) {
+      const size_t tab = line.find('\t');
+      const int k = std::atoi(line.substr(0, tab).c_str());
+      if (tab != std::string::npos && k >= 0 && k < count) results[static_cast<size_t>(k)] = line.substr(tab + 1);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return results;
+}
 
 int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ReportOptions o;
@@ -159,84 +226,56 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       return 2;
     }
   }
-  if (o.jobs <= 0) o.jobs = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-
-  // Saved progress of the runs goes to a directory of the report's own.
-  char tmpl[] = "/tmp/huebound-report-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir) {
-    err << "huebound-levels: report: cannot make a scratch directory\n";
-    return 1;
-  }
   engine::Debug::SetEcho(engine::Debug::Echo::None);
-
-  // The levels are shared out among worker processes (the engine is one per process); each
-  // writes its lines to a file of its own.
   std::vector<int> levels;
   for (int l = o.first; l <= o.last; ++l) levels.push_back(l);
-  const int jobs = std::min<int>(o.jobs, static_cast<int>(levels.size()));
-  std::vector<pid_t> workers;
-  bool failed = false;
-  for (int j = 0; j < jobs; ++j) {
-    const pid_t pid = fork();
-    if (pid < 0) {
-      err << "huebound-levels: report: cannot start a worker\n";
-      return 1;
-    }
-    if (pid == 0) {
-      const std::string mine = std::string(dir) + "/worker-" + std::to_string(j);
-      std::filesystem::create_directories(mine + "/data");
-      engine::Application::SetPersistentDataPath(mine + "/data");
-      engine::Application::SetDeviceUniqueIdentifier("report-device-0123456789");
-      std::ofstream file(mine + "/lines");
-      for (size_t k = j; k < levels.size(); k += jobs) {
-        double quick = 0, slow = 0;
+  std::string error;
+  const std::vector<std::optional<std::string>> results = InWorkers(
+      static_cast<int>(levels.size()), o.jobs,
+      [&](int k) {
+        double quick = 0, slow = 0, person = 0;
         bool allWon = false;
-        const std::string text = LevelReport(levels[k], o.seeds, o.autoplayOnly, &quick, &slow, &allWon);
-        file << levels[k] << "\t" << quick << "\t" << slow << "\t" << text << "\n" << std::flush;
-        failed = failed || !allWon;
-      }
-      _exit(failed ? 1 : 0);
-    }
-    workers.push_back(pid);
+        const std::string text = LevelReport(levels[k], o.seeds, o.autoplayOnly, &quick, &slow, &person, &allWon);
+        std::ostringstream line;
+        line << levels[k] << "\t" << quick << "\t" << slow << "\t" << person << "\t" << allWon << "\t" << text;
+        return line.str();
+      },
+      &error);
+  if (!error.empty()) {
+    err << "huebound-levels: report: " << error << "\n";
+    return 1;
   }
-  for (pid_t pid : workers) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-  }
+  bool failed = false;
   std::map<int, LevelLine> lines;
-  for (int j = 0; j < jobs; ++j) {
-    std::ifstream file(std::string(dir) + "/worker-" + std::to_string(j) + "/lines");
-    std::string line;
-    while (std::getline(file, line)) {
-      LevelLine l;
-      std::istringstream in(line);
-      in >> l.level >> l.quickRate >> l.slowRate;
-      in.get();
-      std::getline(in, l.text, '\0');
-      lines[l.level] = l;
-    }
+  for (const std::optional<std::string>& result : results) {
+    if (!result) continue;
+    LevelLine l;
+    bool allWon = false;
+    std::istringstream in(*result);
+    in >> l.level >> l.quickRate >> l.slowRate >> l.personRate >> allWon;
+    in.get();
+    std::getline(in, l.text, '\0');
+    lines[l.level] = l;
+    failed = failed || !allWon;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 
-  out << "level mode     walls  frames  auto   bot300  bot450  shortest decision\n";
+  out << "level mode     walls  frames    auto   bot300  bot450  person  shortest decision\n";
   for (int l : levels) {
     auto it = lines.find(l);
     out << (it == lines.end() ? std::to_string(l) + "  (no result)" : it->second.text) << "\n";
     failed = failed || it == lines.end();
   }
-  out << "\npage  levels  bot300 mean  bot450 mean\n";
+  out << "\npage  levels  bot300 mean  bot450 mean  person mean\n";
   for (int page = (o.first - 1) / kLevelsPerPage; page <= (o.last - 1) / kLevelsPerPage; ++page) {
-    double quick = 0, slow = 0;
+    double quick = 0, slow = 0, person = 0;
     int n = 0;
     for (const auto& [level, l] : lines)
-      if ((level - 1) / kLevelsPerPage == page) quick += l.quickRate, slow += l.slowRate, ++n;
+      if ((level - 1) / kLevelsPerPage == page) quick += l.quickRate, slow += l.slowRate, person += l.personRate, ++n;
     if (n)
       out << std::setw(4) << page + 1 << "  " << std::setw(2) << page * kLevelsPerPage + 1 << "-" << std::setw(2)
           << std::left << std::setw(2) << (page + 1) * kLevelsPerPage << std::right << std::setw(10) << std::fixed
-          << std::setprecision(1) << quick / n << "%" << std::setw(12) << slow / n << "%\n";
+          << std::setprecision(1) << quick / n << "%" << std::setw(12) << slow / n << "%" << std::setw(12)
+          << person / n << "%\n";
   }
   return failed ? 1 : 0;
 }

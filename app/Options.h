@@ -12,6 +12,8 @@ struct Options {
   std::string ads = "";    // offline ad service mode: ready|unready|fail|skip|offline ("" = normal)
   // --bot [REACTION_MS]: the Bot plays, with this reaction time (seconds); 0 when it does not.
   float botReaction = 0;
+  // --bot person: the Bot plays as a person (PersonModel), with the run's seed.
+  bool botPerson = false;
   // --bot-one-pointer: the Bot taps with the mouse alone, mixing by taps (implies --bot).
   bool botOnePointer = false;
   int seed = 0;

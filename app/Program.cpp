@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,8 @@ std::string Usage() {
          "  --autoplay           the ball takes each wall's colour (implies --autostart)\n"
          "  --autostart          press the tap-to-start control whenever play waits for it\n"
          "  --bot [REACTION_MS]  a stand-in player presses the colour keys, reacting in REACTION_MS\n"
-         "                       (default 300) to what it sees; takes the continue offer once\n"
+         "                       (default 300) to what it sees; takes the continue offer once;\n"
+         "                       'person' reacts as a person, slower among more colours\n"
          "  --bot-one-pointer    the stand-in player taps the buttons with the mouse alone,\n"
          "                       mixing colours by taps (implies --bot)\n"
          "  --ads MODE           offline ad service: ready, unready, fail, skip or offline\n"
@@ -143,8 +145,11 @@ std::string Parse(int argc, char** argv, Args& a) {
     } else if (f == "--bot") {
       o.botReaction = Bot::kDefaultReactionSeconds;
       // The reaction time is optional: a following word that is not a flag is it.
-      if (i + 1 < argc && argv[i + 1][0] != '-') {
-        if (!ParseInt(argv[++i], 1, 60000, n)) return "--bot takes a reaction time in milliseconds (1 to 60000)";
+      if (i + 1 < argc && std::string(argv[i + 1]) == "person") {
+        o.botPerson = true;
+        ++i;
+      } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+        if (!ParseInt(argv[++i], 1, 60000, n)) return "--bot takes a reaction time in milliseconds (1 to 60000) or 'person'";
         o.botReaction = static_cast<float>(n) / 1000.0f;
       }
     } else if (f == "--bot-one-pointer") {
@@ -278,7 +283,9 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   // A save must never hold up a frame: a new record every few frames of endless play would
   // otherwise wait for the disk each time.
   SaveStore::SetBackgroundWrites(true);
-  if (o.botReaction > 0) MakeBot(o.botReaction, o.botOnePointer);
+  // A person's draws repeat with the game's: the same seed, or the headless run's fixed one.
+  if (o.botPerson) MakePersonBot(o.seedGiven ? static_cast<unsigned>(o.seed) : o.headless ? 1u : std::random_device{}(), o.botOnePointer);
+  else if (o.botReaction > 0) MakeBot(o.botReaction, o.botOnePointer);
   engine::SceneManager::LoadScene(scene);
   // The frames own what they use: in a browser page they run after this function returns.
   struct Run {

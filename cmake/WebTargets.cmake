@@ -31,12 +31,11 @@ target_link_options(huebound PRIVATE
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/phone.js"
-  -lidbfs.js
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=huebound_audio_helpers
-  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"UTF8ToString\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"UTF8ToString\",\"ccall\"]"
   # (SHELL: keeps CMake from merging the repeated flag)
   "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"

@@ -16,9 +16,10 @@ class LevelLoader : public engine::Component {
  public:
   // The load's progress that fills the bar.
   static constexpr float fullAt = 0.9f;
-  // Real seconds the opening shows at the least, and then takes to fade out.
-  static constexpr float shownSeconds = 0.8f;
-  static constexpr float fadeSeconds = 0.25f;
+  // Real seconds the opening shows at the least, and then takes to fade out: long enough to
+  // read as a title rather than a flicker, short enough that a warm start is not held up.
+  static constexpr float shownSeconds = 0.5f;
+  static constexpr float fadeSeconds = 0.2f;
 
   engine::Ref<engine::Slider> slider;  // values 0 to 1
   engine::Ref<engine::CanvasGroup> fade;  // what fades out at the end (may be none)

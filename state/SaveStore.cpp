@@ -613,11 +613,32 @@ json Merged(SaveStore::Merge rule, const json& found, const json& mine, const js
   return theirs == found ? mine : theirs;
 }
 
+// A browser page's data directory is its own, in memory; the copy that keeps progress is the
+// tab holding the page's one-tab lock (web/pre.js), which the page reports as the storage's
+// state, and which it has already told the player about. Once it holds the lock, the files
+// here are what the other tab stored.
+bool KeptByAnotherTab() {
+#ifdef __EMSCRIPTEN__
+  return engine::Application::storageStatus().state == engine::Application::Storage::elsewhere;
+#else
+  return false;
+#endif
+}
+
+// Locks a directory opened as fd: 0, or -1 with errno set.
+int Flock(int fd) {
+  if (KeptByAnotherTab()) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
 // One try at the directory's lock: the descriptor that holds it, or -1 with errno set.
 int TryLock(const std::string& dir) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  if (Flock(fd) == 0) return fd;
   const int why = errno;
   ::close(fd);
   errno = why;
@@ -754,7 +775,7 @@ SaveStore::LockStatus SaveStore::LockDataDirectory() {
     Log(LogLevel::Warning, "Cannot lock " + dir + " (" + std::strerror(errno) + "); saving without it");
     return LockStatus::unavailable;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  if (Flock(fd) == 0) {
     lock.fd = fd;
     // Only the owner may call a temporary stale: anyone else might be racing a live write.
     state::RemoveStaleTemporaries(dir);
@@ -766,7 +787,7 @@ SaveStore::LockStatus SaveStore::LockDataDirectory() {
     lock.busy = true;
     Log(LogLevel::Warning, "Another copy of the game is using " + dir +
                                "; this one plays on and keeps its progress once that one ends");
-    Report(engine::Application::Storage::elsewhere, "the game is open in another window");
+    if (!KeptByAnotherTab()) Report(engine::Application::Storage::elsewhere, "the game is open in another window");
     static const bool registered = (std::atexit(TakeOverAtExit), true);
     (void)registered;
     return LockStatus::busy;

@@ -130,8 +130,8 @@ bool Application::quitRequested() { return Engine::Get().quitRequested(); }
 
 #ifdef __EMSCRIPTEN__
 bool Application::canQuit() { return false; }
-// The page (web/pre.js) mounts the data directory on IndexedDB and queues the copies; in a
-// test program under node there is no page and nothing to copy.
+// The page (web/pre.js) keeps the data directory's files in IndexedDB and stores those that
+// changed; in a test program under node there is no page and nothing to store.
 void Application::FlushPersistentData() {
   EM_ASM({ if (Module.hueboundFlushSaves) Module.hueboundFlushSaves(); });
 }

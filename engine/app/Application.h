@@ -102,8 +102,9 @@ class Application {
   static bool WriteAllBytes(const std::string& path, std::span<const std::span<const uint8_t>> runs,
                             Durability durability, std::string* error = nullptr);
   // To call after files under the data directory changed. On the desktop they are on disk
-  // already; a browser page copies them to its IndexedDB now, so that a tab closed right
-  // after a save keeps it. WriteAllBytes calls it itself.
+  // already; a browser page stores the files that changed in its IndexedDB now (a few
+  // milliseconds), so that a tab closed right after a save keeps it. WriteAllBytes calls it
+  // itself.
   static void FlushPersistentData();
 
   // Whether the player's progress is being kept, so the screen can say so once, in plain

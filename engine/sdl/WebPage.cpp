@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -162,5 +163,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* huebound_describe_screen() {
   static std::string text;
   text = engine::sdl::pagePlatform ? engine::sdl::pagePlatform->DescribeScreen() : "{}";
   return text.c_str();
+}
+
+// How the page's storage fares (web/pre.js): state is an Application::Storage, why completes
+// the player's notice.
+extern "C" EMSCRIPTEN_KEEPALIVE void huebound_report_storage(int state, const char* why) {
+  using Storage = engine::Application::Storage;
+  const int last = static_cast<int>(Storage::unavailable);
+  engine::Application::ReportStorage(static_cast<Storage>(std::clamp(state, 0, last)), why ? why : "");
 }
 #endif

@@ -2,8 +2,10 @@
 // lines it must produce, no more and no fewer; every shipped level passes.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +73,54 @@ TEST(LevelCheck, EveryShippedLevelPasses) {
     EXPECT_EQ(content::CheckLevelFile(path), std::vector<std::string>{}) << path;
   }
   EXPECT_GE(files, 4 + 48);
+}
+
+struct ToolRun {
+  std::vector<std::string> lines;  // what it printed to its standard output
+  int status = -1;
+};
+
+ToolRun RunCheck(const std::string& args) {
+  const std::string cmd = std::string(HUEBOUND_BINARY_DIR) + "/huebound-levels check " + args + " 2>/dev/null";
+  ToolRun run;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return run;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) {
+    std::string line(buf);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    run.lines.push_back(line);
+  }
+  const int status = pclose(p);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The checker plays each sound level as the report does and warns, one line naming the
+// file, where a decision comes quicker than a person makes one (a box crossed at speed);
+// the warning keeps the exit status. A level that gives time (level 13's same box at its
+// own speed, given by path) has no line, and --seeds 0 plays nothing.
+TEST(LevelCheck, ADecisionQuickerThanAPersonIsAWarning) {
+  const ToolRun fast = RunCheck(Fixture("short-decision.json"));
+  EXPECT_EQ(fast.status, 0);
+  ASSERT_EQ(fast.lines.size(), 1u);
+  EXPECT_EQ(fast.lines[0].rfind("short-decision.json: warning: shortest decision 0.", 0), 0u) << fast.lines[0];
+  EXPECT_NE(fast.lines[0].find("under the 0.45 s a person needs"), std::string::npos) << fast.lines[0];
+
+  const ToolRun calm = RunCheck(std::string(HUEBOUND_SOURCE_DIR) + "/assets/levels/level-13.json");
+  EXPECT_EQ(calm.status, 0);
+  EXPECT_EQ(calm.lines, std::vector<std::string>{});
+
+  const ToolRun unplayed = RunCheck("--seeds 0 " + Fixture("short-decision.json"));
+  EXPECT_EQ(unplayed.status, 0);
+  EXPECT_EQ(unplayed.lines, std::vector<std::string>{});
+
+  // A broken level is a problem, not played: its one line and exit 1.
+  const ToolRun broken = RunCheck(Fixture("walls-overlap.json") + " " + Fixture("short-decision.json"));
+  EXPECT_EQ(broken.status, 1);
+  ASSERT_EQ(broken.lines.size(), 2u);
+  EXPECT_EQ(broken.lines[0], "walls-overlap.json: walls[0]: overlaps walls[1]");
+  EXPECT_EQ(broken.lines[1].rfind("short-decision.json: warning:", 0), 0u) << broken.lines[1];
 }
 
 // A level of many walls, as the file cap allows some 60,000 of: its check looks near each

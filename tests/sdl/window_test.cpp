@@ -39,8 +39,9 @@ constexpr float kTitleY = 960 + 300;
 // The frames the opening is shot after, tried in turn: its bar has moved, and its loader is
 // not done yet (the game runs on one core for it, see Start). Home waits for little on a
 // fast core, which may end the load before the latest of them (the opening then stays up
-// for its moment with the bar full): then a sooner one is shot.
-constexpr int kOpeningFrames[] = {5, 3, 2};
+// for its moment with the bar full): then a sooner one is shot. A busy machine may not have
+// moved the bar by frame 5: then later ones are tried.
+constexpr int kOpeningFrames[] = {5, 3, 2, 8, 12, 20};
 
 // The first core this process may run on, for a game that should have just one.
 int FirstCore() {
@@ -117,7 +118,7 @@ class WindowTest : public ::testing::Test {
     for (int frames : kOpeningFrames) {
       if (cache.empty()) fs::remove_all(dir / "cache");
       run = Start(audioDriver, w, h, frames, renderDriver, cache);
-      if (run.shot && ShowsTheDots(*run.shot) && !BarFull(*run.shot)) break;
+      if (run.shot && ShowsTheDots(*run.shot) && BarBegun(*run.shot) && !BarFull(*run.shot)) break;
     }
     return run;
   }
@@ -144,6 +145,7 @@ class WindowTest : public ::testing::Test {
   }
 
   static bool BarFull(const engine::Image& img) { return Near(At(img, kBarRight - 10, kBarY), kBarFill, 60); }
+  static bool BarBegun(const engine::Image& img) { return Near(At(img, kBarLeft + 6, kBarY), kBarFill, 12); }
 
   void ExpectOpeningScene(const engine::Image& img) {
     auto box = engine::sdl::Letterbox::Fit(img.width, img.height);
@@ -159,7 +161,7 @@ class WindowTest : public ::testing::Test {
       EXPECT_TRUE(Near(At(img, 540 + (code - 2.5f) * kDotPitch, kDotsY), kWallColours[code], 6));
     }
     // The bar has begun to fill from the left and is still mostly track on the right.
-    EXPECT_TRUE(Near(At(img, kBarLeft + 6, kBarY), kBarFill, 12));
+    EXPECT_TRUE(BarBegun(img));
     Rgb track = At(img, kBarRight - 10, kBarY);
     EXPECT_FALSE(Near(track, kBackdrop, 8)) << "no track drawn";
     EXPECT_FALSE(Near(track, kBarFill, 60)) << "bar full already";

@@ -1,12 +1,23 @@
 // huebound-levels: the level designer's tool over the shipped levels.
-//   huebound-levels check [FILE...]   every problem of each file, one line each (with no
-//                                     file: every shipped level); exit 1 when any is found
+//   huebound-levels check [--seeds N] [--jobs N] [FILE...]
+//                                     every problem of each file, one line each (with no
+//                                     file: every shipped level); exit 1 when any is found.
+//                                     Then plays each sound numbered level with the 300 ms
+//                                     bot over N seeds (default 20, as the report; 0 plays
+//                                     none) and warns of a decision faster than a person
+//                                     makes one; a warning leaves the exit status as it is
 //   huebound-levels report [options]  each level's mode, walls, frames to win with
 //                                     auto-play, the bot's win rates and the shortest time
 //                                     it gives a player to decide; --autoplay-only runs auto-play alone
 //                                     and exits 1 unless it wins every seed
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +30,7 @@
 namespace {
 
 int Usage(std::ostream& out, int code) {
-  out << "usage: huebound-levels check [FILE...]\n"
+  out << "usage: huebound-levels check [--seeds N] [--jobs N] [FILE...]\n"
          "       huebound-levels report [--levels A-B] [--seeds N] [--jobs N] [--autoplay-only]\n";
   return code;
 }
@@ -37,15 +48,107 @@ std::vector<std::string> ShippedLevelFiles() {
   return files;
 }
 
-int Check(const std::vector<std::string>& given) {
+// The seeds of the decision runs, as many as the report's.
+constexpr int kDecisionSeeds = 20;
+
+// Where a level file is played from: the game reads a play scene's data from its asset
+// directory, so a file given from elsewhere is copied into a scratch one under the name of
+// its scene. Removes the scratch directory and restores the asset directory when done.
+class PlayedFrom {
+ public:
+  PlayedFrom(const std::string& file, int buildIndex, const std::string& scratch) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::equivalent(file, content::LevelPath(buildIndex), ec)) return;
+    if (const char* env = std::getenv("HUEBOUND_ASSETS")) previous_ = env;
+    dir_ = scratch + "/assets";
+    fs::create_directories(dir_ + "/levels");
+    fs::copy_file(file, dir_ + "/levels/" + content::LevelFileName(buildIndex), fs::copy_options::overwrite_existing);
+    setenv("HUEBOUND_ASSETS", dir_.c_str(), 1);
+  }
+  ~PlayedFrom() {
+    if (dir_.empty()) return;
+    if (previous_) setenv("HUEBOUND_ASSETS", previous_->c_str(), 1);
+    else unsetenv("HUEBOUND_ASSETS");
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  PlayedFrom(const PlayedFrom&) = delete;
+  PlayedFrom& operator=(const PlayedFrom&) = delete;
+
+ private:
+  std::string dir_;
+  std::optional<std::string> previous_;
+};
+
+// The warning for a numbered level whose shortest decision, as the report measures it, is
+// under what a person needs; empty when it has none. A file of another name is played as
+// level 1, whose rules it is held to.
+std::string DecisionWarning(const std::string& file, int seeds, const std::string& scratch) {
+  const content::LevelData data = content::LoadLevelData(file);
+  if (data.isEndless) return "";
+  const int first = Game::startNoramlSceneNo + 1, last = Game::startNoramlSceneNo + Game::noOfLevels;
+  const int scene = data.buildIndex >= first && data.buildIndex <= last ? data.buildIndex : first;
+  PlayedFrom from(file, scene, scratch);
+  const float shortest = app::ShortestDecision(scene, seeds);
+  if (!std::isfinite(shortest) || shortest >= app::kPersonDecisionSeconds) return "";
+  std::ostringstream line;
+  line << std::filesystem::path(file).filename().string() << ": warning: shortest decision " << std::fixed
+       << std::setprecision(2) << shortest << " s, under the " << app::kPersonDecisionSeconds
+       << " s a person needs to choose a colour";
+  return line.str();
+}
+
+int Check(const std::vector<std::string>& args) {
+  int seeds = kDecisionSeeds, jobs = 0;
+  std::vector<std::string> given;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--seeds" && hasValue && std::atoi(args[i + 1].c_str()) >= 0) seeds = std::atoi(args[++i].c_str());
+    else if (args[i] == "--jobs" && hasValue && std::atoi(args[i + 1].c_str()) > 0) jobs = std::atoi(args[++i].c_str());
+    else given.push_back(args[i]);
+  }
   const std::vector<std::string> files = given.empty() ? ShippedLevelFiles() : given;
   size_t problems = 0;
-  for (const std::string& file : files)
-    for (const std::string& line : content::CheckLevelFile(file)) {
-      std::cout << engine::Debug::Printable(line) << "\n";
-      ++problems;
+  std::vector<std::string> sound;
+  for (const std::string& file : files) {
+    const std::vector<std::string> lines = content::CheckLevelFile(file);
+    for (const std::string& line : lines) std::cout << engine::Debug::Printable(line) << "\n";
+    problems += lines.size();
+    if (lines.empty()) sound.push_back(file);
+  }
+
+  size_t warnings = 0;
+  if (seeds > 0 && !sound.empty()) {
+    char tmpl[] = "/tmp/huebound-check-XXXXXX";
+    const char* scratch = mkdtemp(tmpl);
+    if (!scratch) {
+      std::cerr << "huebound-levels: check: cannot make a scratch directory\n";
+      return 1;
     }
+    engine::Debug::SetEcho(engine::Debug::Echo::None);
+    std::string error;
+    const std::vector<std::optional<std::string>> lines = app::InWorkers(
+        static_cast<int>(sound.size()), jobs,
+        [&](int k) { return DecisionWarning(sound[k], seeds, std::string(scratch) + "/" + std::to_string(k)); }, &error);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    if (!error.empty()) {
+      std::cerr << "huebound-levels: check: " << error << "\n";
+      return 1;
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+      if (!lines[k]) {
+        std::cerr << "huebound-levels: check: " << engine::Debug::Printable(sound[k]) << ": the runs did not finish\n";
+        return 1;
+      }
+      if (lines[k]->empty()) continue;
+      std::cout << engine::Debug::Printable(*lines[k]) << "\n";
+      ++warnings;
+    }
+  }
   if (problems) std::cerr << "huebound-levels: " << problems << " problem(s) in " << files.size() << " file(s)\n";
+  if (warnings) std::cerr << "huebound-levels: " << warnings << " warning(s) in " << files.size() << " file(s)\n";
   return problems ? 1 : 0;
 }
 

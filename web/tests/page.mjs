@@ -290,25 +290,33 @@ export async function playJumpLevel(session, { timeout = 90000, walls: enough = 
   throw new Error('the level did not end in time');
 }
 
-// The save files as the page left them in its IndexedDB, written into a new folder.
-export async function savedFiles(page) {
-  const files = await page.evaluate(() => new Promise((resolve, reject) => {
-    const request = indexedDB.open('/persistent');
+// The page's store: named after the game and the page's folder.
+export function storeName(folder = '/') { return `huebound ${folder}`; }
+
+// The files as the page keeps them in its IndexedDB (path under the stored folder -> bytes).
+export async function storedFiles(page, folder = '/') {
+  return page.evaluate((name) => new Promise((resolve, reject) => {
+    const request = indexedDB.open(name);
     request.onerror = () => reject(request.error);
     request.onsuccess = () => {
       const out = {};
-      const cursor = request.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
+      const cursor = request.result.transaction('files', 'readonly').objectStore('files').openCursor();
       cursor.onerror = () => reject(cursor.error);
       cursor.onsuccess = () => {
         const c = cursor.result;
         if (!c) { request.result.close(); resolve(out); return; }
-        if (c.value.contents) out[c.key] = Array.from(c.value.contents);
+        out[c.key] = Array.from(c.value);
         c.continue();
       };
     };
-  }));
+  }), storeName(folder));
+}
+
+// The save files as the page left them in its IndexedDB, written into a new folder.
+export async function savedFiles(page, folder = '/') {
+  const files = await storedFiles(page, folder);
   const dir = mkdtempSync(join(tmpdir(), 'huebound-web-'));
-  const prefix = '/persistent/huebound/';
+  const prefix = 'huebound/';
   for (const [path, bytes] of Object.entries(files)) {
     if (!path.startsWith(prefix)) continue;
     const file = join(dir, path.slice(prefix.length));

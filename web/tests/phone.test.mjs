@@ -34,9 +34,11 @@ async function moving(page) {
 
 test('a hidden page pauses with its sound, plays on at a tap, and keeps the screen awake', { timeout: 120000 }, async () => {
   const session = await open(run.browser, phone, {
-    // A record of the page's wake lock requests (headless Chromium grants none of its own),
+    // Level 1 played by the game's own auto-player (so no wrong wall ends it meanwhile), and
+    // a record of the page's wake lock requests (headless Chromium grants none of its own),
     // each lock let go when the page is hidden, as the browser does.
     initScript: () => {
+      window.Module = { arguments: ['--scene', '9', '--autoplay'] };
       window.wakeLocks = [];
       const held = new Set();
       document.addEventListener('visibilitychange', () => {
@@ -59,16 +61,11 @@ test('a hidden page pauses with its sound, plays on at a tap, and keeps the scre
   });
   const { page, errors } = session;
   await page.goto(run.url);
-  await waitForScene(page, 'Home');
-  await tap(session, 'Play levels');
-  await page.waitForFunction(() => window.wakeLocks.length === 1);
-  assert.deepEqual(await page.evaluate(() => window.wakeLocks), ['screen']);
-  await waitForScene(page, 'Normal levels', 10000);
-  await dismissHelp(session);
-  await tap(session, 'Level 01');
-  await waitForScene(page, 'Level 1', 10000);
+  await waitForScene(page, 'Level 1');
   const { width, height } = page.viewportSize();
   await session.page.touchscreen.tap(width / 2, height / 3);  // "Tap to start"
+  await page.waitForFunction(() => window.wakeLocks.length === 1);
+  assert.deepEqual(await page.evaluate(() => window.wakeLocks), ['screen']);
   await page.waitForTimeout(800);
   assert.equal(await moving(page), true, 'in play');
 
@@ -79,7 +76,7 @@ test('a hidden page pauses with its sound, plays on at a tap, and keeps the scre
   assert.equal(await moving(page), false, 'paused when back, until the player taps');
   assert.ok((await page.evaluate(() => window.wakeLocks.length)) >= 2, 'the lock is taken again on coming back');
   await session.page.touchscreen.tap(width / 2, height / 3);
-  await page.waitForTimeout(300);
+  await page.waitForTimeout(2500);  // past the 3-2-1 count that follows a pause
   assert.equal(await moving(page), true, 'a tap plays on');
   assert.deepEqual(errors, []);
   await session.context.close();
@@ -171,12 +168,14 @@ test('a phone on its side is asked to turn upright, and a run in play waits for 
     await session.context.close();
   }
 
-  const session = await open(run.browser, phone);
+  // Level 1 played by the game's own auto-player, so no wrong wall's cue moves the picture.
+  const session = await open(run.browser, phone, {
+    initScript: () => { window.Module = { arguments: ['--scene', '9', '--autoplay'] }; },
+  });
   const { page, errors } = session;
   await page.goto(run.url);
-  await waitForScene(page, 'Home');
+  await waitForScene(page, 'Level 1');
   assert.equal(await hinted(page), false, 'upright');
-  await openFirstLevel(session);
   await page.touchscreen.tap(390 / 2, 844 / 3);
   await page.waitForTimeout(800);
   assert.equal(await moving(page), true, 'in play');

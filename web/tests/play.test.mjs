@@ -1,6 +1,6 @@
 // The page in Debian's Chromium: played on a phone-sized screen by touch, its progress kept
 // in the browser and readable by the desktop's save tool, and its messages when the
-// browser lacks what the game needs.
+// browser lacks what the game needs (its storage: storage.test.mjs).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
@@ -163,25 +163,4 @@ test('a browser without what the game needs says so in one message', { timeout: 
     assert.equal(await page.evaluate(() => document.querySelectorAll('script[src]').length), 0, 'the game is not loaded');
     await session.context.close();
   }
-});
-
-test('a second tab plays on but keeps no progress over the first tab\'s', { timeout: 60000 }, async () => {
-  const first = await open(run.browser, phone);
-  await first.page.goto(run.url);
-  await waitForScene(first.page, 'Home');
-  const second = await first.context.newPage();
-  const warnings = [];
-  second.on('console', (m) => warnings.push(m.text()));
-  await second.goto(run.url);
-  await waitForScene(second, 'Home');
-  assert.ok(warnings.some((w) => /open in another tab/.test(w)), warnings.join('\n'));
-  assert.equal(await second.evaluate(() => Module.hueboundSavesElsewhere), true);
-  assert.notEqual(await first.page.evaluate(() => Module.hueboundSavesElsewhere), true);
-  // Once the first tab is gone, a new one keeps progress again.
-  await first.page.close();
-  await second.reload();
-  await waitForScene(second, 'Home');
-  assert.notEqual(await second.evaluate(() => Module.hueboundSavesElsewhere), true);
-  assert.deepEqual(first.errors, []);
-  await first.context.close();
 });
