@@ -41,6 +41,7 @@ void CopyPlayerFields(const From& from, To& to) {
   to.effectsVolume = from.effectsVolume;
   to.reducedMotion = from.reducedMotion;
   to.leftHanded = from.leftHanded;
+  to.vibration = from.vibration;
   to.tapMixing = from.tapMixing;
 }
 
@@ -89,6 +90,7 @@ DesktopSettings DesktopSettings::Parse(const std::string& text, std::string* pro
   flag("fullscreen", s.fullscreen);
   flag("reducedMotion", s.reducedMotion);
   flag("leftHanded", s.leftHanded);
+  flag("vibration", s.vibration);
   if (!ReadVolume(j, "musicVolume", s.musicVolume)) note("musicVolume");
   if (!ReadVolume(j, "effectsVolume", s.effectsVolume)) note("effectsVolume");
   int w = 0, h = 0;
@@ -132,6 +134,7 @@ std::string DesktopSettings::ToJson() const {
   j["effectsVolume"] = effectsVolume;
   j["reducedMotion"] = reducedMotion;
   j["leftHanded"] = leftHanded;
+  j["vibration"] = vibration;
   j["colourKeys"] = json::array();
   for (engine::KeyCode k : colourKeys) j["colourKeys"].push_back(engine::KeyName(k));
   for (const auto& [use, name] : kTapMixingNames)

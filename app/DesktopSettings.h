@@ -2,7 +2,7 @@
 // The desktop player's own settings, in settings.json in the configuration directory
 // (engine::Application::ConfigFile) rather than in the encrypted save store, so a player can
 // edit them by hand: the colour-blind marks, the window's size and mode, the three keys that
-// press the colour buttons, the music and effects volumes, reduced motion, the
+// press the colour buttons, the music and effects volumes, reduced motion, vibration, the
 // left-handed layout and the way of mixing. The game reads and changes them as PlayerSettings (state/), which
 // these are published to and saved from. Read once per process; a file that does not read as these settings gives defaults with one warning.
 // Written atomically (beside the link's target when the file is a symlink), and only when a
@@ -30,6 +30,7 @@ struct DesktopSettings {
   float musicVolume = 1.0f, effectsVolume = 1.0f;  // 0..1
   bool reducedMotion = false;
   bool leftHanded = false;
+  bool vibration = true;
   // Who mixes by pressing the colour buttons one after the other: "mouse" (the default: a
   // lone mouse does, fingers and keys chord), "always" or "off".
   PlayerSettings::TapMixing tapMixing = PlayerSettings{}.tapMixing;

@@ -3,14 +3,21 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "flow/MixHint.h"
 #include "playfield/Ball.h"
 #include "playfield/Wall.h"
+#include "state/PlayerSettings.h"
 
 namespace {
 constexpr int kWhite = 6;
+
+// A loss is felt in the hand too, once, where the device can and the player wants it.
+void Buzz() {
+  if (PlayerSettings::VibrationNow()) engine::Application::Vibrate(PlayerSettings::kLossVibrationMs);
+}
 
 float CanvasY(engine::Camera* camera, engine::Transform* t) {
   const engine::Vector3 p = t->position();
@@ -26,6 +33,7 @@ std::string LossCue::Reason(int ballCode, int wallCode) {
 
 void LossCue::Show(Ball* ball, Wall* wall, std::function<void()> then) {
   LossCue* cue = engine::FindFirst<LossCue>();
+  if (!cue || !cue->showing()) Buzz();
   if (!cue || !ball || !wall) {
     then();
     return;
@@ -53,6 +61,7 @@ void LossCue::Show(Ball* ball, Wall* wall, std::function<void()> then) {
 }
 
 void LossCue::Note(const std::string& reason) {
+  Buzz();
   if (LossCue* cue = engine::FindFirst<LossCue>()) cue->SetReason(reason);
 }
 

@@ -5,7 +5,8 @@
 // offer or the lose screen follows, with play's time scale as it was before. The lose
 // screens' reason lines say the same, or why else the run was lost. Sits on the in-game
 // canvas, which stays on; the builder hands it the card and its parts. In a scene without
-// one a loss goes on at once.
+// one a loss goes on at once. Either way the loss buzzes once where the device has a
+// motor (PlayerSettings::VibrationNow).
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ class LossCue : public engine::Component {
   // The wrong contact of `ball` with `wall`: shows it, then runs `then`. At once when the
   // scene has no cue or either is missing.
   static void Show(Ball* ball, Wall* wall, std::function<void()> then);
-  // A loss with no wall to show: its reason, for the lose screen.
+  // A loss with no wall to show: its reason, for the lose screen, and the buzz.
   static void Note(const std::string& reason);
 
   bool showing() const { return static_cast<bool>(then_); }

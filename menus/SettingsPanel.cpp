@@ -22,8 +22,6 @@ std::string TapMixingName(PlayerSettings::TapMixing use) {
   return "Off";
 }
 
-std::string ScreenName(bool fullscreen) { return fullscreen ? "Full screen" : "Window"; }
-
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (label) label->text = text;
 }
@@ -80,6 +78,18 @@ void SettingsPanel::ToggleColourMarks() {
 
 void SettingsPanel::ToggleReducedMotion() {
   PlayerSettings::Current().reducedMotion = !PlayerSettings::Current().reducedMotion;
+  PlayerSettings::Save();
+  Refresh();
+}
+
+void SettingsPanel::ToggleVibration() {
+  PlayerSettings& s = PlayerSettings::Current();
+  if (s.reducedMotion) {
+    SetText(message, "Vibration stays off while motion is reduced");
+    return;
+  }
+  s.vibration = !s.vibration;
+  SetText(message, "");
   PlayerSettings::Save();
   Refresh();
 }
@@ -169,9 +179,10 @@ void SettingsPanel::Refresh() {
   SetText(soundValue, OnOff(!Mute::muted()));
   SetText(marksValue, OnOff(s.colourMarks));
   SetText(motionValue, s.reducedMotion ? "Reduced" : "Full");
+  SetText(vibrationValue, OnOff(PlayerSettings::VibrationNow()));
   SetText(mixingValue, TapMixingName(s.tapMixing));
   SetText(handValue, s.leftHanded ? "Left" : "Right");
-  SetText(screenValue, ScreenName(PlayerSettings::FullscreenNow()));
+  SetText(screenValue, screenWords[PlayerSettings::FullscreenNow()]);
   for (size_t i = 0; i < keyValues.size(); ++i)
     SetText(keyValues[i], static_cast<int>(i) == binding_ ? "..." : engine::KeyName(s.colourKeys[i]));
   if (musicSlider && musicSlider->value() != s.musicVolume) musicSlider->SetValue(s.musicVolume);
@@ -184,8 +195,9 @@ void SettingsPanel::Update() {
     if (UiManager* ui = engine::FindFirst<UiManager>()) ui->SetEnabled(true);
   }
   if (!open_) return;
-  // F11 changes the mode behind the panel's back.
-  if (screenValue && screenValue->text != ScreenName(PlayerSettings::FullscreenNow())) {
+  // F11, or the browser leaving full screen (Escape, a back gesture), changes the mode
+  // behind the panel's back.
+  if (screenValue && screenValue->text != screenWords[PlayerSettings::FullscreenNow()]) {
     PlayerSettings::Current().fullscreen = PlayerSettings::FullscreenNow();
     Refresh();
   }

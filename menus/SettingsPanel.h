@@ -1,10 +1,11 @@
 #pragma once
 // The settings screen, a panel over whatever scene opened it: sound on or off (the menus'
 // Mute switch, so the two always agree), music and effects volumes apart,
-// colour-blind marks, reduced motion, the way of mixing (one button after the other for a
-// mouse, for every press, or only held together), the left-handed layout, the three colour
-// keys (press a key to bind it; one that clashes is refused with a message) and window or
-// full screen, as the window really is (F11 changes it too). Every change takes effect at
+// colour-blind marks, reduced motion, vibration at a loss (a phone's; off while motion is
+// reduced), the way of mixing (one button after the other for a mouse, for every press, or
+// only held together), the left-handed layout, the three colour keys (press a key to bind
+// it; one that clashes is refused with a message; a desktop's) and window or full screen, as
+// the window really is (F11 or the browser change it too). Every change takes effect at
 // once, also in a paused run, and is kept through PlayerSettings. "How to play" shows the
 // controls again, told as the settings now make them, on a card over the panel. Sits on an
 // object that stays active; `card` (a child) is what shows. While it is open the scene's
@@ -27,7 +28,11 @@ class SettingsPanel : public engine::Component {
 
   // Set by the builder; all weak.
   engine::Ref<engine::GameObject> card;
-  engine::Ref<engine::Text> soundValue, marksValue, motionValue, mixingValue, handValue, screenValue, message;
+  engine::Ref<engine::Text> soundValue, marksValue, motionValue, vibrationValue, mixingValue, handValue, screenValue,
+      message;
+  // What the screen row says in a window and in full screen ("Display: Window" on a
+  // desktop; a phone's page is only ever full screen or not).
+  std::array<std::string, 2> screenWords = {"Window", "Full screen"};
   std::array<engine::Ref<engine::Text>, 3> keyValues;
   engine::Ref<engine::Slider> musicSlider, effectsSlider;
   // The "How to play" card over the panel, hidden until asked for, and its lines.
@@ -48,6 +53,8 @@ class SettingsPanel : public engine::Component {
   void SetEffectsVolume(float volume);
   void ToggleColourMarks();
   void ToggleReducedMotion();
+  // On and off; while motion is reduced it stays off, and the message line says why.
+  void ToggleVibration();
   // Mouse only, every press, nobody, and round again.
   void NextTapMixing();
   void ToggleLeftHanded();

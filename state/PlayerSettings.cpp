@@ -26,6 +26,7 @@ void PlayerSettings::Save() {
 
 unsigned PlayerSettings::changes() { return Changes(); }
 
+bool PlayerSettings::VibrationNow() { return Current().vibration && !Current().reducedMotion; }
 bool PlayerSettings::FullscreenNow() { return windowFullscreen ? windowFullscreen() : Current().fullscreen; }
 
 bool PlayerSettings::KeyReserved(engine::KeyCode k) {

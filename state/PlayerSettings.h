@@ -1,6 +1,6 @@
 #pragma once
 // The player's own choices that the game reads while it runs: the colour-blind marks, music
-// and effects volumes, reduced motion, the left-handed layout, the three colour keys, the
+// and effects volumes, reduced motion, vibration, the left-handed layout, the three colour keys, the
 // way of mixing and full screen. Process-wide; the program fills them from its settings file at start-up and
 // hands over how to keep them (`save`) and how to change the window (`applyFullscreen`).
 // The sound on/off switch is not here: it is the saved "saveIsMute" flag of the store.
@@ -16,6 +16,9 @@ struct PlayerSettings {
   // No particle storms: bursts keep a few slow particles, so a wall still visibly bursts.
   bool reducedMotion = false;
   bool leftHanded = false;  // the colour buttons mirrored, red on the right
+  // A short buzz at a loss, where the device has a motor. Reduced motion stills it too.
+  bool vibration = true;
+  static constexpr int kLossVibrationMs = 120;
   // The keys of the red, yellow and blue buttons (colour codes 0, 1, 2).
   std::array<engine::KeyCode, 3> colourKeys = {engine::KeyCode::J, engine::KeyCode::K, engine::KeyCode::L};
   bool fullscreen = false;
@@ -38,6 +41,8 @@ struct PlayerSettings {
   static std::function<bool()> windowFullscreen;
   // Full screen as the window shows it, or as asked when there is no window.
   static bool FullscreenNow();
+  // Whether a loss buzzes: vibration on and motion not reduced.
+  static bool VibrationNow();
 
   // Keys the game keeps for itself (the back key, pause), the window's own (F11, and Alt,
   // which with Return toggles full screen) and a gamepad's fixed buttons: none can be a

@@ -35,6 +35,9 @@ constexpr art::Tone kNavigate = art::Tone::blue;  // to another screen, pause, p
 constexpr art::Tone kDecline = art::Tone::grey;   // decline, quit
 constexpr art::Tone kOffer = art::Tone::orange;   // a bonus for watching a video
 constexpr art::Tone kSetting = art::Tone::violet; // switches that change a setting
+// The least a finger presses, each way, in canvas units: 44 CSS px on a 360 px wide phone,
+// where the 1080 wide design is drawn at a third of its size.
+constexpr float kFingerReach = 132;
 }  // namespace ui
 
 // Plates: the art's sprites cut to the shape they draw (their soft drop shadow left out)

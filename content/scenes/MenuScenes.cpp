@@ -60,11 +60,11 @@ constexpr int kBurstOrder = 50;   // page-turn bursts over the grid
 constexpr float kTitleY = 700;
 constexpr float kSubtitleY = 570;
 constexpr Vector2 kCornerLeft{-430, 850}, kCornerRight{430, 850};
-constexpr float kCornerDiameter = 130;
+constexpr float kCornerDiameter = ui::kFingerReach;
 constexpr Vector2 kWideButton{640, 160};
 // Home's small buttons under the wide ones, clear of the banner and of the corner switches:
 // Settings first, Quit last and furthest from the buttons pressed often.
-constexpr Vector2 kSmallButtonSize{360, 120};
+constexpr Vector2 kSmallButtonSize{360, ui::kFingerReach};
 constexpr Vector2 kSettingsAt{0, -550}, kQuitAt{0, -700};
 
 // The world behind the menus: the camera's view, the ball on the home screen.
@@ -88,13 +88,13 @@ constexpr float kLevelsTitleY = 850;
 constexpr float kModeStarsY = 715, kModeStarPitch = 84, kModeStarSize = 72;
 constexpr float kTrackY = 585;
 constexpr Vector2 kTrackSize{720, 26};
-constexpr float kStopDiameter = 112, kKnobDiameter = 150;
+constexpr float kStopDiameter = ui::kFingerReach, kKnobDiameter = 150;
 constexpr Vector2 kModeLabelSize{340, 150};
 constexpr float kModeLabelFont = 40;
 constexpr float kModeCaptionY = 420;
 // Under the grid: the page switches with the page between them, and the note that says
 // why a level is closed.
-constexpr float kPageSwitchY = -470, kPageSwitchX = 330, kPageSwitchSize = 130;
+constexpr float kPageSwitchY = -470, kPageSwitchX = 330, kPageSwitchSize = ui::kFingerReach;
 constexpr float kPageLineGap = 30;  // the page's mode above its centre, its number below
 constexpr float kNoteY = -600;
 
@@ -107,14 +107,15 @@ constexpr Vector2 kEntrySize{760, 190};
 constexpr int kQuitCanvasOrder = 100;
 constexpr Vector2 kQuitCardSize{880, 520};
 constexpr float kQuitAnswerX = 200;
-constexpr Vector2 kQuitAnswerSize{340, 130};
+constexpr Vector2 kQuitAnswerSize{340, ui::kFingerReach};
 
 // The level select's card on stars and colour modes, over the menu, under the focus ring;
 // the "?" that opens it sits right of the selector's stars.
 constexpr int kStarsCardOrder = 90;
 constexpr Vector2 kStarsCardSize{960, 1160};
-constexpr Vector2 kStarsHelpAt{330, kModeStarsY};
-constexpr float kStarsHelpDiameter = 100;
+// Raised a little off the stars' line: clear of the last stop below and the sound switch above.
+constexpr Vector2 kStarsHelpAt{330, kModeStarsY + 3};
+constexpr float kStarsHelpDiameter = ui::kFingerReach;
 constexpr float kStarsRowsTop = 290, kStarsRowPitch = 125, kStarsRowStarsX = -300, kStarsRowStarPitch = 70;
 constexpr float kStarsRowStarSize = 62;
 

@@ -5,6 +5,7 @@
 
 #include "content/scenes/Common.h"
 #include "content/scenes/MenuParts.h"
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 
 namespace content {
@@ -21,16 +22,23 @@ constexpr int kSettingsCanvasOrder = 900;
 // Darker than a notice's shade: the card is tall and see-through, and the words of the
 // screen beneath (home's title, the pause menu's buttons) would read through it.
 constexpr Color kSettingsShade = Color(0, 0, 0, 0.88f);
-// Clear of the corner switches of home at 1080x1920, with room for every row.
-constexpr Vector2 kCardSize{980, 1560};
-constexpr float kTitleY = 680, kFirstRowY = 530, kRowPitch = 108;
+// As tall as the screen lets it be above the menus' banner (which lies over every canvas
+// up to 162 units from the bottom), with room for every row at a finger's pitch.
+constexpr Vector2 kCardSize{980, 1740};
+constexpr float kCardY = 75;  // its centre, up from the screen's
+constexpr float kTitleY = 790, kFirstRowY = 650, kRowPitch = 136;
 constexpr float kLabelX = -440, kValueX = 250;  // row label's left edge; value button's centre
-constexpr Vector2 kValueSize{360, 96};
-constexpr Vector2 kKeySize{200, 104};
+// Every control a finger's reach high (ui::kFingerReach); the volume bars are drawn thin
+// and take a finger over the whole row's height.
+constexpr Vector2 kValueSize{360, ui::kFingerReach};
+constexpr Vector2 kKeySize{200, ui::kFingerReach};
 constexpr float kKeyPitch = 230;
 constexpr Vector2 kBarSize{360, 40};
-constexpr Vector2 kCloseSize{420, 130};
+constexpr Vector2 kCloseSize{420, ui::kFingerReach};
 constexpr float kBottomRowX = 230;  // "How to play" left of the centre, "Close" right of it
+// Below the last row: the keys' caption, the keys, the message line (desktop); the
+// message line alone (phone).
+constexpr float kKeysLabelDrop = 110, kKeysDrop = 120, kMessageDrop = 110;
 // The "How to play" card over the panel: its title, up to kHowToPlayLines lines, "Got it".
 constexpr Vector2 kHowToPlaySize{940, 900};
 constexpr int kHowToPlayLines = 8;
@@ -52,12 +60,16 @@ Ref<Text> SwitchRow(engine::Transform* card, const std::string& name, float y, s
 Ref<engine::Slider> VolumeRow(engine::Transform* card, const std::string& name, float y,
                               std::function<void(float)> onChange) {
   RowLabel(card, name, y);
-  // The card is built hidden: the bars take their plates when it opens.
-  GameObject* bar = MakePanel(card, name, {kValueX, y}, kBarSize, Color::white());
+  // The slider is the row's height, unseen; on it the bar and its fill. The card is built
+  // hidden: the bars take their plates when it opens.
+  GameObject* reach = engine::CreateGameObject(name, card);
+  reach->transform()->SetLocalPosition({kValueX, y, 0});
+  reach->AddComponent<engine::UIRect>()->size = kValueSize;
+  GameObject* bar = MakePanel(reach->transform(), "Bar", {0, 0}, kBarSize, Color::white());
   PlateWhenShown(bar, [] { return BarPlate(false, kBarSize); });
   GameObject* fill = MakePanel(bar->transform(), "Fill", {0, 0}, kBarSize, Color::white());
   PlateWhenShown(fill, [] { return BarPlate(true, kBarSize); });
-  auto* slider = bar->AddComponent<engine::Slider>();
+  auto* slider = reach->AddComponent<engine::Slider>();
   slider->fillRect = fill;
   slider->interactable = true;
   slider->SetValue(1);
@@ -78,7 +90,7 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   GameObject* shade = MakePanel(shown->transform(), "Shade", {0, 0}, {engine::Canvas::kWidth, engine::Canvas::kHeight},
                                 kSettingsShade);
   shade->AddComponent<engine::Button>();
-  engine::Transform* card = MakeHiddenCard(shown->transform(), "Card", {0, 0}, kCardSize)->transform();
+  engine::Transform* card = MakeHiddenCard(shown->transform(), "Card", {0, kCardY}, kCardSize)->transform();
   MakeText(card, "Title", "Settings", {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
 
   float y = kFirstRowY;
@@ -88,22 +100,33 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   panel->effectsSlider = VolumeRow(card, "Effects volume", next(), [self](float v) { if (self) self->SetEffectsVolume(v); });
   panel->marksValue = SwitchRow(card, "Colour-blind marks", next(), [self] { if (self) self->ToggleColourMarks(); });
   panel->motionValue = SwitchRow(card, "Motion", next(), [self] { if (self) self->ToggleReducedMotion(); });
+  // A phone buzzes at a loss; a desktop has nothing to buzz.
+  const bool desktop = engine::Application::isDesktop();
+  if (!desktop) panel->vibrationValue = SwitchRow(card, "Vibration", next(), [self] { if (self) self->ToggleVibration(); });
   panel->mixingValue = SwitchRow(card, "Mix by taps", next(), [self] { if (self) self->NextTapMixing(); });
   panel->handValue = SwitchRow(card, "Colour buttons hand", next(), [self] { if (self) self->ToggleLeftHanded(); });
-  panel->screenValue = SwitchRow(card, "Display", next(), [self] { if (self) self->ToggleFullscreen(); });
-
-  const float keysY = next();
-  MakeText(card, "Keys label", "Colour keys: red, yellow, blue", {0, keysY + 10}, 46, ui::kMuted, Text::Align::Center,
-           {900, 80});
-  static const char* const kKeyNames[] = {"Red key", "Yellow key", "Blue key"};
-  static const art::Tone kKeyTones[] = {art::Tone::pink, art::Tone::orange, art::Tone::blue};
-  const float keyRowY = next();
-  for (int code = 0; code < 3; ++code) {
-    engine::Button* b = MakeButton(card, kKeyNames[code], "-", {(code - 1) * kKeyPitch, keyRowY}, kKeySize,
-                                   [self, code] { if (self) self->BindKey(code); }, kKeyTones[code]);
-    panel->keyValues[code] = Ref<Text>(b->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
+  // A desktop's window, or a page's full screen on a phone where the browser offers one; keys
+  // only where there is a keyboard.
+  if (!desktop) panel->screenWords = {"Off", "On"};
+  if (engine::Application::canFullscreen())
+    panel->screenValue = SwitchRow(card, desktop ? "Display" : "Full screen", next(),
+                                   [self] { if (self) self->ToggleFullscreen(); });
+  float messageY = y + kRowPitch - kMessageDrop;
+  if (desktop) {
+    const float keysY = y + kRowPitch - kKeysLabelDrop;
+    MakeText(card, "Keys label", "Colour keys: red, yellow, blue", {0, keysY}, 46, ui::kMuted, Text::Align::Center,
+             {900, 80});
+    static const char* const kKeyNames[] = {"Red key", "Yellow key", "Blue key"};
+    static const art::Tone kKeyTones[] = {art::Tone::pink, art::Tone::orange, art::Tone::blue};
+    const float keyRowY = keysY - kKeysDrop;
+    for (int code = 0; code < 3; ++code) {
+      engine::Button* b = MakeButton(card, kKeyNames[code], "-", {(code - 1) * kKeyPitch, keyRowY}, kKeySize,
+                                     [self, code] { if (self) self->BindKey(code); }, kKeyTones[code]);
+      panel->keyValues[code] = Ref<Text>(b->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
+    }
+    messageY = keyRowY - kMessageDrop;
   }
-  panel->message = Ref<Text>(MakeText(card, "Message", "", {0, next()}, 42, ui::kAccent, Text::Align::Center, {900, 80}));
+  panel->message = Ref<Text>(MakeText(card, "Message", "", {0, messageY}, 42, ui::kAccent, Text::Align::Center, {900, 80}));
   const float bottomY = -kCardSize.y / 2 + 110;
   MakeButton(card, "How to play", "How to play", {-kBottomRowX, bottomY}, kCloseSize,
              [self] { if (self) self->ShowHowToPlay(); }, ui::kSetting);

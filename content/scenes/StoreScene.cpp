@@ -43,7 +43,7 @@ constexpr int kPanelsOrder = 100;   // the buy panels over everything of the sto
 // Canvas units from the screen's centre, top down.
 constexpr float kTitleY = 850;
 constexpr Vector2 kPurseAt{0, 690}, kPurseSize{560, 130};
-constexpr Vector2 kOfferAt{0, 545}, kOfferSize{640, 130};
+constexpr Vector2 kOfferAt{0, 545}, kOfferSize{640, ui::kFingerReach};
 // The page: three rows of three buttons at the art's natural size.
 constexpr int kColumns = 3;
 constexpr float kColumnPitch = 300, kRowPitch = 340, kTopRowY = 300;
@@ -55,7 +55,7 @@ constexpr float kStripY = -116;
 constexpr int kWhiteBall = 6;  // colour code of the neutral ball
 constexpr Vector2 kCoinMarkAt{-92, kStripY};
 constexpr float kCoinMarkSize = 44;
-constexpr float kSwitchY = -660, kSwitchX = 330, kSwitchDiameter = 130;
+constexpr float kSwitchY = -660, kSwitchX = 330, kSwitchDiameter = ui::kFingerReach;
 
 // The panels: a shade over the whole store that takes every press the card does not, and
 // the card; both fade in (and the card grows) in kPanelSeconds of real time.
@@ -215,14 +215,14 @@ void BuildPanels(Ref<UiManager> ui) {
   MakeButton(buy->transform(), "Buy", "Buy", {0, -175}, {480, 140}, [ui] {
     if (ui) ui->BuyFace();
   }, ui::kMain);
-  MakeButton(buy->transform(), "Cancel", "Cancel", {0, -330}, {400, 120}, close, ui::kDecline);
+  MakeButton(buy->transform(), "Cancel", "Cancel", {0, -330}, {400, ui::kFingerReach}, close, ui::kDecline);
 
   // Child 1: not enough coins, with what is missing and the free-coins offer.
   GameObject* poor = BuildPanel(canvas->transform(), "Not enough panel", "Not enough coins");
   Text* missing = MakeText(poor->transform(), "Missing", "", {0, 120}, 54, ui::kText, Text::Align::Center, {740, 90});
   missing->gameObject()->AddComponent<CostMessage>()->shows = CostMessage::Shows::shortfall;
   OfferButton(poor->transform(), "Panel offer", {0, -60}, {700, 140});
-  MakeButton(poor->transform(), "OK", "OK", {0, -250}, {400, 120}, close, ui::kDecline);
+  MakeButton(poor->transform(), "OK", "OK", {0, -250}, {400, ui::kFingerReach}, close, ui::kDecline);
 
   BuildPanelAnimator(canvas, store, {"Buy panel", "Not enough panel"});
   if (ui) ui->buyScreens = {Ref<GameObject>(buy->transform()->parent()->gameObject()),

@@ -52,6 +52,8 @@ struct AppState {
   std::string dataPath;
   bool dataPathChosen = false;  // by --data-dir or a test, rather than the convention
   bool headless = true;
+  std::optional<bool> desktop;  // a test's answer to isDesktop
+  std::vector<int> vibrations;
 };
 AppState& App() {
   static AppState s;
@@ -433,15 +435,40 @@ std::string Application::FindAsset(const std::string& relative) {
 
 bool Application::isHeadless() { return App().headless; }
 void Application::SetHeadless(bool headless) { App().headless = headless; }
+void Application::SetDesktop(std::optional<bool> desktop) { App().desktop = desktop; }
 #ifdef __EMSCRIPTEN__
 // A page read with a mouse (and so, most likely, a keyboard); a phone's page is touched.
 bool Application::isDesktop() {
+  if (App().desktop) return *App().desktop;
   return EM_ASM_INT({
     return typeof matchMedia != 'function' || matchMedia('(hover: hover) and (pointer: fine)').matches;
   }) != 0;
 }
+bool Application::canFullscreen() {
+  return EM_ASM_INT({ return !!(document.fullscreenEnabled || document.webkitFullscreenEnabled); }) != 0;
+}
 #else
-bool Application::isDesktop() { return true; }
+bool Application::isDesktop() { return App().desktop.value_or(true); }
+bool Application::canFullscreen() { return true; }
 #endif
+
+void Application::Vibrate(int milliseconds) {
+  if (milliseconds <= 0) return;
+  auto& felt = App().vibrations;
+  if (felt.size() >= 1000) felt.erase(felt.begin(), felt.begin() + 500);  // a long run's record stays small
+  felt.push_back(milliseconds);
+#ifdef __EMSCRIPTEN__
+  // A browser without a motor, or one that refuses (no tap on the page yet), does nothing.
+  EM_ASM({ if (typeof navigator != 'undefined' && navigator.vibrate) navigator.vibrate($0); }, milliseconds);
+#endif
+}
+
+const std::vector<int>& Application::vibrations() { return App().vibrations; }
+
+// A test's platform and felt buzzes are its own.
+const StaticsReset resetPlatformAnswers([] {
+  App().desktop.reset();
+  App().vibrations.clear();
+});
 
 }  // namespace engine

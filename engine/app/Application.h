@@ -137,8 +137,20 @@ class Application {
   // Whether this process runs without a window (the headless backends).
   static bool isHeadless();
   static void SetHeadless(bool headless);
-  // Desktop or phone: the colour keys are shown on the buttons only on desktop.
+  // Desktop or phone: the colour keys are shown on the buttons only on desktop, and only a
+  // desktop's settings offer keys and a window. A page read by touch is a phone's. A test
+  // may say which (nullopt: the platform's own answer).
   static bool isDesktop();
+  static void SetDesktop(std::optional<bool> desktop);
+  // Whether the screen can be given to the game whole: a desktop's window can, and a page
+  // where the browser lets one (an iPhone's does not).
+  static bool canFullscreen();
+
+  // A short buzz of the device, where it has a motor (a phone's page); nothing on the
+  // desktop and headless. Every call is kept in vibrations() (milliseconds, oldest first),
+  // so a test sees what a player would have felt.
+  static void Vibrate(int milliseconds);
+  static const std::vector<int>& vibrations();
 };
 
 }  // namespace engine

@@ -136,7 +136,13 @@ bool SdlPlatform::Init(const PlatformOptions& options) {
   }
   windowedWidth_ = std::max(w, minWidth_);
   windowedHeight_ = std::max(h, minHeight_);
+#ifdef __EMSCRIPTEN__
+  // A page opens in its tab: a browser grants full screen only at the reader's own tap, and a
+  // request made now would wait for the first tap of the visit, whatever it was meant for.
+  fullscreen_ = false;
+#else
   fullscreen_ = options.fullscreen;
+#endif
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowedWidth_,
@@ -286,8 +292,14 @@ Letterbox SdlPlatform::letterbox() const {
 }
 
 Platform::WindowState SdlPlatform::windowState() const {
-  return {windowedWidth_, windowedHeight_, fullscreen_};
+  return {windowedWidth_, windowedHeight_, fullscreen()};
 }
+
+#ifdef __EMSCRIPTEN__
+bool SdlPlatform::fullscreen() const { return PageFullscreen(); }
+#else
+bool SdlPlatform::fullscreen() const { return fullscreen_; }
+#endif
 
 void SdlPlatform::CoverScreen(bool on) {
   // Resized by the game, the window really has the size SDL reports, so the picture and
@@ -310,6 +322,12 @@ void SdlPlatform::CoverScreen(bool on) {
 }
 
 void SdlPlatform::SetFullscreen(bool on) {
+#ifdef __EMSCRIPTEN__
+  // The whole page, which the canvas fills and the window follows; asked for now, in the
+  // frame of the tap that wants it (SDL's own request waits for the next input event).
+  if (window_) RequestPageFullscreen(on);
+  return;
+#endif
   if (!window_ || on == fullscreen_) return;
   if (coverScreen_) {
     CoverScreen(on);
@@ -375,7 +393,7 @@ void SdlPlatform::PollEvents() {
         if (ev.key.repeat) break;
         SDL_Keycode k = ev.key.keysym.sym;
         if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT))) {
-          SetFullscreen(!fullscreen_);
+          SetFullscreen(!fullscreen());
           break;
         }
         Queue(router_.Key(true, KeyFromSdl(k)));

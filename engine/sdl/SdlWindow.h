@@ -56,13 +56,17 @@ class SdlPlatform : public Platform {
   // The page's safe-area insets (a notch, rounded corners), CSS pixels: read by the page
   // when its size changes, kept clear by anchored controls.
   static SafeInsets PageSafeInsets();
+  // A page is full screen when the browser shows it so: the game asks, and the reader
+  // leaves it (Escape, a back gesture) without the game hearing of it.
+  static bool PageFullscreen();
+  static void RequestPageFullscreen(bool on);
 #endif
 
   // The player is elsewhere (the window lost focus, the page went to the background):
   // play and sound stop at once, and the game hears of it on its next frame.
   void LoseFocus();
   void SetFullscreen(bool on) override;
-  bool fullscreen() const { return fullscreen_; }
+  bool fullscreen() const;
   bool audioOpen() const { return audioOpen_; }
   int gamepadCount() const { return gamepads_.count(); }
   bool software() const { return software_; }

@@ -34,7 +34,7 @@ bool BlockedByCanvasGroup(const GameObject* object);  // engine/ui/UI.cpp
 namespace sdl {
 
 namespace {
-const SdlPlatform* pagePlatform = nullptr;  // the platform whose frames the page runs
+SdlPlatform* pagePlatform = nullptr;  // the platform whose frames the page runs
 
 struct PageLoop {
   std::function<bool()> frame;
@@ -85,8 +85,8 @@ SafeInsets SdlPlatform::PageSafeInsets() {
 }
 
 // The screen as the page's own scripts (a screen reader's helper, the browser tests) can
-// read it: the scene's name, the buttons that take a press, with their boxes in the page's
-// CSS pixels, and the texts shown. Only made when asked.
+// read it: the scene's name, the buttons that take a press, with their labels and their boxes
+// in the page's CSS pixels, and the texts shown. Only made when asked.
 std::string SdlPlatform::DescribeScreen() const {
   const Letterbox box = letterbox();
   int ww = 0, wh = 0;
@@ -115,7 +115,10 @@ std::string SdlPlatform::DescribeScreen() const {
     }
     std::snprintf(number, sizeof number, ",\"x\":%.1f,\"y\":%.1f,\"width\":%.1f,\"height\":%.1f}",
                   std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y));
-    buttons += (buttons.empty() ? "{\"name\":" : ",{\"name\":") + Quoted(b->gameObject()->name) + number;
+    // What it says, where it says anything (a switch's value).
+    Text* label = b->gameObject()->GetComponentInChildren<Text>();
+    const std::string said = label && Shown(label) ? ",\"label\":" + Quoted(label->text) : "";
+    buttons += (buttons.empty() ? "{\"name\":" : ",{\"name\":") + Quoted(b->gameObject()->name) + said + number;
   }
   for (Text* t : FindAll<Text>()) {
     if (t->text.empty() || !Shown(t)) continue;
@@ -125,6 +128,34 @@ std::string SdlPlatform::DescribeScreen() const {
   Scene* scene = SceneManager::GetActiveScene();
   return "{\"scene\":" + Quoted(scene ? scene->name() : "") + ",\"buttons\":[" + buttons + "],\"texts\":[" + texts +
          "]}";
+}
+
+bool SdlPlatform::PageFullscreen() {
+  return EM_ASM_INT({ return !!(document.fullscreenElement || document.webkitFullscreenElement); }) != 0;
+}
+
+void SdlPlatform::RequestPageFullscreen(bool on) {
+  // Granted within a few seconds of the reader's tap (the browser's user activation), which
+  // the frame after the tap's release is; refused otherwise, and then the switch still says
+  // what the page is.
+  EM_ASM({
+    var page = document.documentElement;
+    var shown = document.fullscreenElement || document.webkitFullscreenElement;
+    var quiet = function (p) { if (p && p.catch) p.catch(function () {}); };
+    if ($0 && !shown) {
+      var ask = page.requestFullscreen || page.webkitRequestFullscreen;
+      if (ask) quiet(ask.call(page, { navigationUI: 'hide' }));
+    } else if (!$0 && shown) {
+      var leave = document.exitFullscreen || document.webkitExitFullscreen;
+      if (leave) quiet(leave.call(document));
+    }
+  }, on ? 1 : 0);
+}
+
+// The page's own scripts pause the game (a phone turned sideways, where it cannot be played),
+// as a page sent to the background does.
+extern "C" EMSCRIPTEN_KEEPALIVE void huebound_pause() {
+  if (pagePlatform) pagePlatform->LoseFocus();
 }
 
 void SdlPlatform::RunFrames(std::function<bool()> frame, std::function<void()> done) {

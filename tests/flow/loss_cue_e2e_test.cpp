@@ -2,10 +2,13 @@
 // coloured wall, play stays stopped there while the ball and the wall blink and a card
 // shows the two colours, and only after about half a second does the continue offer come;
 // the lose screen then says why. A second wrong wall after a continue is cued the same way
-// before "Try again".
+// before "Try again". The loss buzzes once, where the player keeps vibration on and motion
+// full.
+#include "engine/app/Application.h"
 #include "flow/LossCue.h"
 #include "flow/game_scenes_fixture.h"
 #include "flow/MixHint.h"
+#include "state/PlayerSettings.h"
 
 namespace flow_test {
 namespace {
@@ -103,6 +106,32 @@ TEST_F(LossCueTest, TheSecondWrongWallIsCuedBeforeTryAgain) {
   ASSERT_TRUE(StepUntil([] { return Screen(2)->activeSelf(); }, 2));
   EXPECT_FALSE(Offered());
   EXPECT_EQ(TextOf("Reason"), why);
+}
+
+TEST_F(LossCueTest, ALossBuzzesOnceUnlessVibrationIsOffOrMotionReduced) {
+  if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  struct Case {
+    bool vibration, reducedMotion;
+    std::vector<int> felt;
+  };
+  const Case cases[] = {
+      {true, false, {PlayerSettings::kLossVibrationMs}},
+      {false, false, {}},
+      {true, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("vibration ") + (c.vibration ? "on" : "off") + (c.reducedMotion ? ", motion reduced" : ""));
+    Restart();
+    PlayerSettings::Current().vibration = c.vibration;
+    PlayerSettings::Current().reducedMotion = c.reducedMotion;
+    Load(kLevel1);
+    TapAt(Find("TapToStart"));
+    ASSERT_TRUE(StepUntil([] { return Cueing(); }, kFrameBudget)) << content::DescribeOutcome();
+    EXPECT_EQ(engine::Application::vibrations(), c.felt) << "felt with the cue";
+    ASSERT_TRUE(StepUntil([] { return Offered(); }, 60));
+    Step(30);
+    EXPECT_EQ(engine::Application::vibrations(), c.felt) << "once";
+  }
 }
 
 }  // namespace

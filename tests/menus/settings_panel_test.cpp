@@ -12,6 +12,7 @@
 #include "content/Assets.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/MenuParts.h"
+#include "engine/app/Application.h"
 #include "engine/render/Render.h"
 #include "flow/PauseMenu.h"
 #include "flow/scene_fixture.h"
@@ -257,6 +258,38 @@ TEST_F(SettingsPanelTest, DisplayRowShowsTheWindowsRealMode) {
   content::Tap(FindButton("Display switch"));
   EXPECT_EQ(Label("Display switch"), "Full screen");
   EXPECT_TRUE(PlayerSettings::Current().fullscreen);
+}
+
+// A phone's panel has what a phone has: a vibration row (on, kept in settings.json, and off
+// while motion is reduced) and full screen as a plain switch, but no colour keys and no
+// "Display: Window"; a desktop's has no vibration row.
+TEST_F(SettingsPanelTest, APhonesPanelBuzzesAndGoesFullScreenButHasNoKeysOrWindow) {
+  OpenPanel();
+  EXPECT_EQ(FindButton("Vibration switch"), nullptr) << "a desktop has nothing to buzz";
+  EXPECT_NE(FindButton("Red key"), nullptr);
+
+  engine::Application::SetDesktop(false);
+  OpenPanel();
+  for (const char* gone : {"Red key", "Yellow key", "Blue key", "Display switch"})
+    EXPECT_EQ(FindButton(gone), nullptr) << gone;
+  EXPECT_EQ(Find("Keys label"), nullptr);
+  EXPECT_EQ(Label("Full screen switch"), "Off");
+  content::Tap(FindButton("Full screen switch"));
+  EXPECT_EQ(Label("Full screen switch"), "On");
+  EXPECT_TRUE(windowFullscreen);
+  EXPECT_EQ(Label("Vibration switch"), "On");
+  content::Tap(FindButton("Vibration switch"));
+  EXPECT_EQ(Label("Vibration switch"), "Off");
+  EXPECT_NE(Read(dir / app::DesktopSettings::kFileName).find("\"vibration\": false"), std::string::npos);
+  content::Tap(FindButton("Vibration switch"));
+  content::Tap(FindButton("Motion switch"));
+  EXPECT_EQ(Label("Vibration switch"), "Off") << "reduced motion stills it";
+  content::Tap(FindButton("Vibration switch"));
+  EXPECT_EQ(Label("Vibration switch"), "Off");
+  EXPECT_EQ(engine::FindFirst<SettingsPanel>()->message->text, "Vibration stays off while motion is reduced");
+  EXPECT_TRUE(PlayerSettings::Current().vibration) << "the player's choice waits for full motion";
+  content::Tap(FindButton("Motion switch"));
+  EXPECT_EQ(Label("Vibration switch"), "On");
 }
 
 // The panel's sound row and the home's sound switch are one switch: a change through either

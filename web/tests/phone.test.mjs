@@ -1,11 +1,15 @@
 // The page behaves as a phone game: it pauses, sound and all, when it goes to the background,
-// plays on at the player's tap when it comes back, and keeps the screen awake meanwhile; its
-// fonts, cut down for the download, still draw every text its screens show.
+// plays on at the player's tap when it comes back, and keeps the screen awake meanwhile; a
+// loss buzzes; the full-screen switch works at the tap and follows the browser; a phone on
+// its side is asked to turn upright; its fonts, cut down for the download, still draw every
+// text its screens show.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { open, pageDir, phone, screen, shapes, start, tap, waitForScene } from './page.mjs';
+import {
+  button, desktop, dismissHelp, open, openFirstLevel, pageDir, phone, savesFlushed, screen, shapes, start, tap, waitForScene,
+} from './page.mjs';
 
 let run;
 before(async () => { run = await start(); });
@@ -78,6 +82,145 @@ test('a hidden page pauses with its sound, plays on at a tap, and keeps the scre
   await page.waitForTimeout(2500);  // past the 3-2-1 count that follows a pause
   assert.equal(await moving(page), true, 'a tap plays on');
   assert.deepEqual(errors, []);
+  await session.context.close();
+});
+
+test('a loss buzzes the phone once', { timeout: 120000 }, async () => {
+  const session = await open(run.browser, phone, {
+    initScript: () => {
+      window.buzzes = [];
+      Object.defineProperty(navigator, 'vibrate', { value: (ms) => { window.buzzes.push(ms); return true; } });
+    },
+  });
+  const { page, errors } = session;
+  await page.goto(run.url);
+  await waitForScene(page, 'Home');
+  await openFirstLevel(session);
+  const { width, height } = page.viewportSize();
+  await page.touchscreen.tap(width / 2, height / 3);  // "Tap to start"; the white ball meets a coloured wall
+  await page.waitForFunction(() => window.buzzes.length > 0, null, { timeout: 30000, polling: 50 });
+  await page.waitForTimeout(1000);  // the cue, then the offer
+  assert.deepEqual(await page.evaluate(() => window.buzzes), [120]);
+  assert.deepEqual(errors, []);
+  await session.context.close();
+});
+
+test('the full-screen switch goes full screen at the tap, follows the browser out, and a saved choice waits', { timeout: 120000 }, async () => {
+  const session = await open(run.browser, phone);
+  const { page, errors } = session;
+  const label = async () => (await button(page, 'Full screen switch')).label;
+  const labelled = (text) => page.waitForFunction(
+    (t) => Module.hueboundScreen().buttons.find((b) => b.name === 'Full screen switch')?.label === t, text,
+    { timeout: 5000, polling: 50 });
+  const full = () => page.evaluate(() => !!document.fullscreenElement);
+  await page.goto(run.url);
+  await waitForScene(page, 'Home');
+  await tap(session, 'Settings');
+  await page.waitForFunction(() => Module.hueboundScreen().buttons.some((b) => b.name === 'Full screen switch'));
+  const names = (await screen(page)).buttons.map((b) => b.name);
+  for (const gone of ['Display switch', 'Red key']) assert.ok(!names.includes(gone), `a phone's settings have no ${gone}`);
+  assert.equal(await label(), 'Off');
+
+  await tap(session, 'Full screen switch');
+  await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 3000, polling: 50 });
+  await labelled('On');
+  await page.evaluate(() => document.exitFullscreen());  // as Escape or the back gesture do
+  await labelled('Off');
+
+  // Full screen again, and another setting changed: the choice is in the saved settings.
+  await tap(session, 'Full screen switch');
+  await labelled('On');
+  await tap(session, 'Sound switch');
+  await savesFlushed(page);
+  await page.reload();
+  await waitForScene(page, 'Home');
+  await tap(session, 'Play levels');
+  await waitForScene(page, 'Normal levels', 10000);
+  await page.waitForTimeout(300);
+  assert.equal(await full(), false, 'the first tap of the next visit plays, and leaves the page as it is');
+  assert.deepEqual(errors, []);
+  await session.context.close();
+
+  // A browser that gives no page the whole screen (an iPhone's) gets no switch that cannot work.
+  const iphone = await open(run.browser, phone, {
+    initScript: () => {
+      for (const name of ['fullscreenEnabled', 'webkitFullscreenEnabled']) {
+        Object.defineProperty(Document.prototype, name, { configurable: true, get: () => false });
+      }
+    },
+  });
+  await iphone.page.goto(run.url);
+  await waitForScene(iphone.page, 'Home');
+  await tap(iphone, 'Settings');
+  await iphone.page.waitForFunction(() => Module.hueboundScreen().buttons.some((b) => b.name === 'Vibration switch'));
+  assert.ok(!(await screen(iphone.page)).buttons.some((b) => b.name === 'Full screen switch'));
+  assert.deepEqual(iphone.errors, []);
+  await iphone.context.close();
+});
+
+test('a phone on its side is asked to turn upright, and a run in play waits for it', { timeout: 120000 }, async () => {
+  const hinted = (page) => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  const sideways = { ...phone, viewport: { width: 844, height: 390 } };
+  for (const [device, want, what] of [[sideways, true, 'a phone on its side'],
+    [{ ...phone, viewport: { width: 1024, height: 768 } }, false, 'a tablet on its side, whose buttons are large enough'],
+    [{ ...desktop, viewport: { width: 1280, height: 600 } }, false, 'a desktop window']]) {
+    const session = await open(run.browser, device);
+    await session.page.goto(run.url);
+    await waitForScene(session.page, 'Home');
+    assert.equal(await hinted(session.page), want, what);
+    await session.context.close();
+  }
+
+  // Level 1 played by the game's own auto-player, so no wrong wall's cue moves the picture.
+  const session = await open(run.browser, phone, {
+    initScript: () => { window.Module = { arguments: ['--scene', '9', '--autoplay'] }; },
+  });
+  const { page, errors } = session;
+  await page.goto(run.url);
+  await waitForScene(page, 'Level 1');
+  assert.equal(await hinted(page), false, 'upright');
+  await page.touchscreen.tap(390 / 2, 844 / 3);
+  await page.waitForTimeout(800);
+  assert.equal(await moving(page), true, 'in play');
+  await page.setViewportSize({ width: 844, height: 390 });
+  assert.equal(await hinted(page), true);
+  assert.match(await page.textContent('#turn'), /Turn your phone upright/);
+  await page.waitForTimeout(500);
+  assert.equal(await moving(page), false, 'paused on its side');
+  await page.setViewportSize({ width: 390, height: 844 });
+  assert.equal(await hinted(page), false);
+  assert.deepEqual(errors, []);
+  await session.context.close();
+});
+
+test('every control a finger presses is at least 44 CSS px each way on a 360x640 phone', { timeout: 120000 }, async () => {
+  const small = { ...phone, viewport: { width: 360, height: 640 } };
+  const session = await open(run.browser, small);
+  const { page } = session;
+  const faults = [];
+  const look = async (where) => {
+    for (const b of (await screen(page)).buttons) {
+      if (b.width >= 360 - 1 && b.height >= 640 - 1) continue;  // a modal's shade, a tap-anywhere card
+      if (b.width < 44 - 0.5 || b.height < 44 - 0.5) faults.push(`${where}: ${b.name} ${b.width}x${b.height}`);
+    }
+  };
+  await page.goto(run.url);
+  await waitForScene(page, 'Home');
+  await page.waitForTimeout(1500);  // the screen's entrance settles
+  await look('home');
+  await tap(session, 'Settings');
+  await page.waitForFunction(() => Module.hueboundScreen().buttons.some((b) => b.name === 'Vibration switch'));
+  await look('settings');
+  for (const [name, scene] of [['Play levels', 'Normal levels'], ['Endless', 'Endless levels'], ['Store', 'Store']]) {
+    await page.goto(run.url);
+    await waitForScene(page, 'Home');
+    await tap(session, name);
+    await waitForScene(page, scene, 10000);
+    await dismissHelp(session);
+    await page.waitForTimeout(1500);
+    await look(scene);
+  }
+  assert.deepEqual(faults, []);
   await session.context.close();
 });
 
