@@ -19,30 +19,7 @@
 
 namespace {
 
-using play_test::PlayTest;
-
-// Every contact saves the highest score; written at once, the saves would dominate the
-// run. As in the game, they go to the background writer, which writes the newest of those
-// waiting, and to memory-backed files where the machine has them.
-class EndlessRun : public PlayTest, public testing::WithParamInterface<int> {
- protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    char tmpl[] = "/dev/shm/huebound-endless-XXXXXX";
-    if (std::filesystem::is_directory("/dev/shm") && mkdtemp(tmpl)) {
-      shmDir = tmpl;
-      engine::Application::SetPersistentDataPath(shmDir);
-    }
-    SaveStore::SetBackgroundWrites(true);
-  }
-  void TearDown() override {
-    SaveStore::SetBackgroundWrites(false);  // everything lands before the directory goes
-    PlayTest::TearDown();
-    std::error_code ec;
-    if (!shmDir.empty()) std::filesystem::remove_all(shmDir, ec);
-  }
-  std::string shmDir;
-};
+class EndlessRun : public play_test::EndlessPlayTest {};
 
 // The sanitizer build, six times slower, plays the first stretch of each run, where every
 // mode's progression steps through its colour modes.

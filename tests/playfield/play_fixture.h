@@ -6,6 +6,9 @@
 // land where they were aimed. The engine's reset also resets the game's statics.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "content/levels/LevelData.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
+#include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -31,6 +35,7 @@
 #include "playfield/Level.h"
 #include "playfield/Wall.h"
 #include "state/Game.h"
+#include "state/SaveStore.h"
 #include "support/HeadlessGame.h"
 
 namespace play_test {
@@ -178,5 +183,28 @@ inline engine::Collision2D ContactWith(engine::GameObject* other) {
   c.gameObject = other;
   return c;
 }
+
+// An endless scene (the parameter) played for a long time. Every contact saves the highest
+// score; written at once, the saves would dominate the run, so as in the game they go to the
+// background writer, and to memory-backed files where the machine has them.
+class EndlessPlayTest : public PlayTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    char tmpl[] = "/dev/shm/huebound-endless-XXXXXX";
+    if (std::filesystem::is_directory("/dev/shm") && mkdtemp(tmpl)) {
+      shmDir = tmpl;
+      engine::Application::SetPersistentDataPath(shmDir);
+    }
+    SaveStore::SetBackgroundWrites(true);
+  }
+  void TearDown() override {
+    SaveStore::SetBackgroundWrites(false);  // everything lands before the directory goes
+    PlayTest::TearDown();
+    std::error_code ec;
+    if (!shmDir.empty()) std::filesystem::remove_all(shmDir, ec);
+  }
+  std::string shmDir;
+};
 
 }  // namespace play_test

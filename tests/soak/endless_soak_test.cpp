@@ -18,29 +18,7 @@
 
 namespace {
 
-using play_test::PlayTest;
-
-// As in the game, the record saves of every contact go to the background writer, to
-// memory-backed files where the machine has them.
-class EndlessSoak : public PlayTest, public testing::WithParamInterface<int> {
- protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    char tmpl[] = "/dev/shm/huebound-soak-XXXXXX";
-    if (std::filesystem::is_directory("/dev/shm") && mkdtemp(tmpl)) {
-      shmDir = tmpl;
-      engine::Application::SetPersistentDataPath(shmDir);
-    }
-    SaveStore::SetBackgroundWrites(true);
-  }
-  void TearDown() override {
-    SaveStore::SetBackgroundWrites(false);
-    PlayTest::TearDown();
-    std::error_code ec;
-    if (!shmDir.empty()) std::filesystem::remove_all(shmDir, ec);
-  }
-  std::string shmDir;
-};
+class EndlessSoak : public play_test::EndlessPlayTest {};
 
 // A million frames is four and a half hours of play; the sanitizer build, six times slower,
 // plays the first tenth of it.
