@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/sdl/SdlWindow.h"
+#include "game_process.h"
 #include "tests/sdl/Xvfb.h"
 
 extern char** environ;
@@ -87,35 +88,17 @@ double Run(int scene) {
                       "--until-scene", std::to_string(scene)});
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void Print(const char* label, const std::vector<double>& ms) {
   std::printf("%-14s exit min %6.1f ms median %6.1f ms   (goal <= %.0f ms)\n", label,
-              *std::min_element(ms.begin(), ms.end()), Median(ms), kGoalMs);
+              *std::min_element(ms.begin(), ms.end()), bench::Median(ms), kGoalMs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string self = fs::canonical("/proc/self/exe").string();
-  const char* exe = std::getenv("HUEBOUND_EXE");
-  game = exe ? exe : (fs::path(self).parent_path().parent_path() / "huebound").string();
-  if (!fs::exists(game)) {
-    std::fprintf(stderr, "no game at %s (set HUEBOUND_EXE)\n", game.c_str());
-    return 1;
-  }
+  game = bench::FindGame();
   std::unique_ptr<testing_support::Xvfb> xvfb;
-  if (!std::getenv("DISPLAY")) {
-    xvfb = std::make_unique<testing_support::Xvfb>();
-    if (!xvfb->available()) {
-      std::fprintf(stderr, "no DISPLAY and no Xvfb: cannot open a window\n");
-      return 1;
-    }
-    setenv("DISPLAY", xvfb->display().c_str(), 1);
-  }
+  if (game.empty() || !bench::EnsureDisplay(xvfb)) return 1;
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // The game on two cores, as a modest machine has (on many, a first start has painted
   // everything before the opening's first frames), the bench on another when there is one.

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/sdl/SdlWindow.h"
+#include "game_process.h"
 #include "tests/sdl/Xvfb.h"
 
 extern char** environ;
@@ -122,11 +123,6 @@ double Headless(int scene) {
   return RunSeconds({game, "--headless", "--data-dir", dataDir, "--scene", n, "--until-scene", n});
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Alternating launches of the game (to the given scene, after `before`) and the bare program.
 bool Compare(const char* label, int scene, int runs, double goal, const std::function<void()>& before = {}) {
   std::vector<double> game, bare, ratio;
@@ -142,9 +138,9 @@ bool Compare(const char* label, int scene, int runs, double goal, const std::fun
     ratio.push_back(g / b);
   }
   std::printf("%-14s game min %7.1f ms median %7.1f ms | bare min %6.1f ms median %6.1f ms | ratio min %5.2f median %5.2f",
-              label, *std::min_element(game.begin(), game.end()) * 1e3, Median(game) * 1e3,
-              *std::min_element(bare.begin(), bare.end()) * 1e3, Median(bare) * 1e3,
-              *std::min_element(ratio.begin(), ratio.end()), Median(ratio));
+              label, *std::min_element(game.begin(), game.end()) * 1e3, bench::Median(game) * 1e3,
+              *std::min_element(bare.begin(), bare.end()) * 1e3, bench::Median(bare) * 1e3,
+              *std::min_element(ratio.begin(), ratio.end()), bench::Median(ratio));
   if (goal > 0) std::printf("   (goal <= %.1f)", goal);
   std::printf("\n");
   return true;
@@ -162,7 +158,7 @@ bool HeadlessStart(const char* label, int scene, int runs, double goalMs) {
     ms.push_back(s * 1e3);
   }
   std::printf("%-14s headless min %7.1f ms median %7.1f ms   (goal <= %.0f ms)\n", label,
-              *std::min_element(ms.begin(), ms.end()), Median(ms), goalMs);
+              *std::min_element(ms.begin(), ms.end()), bench::Median(ms), goalMs);
   return true;
 }
 
@@ -171,21 +167,9 @@ bool HeadlessStart(const char* label, int scene, int runs, double goalMs) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], kBareFlag) == 0) return BareChild();
   self = fs::canonical("/proc/self/exe").string();
-  const char* exe = std::getenv("HUEBOUND_EXE");
-  game = exe ? exe : (fs::path(self).parent_path().parent_path() / "huebound").string();
-  if (!fs::exists(game)) {
-    std::fprintf(stderr, "no game at %s (set HUEBOUND_EXE)\n", game.c_str());
-    return 1;
-  }
+  game = bench::FindGame();
   std::unique_ptr<testing_support::Xvfb> xvfb;
-  if (!std::getenv("DISPLAY")) {
-    xvfb = std::make_unique<testing_support::Xvfb>();
-    if (!xvfb->available()) {
-      std::fprintf(stderr, "no DISPLAY and no Xvfb: cannot open a window\n");
-      return 1;
-    }
-    setenv("DISPLAY", xvfb->display().c_str(), 1);
-  }
+  if (game.empty() || !bench::EnsureDisplay(xvfb)) return 1;
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const fs::path scratch = fs::temp_directory_path() / ("huebound-startup-" + std::to_string(getpid()));
   dataDir = (scratch / "data").string();
