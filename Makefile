@@ -37,7 +37,7 @@ uninstall:
 # The translators' template, po/huebound.pot, from every text the game and the page show
 # (scripts/pot); translators start from it, or msgmerge their catalogue with it.
 pot:
-	@bash scripts/pot
+	@python3 scripts/pot
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done

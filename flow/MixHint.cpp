@@ -36,8 +36,8 @@ std::pair<int, int> MixHint::PartsOf(int code) {
 std::string MixHint::ColourName(int code) {
   // TRANSLATORS: the colours, as the hints and the reasons of a loss name them in a
   // sentence; about 10 characters.
-  static const char* const names[] = {N_("red"),    N_("yellow"), N_("blue"), N_("orange"),
-                                      N_("purple"), N_("green"),  N_("white")};
+  static const char* const names[] = {N_("red"),    N_("yellow"), N_("blue"),
+                                      N_("orange"), N_("purple"), N_("green"), N_("white")};
   return code >= 0 && code < 7 ? engine::tr(names[code]) : "";
 }
 

@@ -19,18 +19,23 @@ std::string StorageNotice::Words(const Application::StorageStatus& status) {
   // then why (one of the reasons such as "the disk cannot be written"); two lines of about
   // 40 characters in all.
   auto sentence = [&status, &reason](const char* head, const char* fallback) {
+    // TRANSLATORS: the storage notice over any screen when progress cannot be kept: what
+    // happens, then why ("Progress could not be saved: the disk cannot be written"); two
+    // lines of about 40 characters in all.
     return engine::Format(engine::tr("%s: %s"),
                           {engine::tr(head), status.why.empty() ? engine::tr(fallback) : reason(status.why)});
   };
   switch (status.state) {
     case Application::Storage::kept: return {};
-    // TRANSLATORS: the storage notice: what happens to the player's progress, and the
-    // reason given when none more precise is known.
     case Application::Storage::failing:
+      // TRANSLATORS: the storage notice: what happens to the player's progress, and the
+      // reason given when none more precise is known.
       return sentence(N_("Progress could not be saved"), N_("the disk cannot be written"));
     case Application::Storage::elsewhere:
+      // TRANSLATORS: the storage notice, as above.
       return sentence(N_("Progress is not being kept"), N_("the game is open in another window"));
     case Application::Storage::unavailable:
+      // TRANSLATORS: the storage notice, as above.
       return sentence(N_("Progress will not be kept"), N_("there is no storage for it"));
   }
   return {};

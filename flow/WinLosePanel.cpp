@@ -60,6 +60,8 @@ void WinLosePanel::Start() {
 
   // A score of 0 beats nothing, even against an empty record: the screen's own title stays.
   if (level_ && level_->isEndless && Game::score > 0 && Game::isHighestScore() && loseText)
+    // TRANSLATORS: the endless lose screen's title when the run made a new best; about 16
+    // characters in large type.
     if (auto* title = loseText->GetComponent<engine::Text>()) title->text = engine::tr("Highest Score");
 
   AdManager::rewardMode = MyFunctions::Mode::multiplierReward;

@@ -22,10 +22,10 @@ struct Look {
 };
 
 // By colour mode 1 to 4.
-// TRANSLATORS: level select, under the knob of the colour-mode selector: the chosen mode;
-// about 12 characters. The second of each pair is the same in three lines (its first line
-// on the knob, the middle one empty).
 constexpr Look kLooks[] = {
+    // TRANSLATORS: level select, under the knob of the colour-mode selector: the chosen
+    // mode; about 12 characters. The second of each pair is the same in three lines (its
+    // first line on the knob, the middle one empty).
     {N_("3 colours"), N_("3\n\ncolours"), 1, false},
     {N_("4 colours"), N_("4\n\ncolours"), 2, false},
     {N_("6 colours"), N_("6\n\ncolours"), 3, false},

@@ -36,13 +36,16 @@ engine::Color StarColor(int record, int star) {
 std::string LevelButton::LockReason(int n, int m) {
   using engine::Format;
   using engine::tr;
-  // TRANSLATORS: level select, the note under the grid when a closed level is pressed:
-  // what opens it (%s is a level's two-digit number); about 50 characters.
   if (m == Mode::colors6Swap && Stars(Game::noOfLevels) < LevelUnlock::swapOpensAt)
+    // TRANSLATORS: level select, the note under the grid when a closed level is pressed:
+    // what opens it (%s is a level's two-digit number); about 50 characters.
     return Format(tr("Win level %s in 6 colours to open swapping"), {NumberFormat::D2(Game::noOfLevels)});
+  // TRANSLATORS: level select, the note under the grid, as above.
   if ((m == Mode::colors4 || m == Mode::colors6) && Stars(n) < 1) return tr("Win this level in 3 colours first");
   const std::string before = NumberFormat::D2(n - 1);
   switch (m) {
+    // TRANSLATORS: level select, the note under the grid, as above: the level before must
+    // be won first (in that colour mode).
     case Mode::colors3: return Format(tr("Win level %s first"), {before});
     case Mode::colors4: return Format(tr("Win level %s in 4 colours first"), {before});
     case Mode::colors6: return Format(tr("Win level %s in 6 colours first"), {before});

@@ -15,10 +15,10 @@ using engine::tr;
 // TRANSLATORS: settings, the values shown on a row's switch button; about 10 characters.
 std::string OnOff(bool on) { return on ? tr("On") : tr("Off"); }
 
-// TRANSLATORS: settings, the values of "Mix by taps" (for a mouse only, always, never);
-// about 10 characters.
 std::string TapMixingName(PlayerSettings::TapMixing use) {
   switch (use) {
+    // TRANSLATORS: settings, the values of "Mix by taps" (for a mouse only, always, never);
+    // about 10 characters.
     case PlayerSettings::TapMixing::mouse: return tr("Mouse");
     case PlayerSettings::TapMixing::always: return tr("Always");
     case PlayerSettings::TapMixing::off: break;
@@ -192,7 +192,7 @@ void SettingsPanel::Refresh() {
   SetText(soundValue, OnOff(!Mute::muted()));
   SetText(marksValue, OnOff(s.colourMarks));
   // TRANSLATORS: settings, the values of the Motion row (calm bursts or full ones) and of
-  // the hand the colour buttons are laid out for; about 10 characters.
+  // the hand the colour buttons are laid out for (on the next line); about 10 characters.
   SetText(motionValue, s.reducedMotion ? tr("Reduced") : tr("Full"));
   SetText(vibrationValue, OnOff(PlayerSettings::VibrationNow()));
   SetText(mixingValue, TapMixingName(s.tapMixing));

@@ -122,6 +122,7 @@
 
   function failed(paths, error) {
     paths.forEach(function (p) { dirty[p] = true; });
+    // TRANSLATORS: the page's storage notice, as above: why progress could not be saved.
     report('failing', why(error, N_('the browser did not store it')));
     if (retry === null) {
       retry = setTimeout(function () { retry = null; flush(); }, wait);
@@ -196,6 +197,7 @@
       try {
         request = indexedDB.open(name, 1);
       } catch (error) {
+        // TRANSLATORS: the page's storage notice, as above: why progress will not be kept.
         return done(null, why(error, N_("the browser's storage could not be opened")));
       }
       request.onupgradeneeded = function (event) {
@@ -219,6 +221,7 @@
         opened.onversionchange = function () {
           opened.close();
           db = null;
+          // TRANSLATORS: the page's storage notice, as above: why progress will not be kept.
           report('unavailable', N_('a newer version of the game was opened on this site'));
         };
         done(opened);
@@ -270,11 +273,13 @@
         readAll(function (error, files) {
           if (error) {
             db = null;
+            // TRANSLATORS: the page's storage notice, as above: why progress will not be kept.
             report('unavailable', why(error, N_("the browser's storage could not be read")));
           } else {
             for (var path in files) place(path, files[path]);
             stored = files;
             holder = holding;
+            // TRANSLATORS: the page's storage notice, as above: why progress is not being kept.
             if (!holding) report('elsewhere', N_('the game is open in another tab, which keeps it'));
           }
           removeRunDependency('huebound-saves');

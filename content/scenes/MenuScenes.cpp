@@ -189,9 +189,9 @@ class ModeCaption : public engine::Component {
   void Update() override {
     auto* label = GetComponent<Text>();
     if (!label) return;
-    // TRANSLATORS: level select, one line under the colour-mode selector: what the chosen
-    // colour mode opens; room for about 50 characters.
     switch (Game::colorMode) {
+      // TRANSLATORS: level select, one line under the colour-mode selector: what the chosen
+      // colour mode opens; room for about 50 characters.
       case Mode::colors3: label->text = engine::tr("Three colours: win a level to open the next"); break;
       case Mode::colors4: label->text = engine::tr("Four colours: for levels won in three, in order"); break;
       case Mode::colors6: label->text = engine::tr("Six colours: for levels won in four, in order"); break;
@@ -353,19 +353,21 @@ std::vector<std::string> ControlLines(int colourMode, bool endless) {
     enum { hold, press, click } how = hold;
     if (settings.tapMixing == PlayerSettings::TapMixing::always) how = press;
     else if (settings.tapMixing == PlayerSettings::TapMixing::mouse && engine::Application::isDesktop()) how = click;
-    // TRANSLATORS: "How to play" cards, a line of about 45 characters that leads into the
-    // mixes listed on the next lines.
     static const char* const kMixing[2][3] = {
+        // TRANSLATORS: "How to play" cards, a line of about 45 characters that leads into the
+        // mixes listed on the next lines.
         {N_("To mix colours, hold two at once:"), N_("To mix colours, press two in turn:"),
          N_("To mix colours, click two in turn:")},
         {N_("Later, mix colours: hold two at once:"), N_("Later, mix colours: press two in turn:"),
          N_("Later, mix colours: click two in turn:")}};
     lines.push_back(tr(kMixing[endless ? 1 : 0][how]));
-    // TRANSLATORS: "How to play" cards: the mixes of the colour buttons, lines of about 45
-    // characters; the colour names as the game uses them elsewhere.
     if (colourMode == Mode::colors4 && !endless) {
+      // TRANSLATORS: "How to play" cards: the mixes of the colour buttons, lines of about 45
+      // characters; the colour names as the game uses them elsewhere.
       lines.push_back(tr("red + blue = purple."));
     } else {
+      // TRANSLATORS: "How to play" cards: the mixes of the colour buttons, in two lines of
+      // about 45 characters; the colour names as the game uses them elsewhere.
       lines.push_back(tr("red + yellow = orange, red + blue = purple,"));
       lines.push_back(tr("yellow + blue = green."));
     }
@@ -470,9 +472,9 @@ GameObject* QuitConfirm(Ref<UiManager> ui) {
   // characters in large type.
   MakeText(card, "Quit title", engine::tr("Quit?"), {0, 150}, 110, ui::kAccent, Text::Align::Center, {800, 140})->bold =
       true;
-  // TRANSLATORS: home, under "Quit?": the back key pressed again closes the game (Escape on a
-  // computer, the phone's back key); about 34 characters.
   MakeText(card, "Quit line",
+           // TRANSLATORS: home, under "Quit?": the back key pressed again closes the game
+           // (Escape on a computer, the phone's back key); about 34 characters.
            engine::Application::isDesktop() ? engine::tr("Press Escape again to quit")
                                             : engine::tr("Press back again to quit"),
            {0, 30}, 46, ui::kMuted, Text::Align::Center, {800, 70});
@@ -811,8 +813,8 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
       b->interactable = false;
       // TRANSLATORS: endless select, under a mode that cannot be played (its file is damaged,
       // or it is not in this build); about 30 characters.
-      MakeText(b->transform(), "Caption", there ? engine::tr("Unavailable") : engine::tr("Coming soon"), {0, -46}, 40,
-               ui::kMuted,
+      const std::string why = there ? engine::tr("Unavailable") : engine::tr("Coming soon");
+      MakeText(b->transform(), "Caption", why, {0, -46}, 40, ui::kMuted,
                Text::Align::Center, {640, 60});
       continue;
     }

@@ -385,17 +385,21 @@ std::string HowToMix(int first, int second) {
   const PlayerSettings& settings = PlayerSettings::Current();
   const bool desktop = engine::Application::isDesktop();
   const std::string a = engine::KeyName(settings.colourKeys[first]), b = engine::KeyName(settings.colourKeys[second]);
-  // TRANSLATORS: the mixing hint in play, under "orange = red + yellow": how to press the
-  // two buttons of a mix; about 50 characters. The keys are key names such as J and K.
   switch (settings.tapMixing) {
     case TapMix::Use::always:
+      // TRANSLATORS: the mixing hint in play, under "Orange = red + yellow": how to press the
+      // two buttons of a mix; about 50 characters. The keys are key names such as J and K.
       return desktop ? engine::Format(engine::tr("Press one, then the other (keys %s, then %s)"), {a, b})
                      : engine::tr("Press one, then the other");
     case TapMix::Use::mouse:
+      // TRANSLATORS: the mixing hint in play, as above, for a mouse that clicks the buttons
+      // one after the other while the keys are held together; about 50 characters.
       if (desktop) return engine::Format(engine::tr("Click one, then the other, or hold keys %s + %s"), {a, b});
       break;
     case TapMix::Use::off: break;
   }
+  // TRANSLATORS: the mixing hint in play, as above, for buttons held together; about 50
+  // characters.
   return desktop ? engine::Format(engine::tr("Hold both buttons together (keys %s + %s)"), {a, b})
                  : engine::tr("Hold both buttons together");
 }

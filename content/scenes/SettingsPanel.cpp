@@ -106,13 +106,17 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   panel->motionValue = SwitchRow(card, N_("Motion"), next(), [self] { if (self) self->ToggleReducedMotion(); });
   // A phone buzzes at a loss; a desktop has nothing to buzz.
   const bool desktop = engine::Application::isDesktop();
+  // TRANSLATORS: settings, the names of the rows, as above; about 18 characters.
   if (!desktop) panel->vibrationValue = SwitchRow(card, N_("Vibration"), next(), [self] { if (self) self->ToggleVibration(); });
   panel->mixingValue = SwitchRow(card, N_("Mix by taps"), next(), [self] { if (self) self->NextTapMixing(); });
   panel->handValue = SwitchRow(card, N_("Colour buttons hand"), next(), [self] { if (self) self->ToggleLeftHanded(); });
   // A desktop's window, or a page's full screen on a phone where the browser offers one; keys
   // only where there is a keyboard.
+  // TRANSLATORS: settings, the values on the switch of the Full screen row; about 10
+  // characters.
   if (!desktop) panel->screenWords = {N_("Off"), N_("On")};
   if (engine::Application::canFullscreen())
+    // TRANSLATORS: settings, the names of the rows, as above; about 18 characters.
     panel->screenValue = SwitchRow(card, desktop ? N_("Display") : N_("Full screen"), next(),
                                    [self] { if (self) self->ToggleFullscreen(); });
   float messageY = y + kRowPitch - kMessageDrop;

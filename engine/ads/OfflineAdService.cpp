@@ -236,7 +236,10 @@ class OfflineAdService final : public AdService {
     // since it may lead anywhere (an interstitial opens the select screen, not the game).
     // TRANSLATORS: the house video card (the stand-in for a video ad), at its foot: the
     // seconds left until the reward, or until it closes; about 24 characters.
-    return engine::Format(pays ? tr("Reward in %s s") : tr("Closes in %s s"), {std::to_string(secondsLeft)});
+    return engine::Format(pays ? tr("Reward in %s s")
+                               // TRANSLATORS: the house video card, as above.
+                               : tr("Closes in %s s"),
+                          {std::to_string(secondsLeft)});
   }
 
   void OpenCard() {
