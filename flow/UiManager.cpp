@@ -116,6 +116,7 @@ void UiManager::ActiveWinScreen() {
 }
 
 void UiManager::ActiveContinueScreen() {
+  Game::SaveRecordNow();  // play stops here, and the player may leave at the offer
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(true);
   engine::Time::timeScale = 0;
   PauseMusic();
@@ -136,6 +137,7 @@ void UiManager::DeActiveContinueScreenNo() {
 }
 
 void UiManager::ActiveLoseScreen() {
+  Game::SaveRecordNow();  // the run is over: its record is on the disk before the panel shows
   Activate(Entry(inGameScreens, loseScreen));
   PauseMusic();
   MenuMusicUnderScreen(true);

@@ -120,8 +120,12 @@ engine::Routine Game::KeepSaving() {
 }
 
 void Game::Update() {
-  if (engine::Input::focusLostThisFrame()) SaveStore::Flush();
-  else SaveStore::DeliverLogs();
+  if (engine::Input::focusLostThisFrame()) {
+    SaveRecordNow();
+    return;
+  }
+  if (recordHeld && engine::Time::unscaledTime - recordHeldSince >= recordSaveSeconds) SaveRecord();
+  SaveStore::DeliverLogs();
 }
 
 void Game::LoadAll() {
@@ -141,10 +145,22 @@ void Game::LoadAll() {
 }
 
 void Game::SetHighestScore() {
-  if (score > highestScore[gameMode]) {
-    highestScore[gameMode] = score;
-    SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
-  }
+  if (score <= highestScore[gameMode]) return;
+  highestScore[gameMode] = score;
+  if (!recordHeld) recordHeldSince = engine::Time::unscaledTime;
+  recordHeld = true;
+  if (recordSaveSeconds <= 0) SaveRecord();
+}
+
+void Game::SaveRecord() {
+  if (!recordHeld) return;
+  SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
+  recordHeld = false;
+}
+
+void Game::SaveRecordNow() {
+  SaveRecord();
+  SaveStore::Flush();
 }
 
 bool Game::isHighestScore() { return score >= highestScore[gameMode]; }
@@ -208,4 +224,7 @@ void Game::ResetStatics() {
   CurrentLevel = 0;
   Coins = 0;
   CurrentFace = 0;
+  recordSaveSeconds = defaultRecordSaveSeconds;
+  recordHeld = false;
+  recordHeldSince = 0.0f;
 }
