@@ -25,15 +25,32 @@ constexpr float kGameMusicPeak = 0.0552f;  // -25.2 dBFS
 enum Index : size_t { jump, hit, cannon, win, lose, coin, unlock, button, menuMusic, firstGameMusic };
 constexpr size_t kInGameMusicCount = 3;
 
-engine::AudioClipPtr RenderGameSong(size_t i) { return RenderLoop(InGameSongs()[i], kGameMusicPeak); }
+// Music is long: it is kept packed (losslessly, a few times smaller) and unpacked block by
+// block as it plays. The short effects stay as samples, ready for any channel at once.
+engine::AudioClipPtr Packed(const engine::AudioClipPtr& clip) {
+  auto packed = std::make_shared<engine::AudioClip>();
+  packed->name = clip->name;
+  packed->sampleRate = clip->sampleRate;
+  packed->channels = clip->channels;
+  packed->packed = engine::PackedPcm::Pack(clip->samples, clip->channels);
+  return packed;
+}
 
-// A clip in the prepared cache: its rate, channels and sample count, then the samples.
-// The sounds depend on no setting, only on the build, which the cache checks.
+engine::AudioClipPtr RenderSong(const Song& song, float peak) { return Packed(RenderLoop(song, peak)); }
+engine::AudioClipPtr RenderGameSong(size_t i) { return RenderSong(InGameSongs()[i], kGameMusicPeak); }
+
+// A clip in the prepared cache: its form, rate, channels, frames and, when packed, its
+// blocks; then the samples, or the packed blocks' offsets and bytes. The sounds depend on
+// no setting, only on the build, which the cache checks.
 struct ClipHead {
+  uint32_t form;  // kSamples or kPacked
   int32_t sampleRate;
   int32_t channels;
-  uint64_t samples;
+  uint32_t blocks;
+  uint64_t frames;
+  uint64_t bytes;  // of the samples, or of the packed blocks
 };
+constexpr uint32_t kSamples = 1, kPacked = 2;
 constexpr int32_t kMaxChannels = 8, kMaxRate = 384000;
 
 std::string CacheEntry(const char* clip) { return std::string("sound-") + clip; }
@@ -43,25 +60,50 @@ engine::AudioClipPtr ReadClip(const char* name) {
   ClipHead head{};
   if (!bytes || bytes->size() < sizeof head) return nullptr;
   std::memcpy(&head, bytes->data(), sizeof head);
+  const size_t body = bytes->size() - sizeof head;
   if (head.channels < 1 || head.channels > kMaxChannels || head.sampleRate < 1 || head.sampleRate > kMaxRate ||
-      head.samples % head.channels != 0 || (bytes->size() - sizeof head) / sizeof(int16_t) != head.samples ||
-      (bytes->size() - sizeof head) % sizeof(int16_t) != 0)
+      head.bytes > body || head.frames > body)
     return nullptr;
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = name;
   clip->sampleRate = head.sampleRate;
   clip->channels = head.channels;
-  clip->samples.resize(head.samples);
-  std::memcpy(clip->samples.data(), bytes->data() + sizeof head, head.samples * sizeof(int16_t));
+  const uint8_t* at = bytes->data() + sizeof head;
+  if (head.form == kSamples) {
+    if (head.blocks != 0 || head.bytes != body || head.bytes != head.frames * head.channels * sizeof(int16_t))
+      return nullptr;
+    clip->samples.resize(head.frames * head.channels);
+    std::memcpy(clip->samples.data(), at, head.bytes);
+    return clip;
+  }
+  const size_t offsetBytes = (static_cast<size_t>(head.blocks) + 1) * sizeof(uint32_t);
+  if (head.form != kPacked || head.blocks > body / sizeof(uint32_t) || body != offsetBytes + head.bytes) return nullptr;
+  engine::PackedPcm packed;
+  packed.channels = head.channels;
+  packed.frames = head.frames;
+  packed.blockStarts.resize(head.blocks + 1);
+  std::memcpy(packed.blockStarts.data(), at, offsetBytes);
+  packed.bytes.assign(at + offsetBytes, at + offsetBytes + head.bytes);
+  if (!packed.WellFormed()) return nullptr;
+  clip->packed = std::move(packed);
   return clip;
 }
 
 void KeepClip(const char* name, const engine::AudioClipPtr& clip) {
   if (!clip || !engine::PreparedCache::isOpen()) return;
-  auto head = std::make_shared<ClipHead>(ClipHead{clip->sampleRate, clip->channels, clip->samples.size()});
-  engine::PreparedCache::Write(CacheEntry(name), "",
-                               {{head, head.get(), sizeof *head},
-                                {clip, clip->samples.data(), clip->samples.size() * sizeof(int16_t)}});
+  const engine::PackedPcm* packed = clip->packed ? &*clip->packed : nullptr;
+  auto head = std::make_shared<ClipHead>(ClipHead{
+      packed ? kPacked : kSamples, clip->sampleRate, clip->channels,
+      packed ? static_cast<uint32_t>(packed->blocks()) : 0, clip->frames(),
+      packed ? packed->bytes.size() : clip->samples.size() * sizeof(int16_t)});
+  std::vector<engine::PreparedCache::Piece> pieces{{head, head.get(), sizeof *head}};
+  if (packed) {
+    pieces.push_back({clip, packed->blockStarts.data(), packed->blockStarts.size() * sizeof(uint32_t)});
+    pieces.push_back({clip, packed->bytes.data(), packed->bytes.size()});
+  } else {
+    pieces.push_back({clip, clip->samples.data(), clip->samples.size() * sizeof(int16_t)});
+  }
+  engine::PreparedCache::Write(CacheEntry(name), "", std::move(pieces));
 }
 
 }  // namespace
@@ -84,7 +126,7 @@ std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
         {"coin", 0.04, MakeCoin, nullptr},
         {"unlock", 9.2, MakeUnlock, nullptr},
         {"button", 0.08, MakeButton, nullptr},
-        {"music-menu", 121.0, [] { return RenderLoop(MenuSong(), kMenuMusicPeak); }, nullptr},
+        {"music-menu", 121.0, [] { return RenderSong(MenuSong(), kMenuMusicPeak); }, nullptr},
         {"music-game-1", 127.0, [] { return RenderGameSong(0); }, nullptr},
         {"music-game-2", 121.0, [] { return RenderGameSong(1); }, nullptr},
         {"music-game-3", 133.0, [] { return RenderGameSong(2); }, nullptr},

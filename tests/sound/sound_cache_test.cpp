@@ -35,7 +35,7 @@ class SoundCacheTest : public ::testing::Test {
     EXPECT_EQ(a->name, b->name);
     EXPECT_EQ(a->sampleRate, b->sampleRate);
     EXPECT_EQ(a->channels, b->channels);
-    EXPECT_TRUE(a->samples == b->samples) << "the samples differ";
+    EXPECT_TRUE(a->Pcm() == b->Pcm()) << "the samples differ";
   }
   fs::path root;
   engine::AudioClipPtr reference;
@@ -63,6 +63,19 @@ TEST_F(SoundCacheTest, AWarmStartReadsTheSamplesAndASpoiltEntryIsMadeAgain) {
   fs::resize_file(PreparedCache::PathOf("sound-coin"), fs::file_size(PreparedCache::PathOf("sound-coin")) - 2);
   ExpectSame(SoundLibrary().Find("coin"), reference);
   EXPECT_TRUE(PreparedCache::Read("sound-coin", "")) << "kept anew";
+}
+
+// A song is kept as it is held, packed: the entry is a fraction of its samples, and a warm
+// start plays the very samples a cold one made.
+TEST_F(SoundCacheTest, ASongIsKeptPackedAndReadsBackAsTheSameSamples) {
+  const engine::AudioClipPtr made = SoundLibrary().Find("music-menu");
+  ASSERT_TRUE(made->packed);
+  PreparedCache::Open((root / "cache").string(), "build A");
+  ExpectSame(SoundLibrary().Find("music-menu"), made);  // cold: made and kept
+  const engine::AudioClipPtr read = SoundLibrary().Find("music-menu");
+  ASSERT_TRUE(read->packed) << "read back packed, not unpacked whole";
+  ExpectSame(read, made);
+  EXPECT_LT(fs::file_size(PreparedCache::PathOf("sound-music-menu")), made->frames() * 4 * 6 / 10);
 }
 
 // The cap on entries stays above every real one (the longest song is the largest, about a

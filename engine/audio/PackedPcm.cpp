@@ -1,0 +1,250 @@
+#include "engine/audio/PackedPcm.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxOrder = 3;
+constexpr int kPartition = 256;  // residuals that share one Rice parameter
+constexpr int kParameterBits = 5;
+constexpr uint32_t kEscapeQuotient = 24;  // a quotient this long writes the value whole
+constexpr int kWarmBits = 18;             // a block's first samples, whole (a difference needs 17)
+constexpr int kMaxChannels = 8;
+
+uint32_t ZigZag(int64_t v) { return static_cast<uint32_t>(v < 0 ? ((-v) << 1) - 1 : v << 1); }
+int64_t UnZigZag(uint32_t u) { return (u & 1) ? -static_cast<int64_t>(u >> 1) - 1 : static_cast<int64_t>(u >> 1); }
+
+int64_t Predict(int order, const int64_t* x, size_t i) {
+  switch (order) {
+    case 1: return x[i - 1];
+    case 2: return 2 * x[i - 1] - x[i - 2];
+    case 3: return 3 * x[i - 1] - 3 * x[i - 2] + x[i - 3];
+    default: return 0;
+  }
+}
+
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  void Put(uint32_t value, int bits) {
+    for (int b = bits - 1; b >= 0; --b) PutBit((value >> b) & 1);
+  }
+  void PutBit(uint32_t bit) {
+    acc_ = static_cast<uint8_t>((acc_ << 1) | bit);
+    if (++used_ == 8) Flush();
+  }
+  // Pads the last byte with zeros: every block starts on a byte.
+  void Align() {
+    while (used_ != 0) PutBit(0);
+  }
+
+ private:
+  void Flush() {
+    out_.push_back(acc_);
+    acc_ = 0;
+    used_ = 0;
+  }
+  std::vector<uint8_t>& out_;
+  uint8_t acc_ = 0;
+  int used_ = 0;
+};
+
+class BitReader {
+ public:
+  BitReader(const uint8_t* begin, const uint8_t* end) : p_(begin), end_(end) {}
+  uint32_t Get(int bits) {
+    uint32_t v = 0;
+    for (int b = 0; b < bits; ++b) v = (v << 1) | GetBit();
+    return v;
+  }
+  uint32_t GetBit() {
+    if (p_ == end_) {
+      failed_ = true;
+      return 0;
+    }
+    uint32_t bit = (*p_ >> (7 - used_)) & 1;
+    if (++used_ == 8) {
+      used_ = 0;
+      ++p_;
+    }
+    return bit;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+  int used_ = 0;
+  bool failed_ = false;
+};
+
+// Bits that Rice codes of parameter k take for these values.
+uint64_t RiceBits(const uint32_t* u, size_t n, int k) {
+  uint64_t bits = 0;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t q = u[i] >> k;
+    bits += q < kEscapeQuotient ? q + 1 + k : kEscapeQuotient + 32;
+  }
+  return bits;
+}
+
+int BestParameter(const uint32_t* u, size_t n) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += u[i];
+  const uint64_t mean = n ? sum / n : 0;
+  const int guess = mean ? std::bit_width(mean) - 1 : 0;
+  int best = 0;
+  uint64_t bestBits = std::numeric_limits<uint64_t>::max();
+  for (int k = std::max(0, guess - 1); k <= std::min(30, guess + 1); ++k) {
+    uint64_t bits = RiceBits(u, n, k);
+    if (bits < bestBits) bestBits = bits, best = k;
+  }
+  return best;
+}
+
+void PutRice(BitWriter& w, uint32_t u, int k) {
+  uint32_t q = u >> k;
+  if (q >= kEscapeQuotient) {
+    for (uint32_t i = 0; i < kEscapeQuotient; ++i) w.PutBit(1);
+    w.Put(u, 32);
+    return;
+  }
+  for (uint32_t i = 0; i < q; ++i) w.PutBit(1);
+  w.PutBit(0);
+  w.Put(u & ((1u << k) - 1), k);
+}
+
+uint32_t GetRice(BitReader& r, int k) {
+  uint32_t q = 0;
+  while (q < kEscapeQuotient && r.GetBit()) ++q;
+  if (q == kEscapeQuotient) return r.Get(32);
+  return (q << k) | r.Get(k);
+}
+
+// One channel of a block: its predictor's order, its first `order` values whole, then its
+// residuals in partitions.
+void PackChannel(BitWriter& w, const std::vector<int64_t>& x) {
+  const size_t n = x.size();
+  int order = 0;
+  uint64_t bestCost = std::numeric_limits<uint64_t>::max();
+  for (int o = 0; o <= kMaxOrder && static_cast<size_t>(o) <= n; ++o) {
+    uint64_t cost = 0;
+    for (size_t i = o; i < n; ++i) cost += ZigZag(x[i] - Predict(o, x.data(), i));
+    if (cost < bestCost) bestCost = cost, order = o;
+  }
+  w.Put(static_cast<uint32_t>(order), 2);
+  for (int i = 0; i < order; ++i) w.Put(ZigZag(x[i]), kWarmBits);
+  std::vector<uint32_t> u;
+  u.reserve(n);
+  for (size_t i = order; i < n; ++i) u.push_back(ZigZag(x[i] - Predict(order, x.data(), i)));
+  for (size_t start = 0; start < u.size(); start += kPartition) {
+    const size_t count = std::min<size_t>(kPartition, u.size() - start);
+    const int k = BestParameter(u.data() + start, count);
+    w.Put(static_cast<uint32_t>(k), kParameterBits);
+    for (size_t i = 0; i < count; ++i) PutRice(w, u[start + i], k);
+  }
+}
+
+bool UnpackChannel(BitReader& r, std::vector<int64_t>& x) {
+  const size_t n = x.size();
+  const int order = static_cast<int>(r.Get(2));
+  if (static_cast<size_t>(order) > n) return false;
+  for (int i = 0; i < order; ++i) x[i] = UnZigZag(r.Get(kWarmBits));
+  for (size_t start = order; start < n && !r.failed(); start += kPartition) {
+    const size_t end = std::min(n, start + kPartition);
+    const int k = static_cast<int>(r.Get(kParameterBits));
+    if (k > 30) return false;
+    for (size_t i = start; i < end; ++i) {
+      x[i] = Predict(order, x.data(), i) + UnZigZag(GetRice(r, k));
+      // Each value is a sample or a difference of two: anything wider is not ours.
+      if (x[i] < -65536 || x[i] > 65536) return false;
+    }
+  }
+  return !r.failed();
+}
+
+}  // namespace
+
+PackedPcm PackedPcm::Pack(std::span<const int16_t> samples, int channels) {
+  PackedPcm packed;
+  if (channels < 1 || channels > kMaxChannels) return packed;
+  packed.channels = channels;
+  packed.frames = samples.size() / channels;
+  BitWriter w(packed.bytes);
+  std::vector<std::vector<int64_t>> x(channels);
+  for (size_t first = 0; first < packed.frames; first += kBlockFrames) {
+    packed.blockStarts.push_back(static_cast<uint32_t>(packed.bytes.size()));
+    const size_t n = std::min<size_t>(kBlockFrames, packed.frames - first);
+    for (int c = 0; c < channels; ++c) {
+      x[c].resize(n);
+      for (size_t i = 0; i < n; ++i) x[c][i] = samples[(first + i) * channels + c];
+    }
+    // A stereo block keeps its right channel as the difference from the left when that is
+    // the smaller: the two sides of a mix are mostly alike.
+    bool difference = false;
+    if (channels == 2) {
+      uint64_t right = 0, diff = 0;
+      for (size_t i = 1; i < n; ++i) {
+        right += ZigZag(x[1][i] - x[1][i - 1]);
+        diff += ZigZag((x[1][i] - x[0][i]) - (x[1][i - 1] - x[0][i - 1]));
+      }
+      if (diff < right) {
+        difference = true;
+        for (size_t i = 0; i < n; ++i) x[1][i] -= x[0][i];
+      }
+    }
+    w.PutBit(difference ? 1 : 0);
+    for (int c = 0; c < channels; ++c) PackChannel(w, x[c]);
+    w.Align();
+  }
+  packed.blockStarts.push_back(static_cast<uint32_t>(packed.bytes.size()));
+  return packed;
+}
+
+size_t PackedPcm::BlockFrames(size_t block) const {
+  const size_t first = block * kBlockFrames;
+  return first < frames ? std::min<size_t>(kBlockFrames, frames - first) : 0;
+}
+
+bool PackedPcm::WellFormed() const {
+  if (channels < 1 || channels > kMaxChannels || frames == 0) return false;
+  if (blockStarts.size() != (frames + kBlockFrames - 1) / kBlockFrames + 1) return false;
+  if (blockStarts.front() != 0 || blockStarts.back() != bytes.size()) return false;
+  return std::is_sorted(blockStarts.begin(), blockStarts.end());
+}
+
+bool PackedPcm::Unpack(size_t block, int16_t* out) const {
+  if (block >= blocks()) return false;
+  const size_t n = BlockFrames(block);
+  BitReader r(bytes.data() + blockStarts[block], bytes.data() + blockStarts[block + 1]);
+  const bool difference = r.GetBit() != 0;
+  if (difference && channels != 2) return false;
+  std::array<std::vector<int64_t>, kMaxChannels> x;
+  for (int c = 0; c < channels; ++c) {
+    x[c].resize(n);
+    if (!UnpackChannel(r, x[c])) return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    for (int c = 0; c < channels; ++c) {
+      int64_t v = x[c][i] + (difference && c == 1 ? x[0][i] : 0);
+      if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) return false;
+      out[i * channels + c] = static_cast<int16_t>(v);
+    }
+  }
+  return true;
+}
+
+std::vector<int16_t> PackedPcm::UnpackAll() const {
+  if (!WellFormed()) return {};
+  std::vector<int16_t> all(frames * channels);
+  for (size_t b = 0; b < blocks(); ++b)
+    if (!Unpack(b, all.data() + b * kBlockFrames * channels)) return {};
+  return all;
+}
+
+}  // namespace engine
