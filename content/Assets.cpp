@@ -245,14 +245,17 @@ engine::AudioClipPtr Assets::MenuMusicIfReady() {
   return nullptr;
 }
 
-std::vector<engine::AudioClipPtr> Assets::InGameMusics() {
-  if (!engine::Application::isHeadless()) return sound::SoundLibrary::Shared().InGameMusics();
-  static const std::vector<engine::AudioClipPtr> silent = [] {
-    std::vector<engine::AudioClipPtr> clips;
-    for (int i = 1; i <= 3; ++i) clips.push_back(Silent("music-game-" + std::to_string(i)));
-    return clips;
-  }();
-  return silent;
+std::vector<std::function<engine::AudioClipPtr()>> Assets::InGameMusics() {
+  std::vector<std::function<AudioClipPtr()>> tracks;
+  const bool silent = engine::Application::isHeadless();
+  for (size_t i = 0; i < sound::SoundLibrary::InGameMusicCount(); ++i) {
+    if (silent) {
+      tracks.push_back([clip = Silent("music-game-" + std::to_string(i + 1))] { return clip; });
+    } else {
+      tracks.push_back([i] { return sound::SoundLibrary::Shared().InGameMusic(i); });
+    }
+  }
+  return tracks;
 }
 
 bool Assets::colourMarks() { return MarksSetting(); }

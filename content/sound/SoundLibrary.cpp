@@ -118,18 +118,18 @@ std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
     // Costs are synthesis times in milliseconds measured by bench/sound_prepare on an
     // optimised build; only their ratios matter. Re-measure when a sound changes much.
     entries = {
-        {"jump", 0.35, MakeJump, nullptr},
-        {"hit", 0.17, MakeHit, nullptr},
-        {"cannon", 1.9, MakeCannon, nullptr},
-        {"win", 11.6, MakeWin, nullptr},
-        {"lose", 5.6, MakeLose, nullptr},
-        {"coin", 0.04, MakeCoin, nullptr},
-        {"unlock", 9.2, MakeUnlock, nullptr},
-        {"button", 0.08, MakeButton, nullptr},
-        {"music-menu", 121.0, [] { return RenderSong(MenuSong(), kMenuMusicPeak); }, nullptr},
-        {"music-game-1", 127.0, [] { return RenderGameSong(0); }, nullptr},
-        {"music-game-2", 121.0, [] { return RenderGameSong(1); }, nullptr},
-        {"music-game-3", 133.0, [] { return RenderGameSong(2); }, nullptr},
+        {"jump", 0.35, MakeJump},
+        {"hit", 0.17, MakeHit},
+        {"cannon", 1.9, MakeCannon},
+        {"win", 11.6, MakeWin},
+        {"lose", 5.6, MakeLose},
+        {"coin", 0.04, MakeCoin},
+        {"unlock", 9.2, MakeUnlock},
+        {"button", 0.08, MakeButton},
+        {"music-menu", 121.0, [] { return RenderSong(MenuSong(), kMenuMusicPeak); }},
+        {"music-game-1", 127.0, [] { return RenderGameSong(0); }, true},
+        {"music-game-2", 121.0, [] { return RenderGameSong(1); }, true},
+        {"music-game-3", 133.0, [] { return RenderGameSong(2); }, true},
     };
   }
   return entries;
@@ -140,6 +140,7 @@ engine::AudioClipPtr SoundLibrary::Get(size_t index) {
   std::unique_lock<std::mutex> lock(mutex_);
   made_.wait(lock, [&] { return !entry.making; });
   if (entry.clip) return entry.clip;
+  if (engine::AudioClipPtr lent = entry.lent.lock()) return lent;
   entry.making = true;
   lock.unlock();
   engine::AudioClipPtr clip;
@@ -154,7 +155,12 @@ engine::AudioClipPtr SoundLibrary::Get(size_t index) {
     throw;
   }
   lock.lock();
-  entry.clip = clip;
+  if (entry.onlyWhileUsed && engine::PreparedCache::isOpen()) {
+    entry.lent = clip;
+    entry.kept = true;
+  } else {
+    entry.clip = clip;
+  }
   entry.making = false;
   made_.notify_all();
   return clip;
@@ -165,11 +171,11 @@ std::vector<PreparationStep> SoundLibrary::PreparationSteps() {
   std::lock_guard<std::mutex> lock(mutex_);
   double total = 0.0;
   for (const Entry& e : all) {
-    if (!e.clip) total += e.cost;
+    if (!e.Prepared()) total += e.cost;
   }
   std::vector<PreparationStep> steps;
   for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i].clip) continue;
+    if (all[i].Prepared()) continue;
     steps.push_back({all[i].name, all[i].cost / total, [this, i] { Get(i); }});
   }
   return steps;
@@ -188,7 +194,7 @@ bool SoundLibrary::IsPrepared() const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (entries.empty()) return false;
   for (const Entry& e : entries) {
-    if (!e.clip) return false;
+    if (!e.Prepared()) return false;
   }
   return true;
 }
@@ -205,8 +211,14 @@ engine::AudioClipPtr SoundLibrary::MenuMusic() { return Get(menuMusic); }
 
 std::vector<engine::AudioClipPtr> SoundLibrary::InGameMusics() {
   std::vector<engine::AudioClipPtr> musics;
-  for (size_t i = 0; i < kInGameMusicCount; ++i) musics.push_back(Get(firstGameMusic + i));
+  for (size_t i = 0; i < kInGameMusicCount; ++i) musics.push_back(InGameMusic(i));
   return musics;
+}
+
+size_t SoundLibrary::InGameMusicCount() { return kInGameMusicCount; }
+
+engine::AudioClipPtr SoundLibrary::InGameMusic(size_t i) {
+  return i < kInGameMusicCount ? Get(firstGameMusic + i) : nullptr;
 }
 
 engine::AudioClipPtr SoundLibrary::Find(std::string_view name) {
@@ -221,7 +233,7 @@ engine::AudioClipPtr SoundLibrary::Ready(std::string_view name) {
   std::vector<Entry>& all = Entries();
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Entry& e : all)
-    if (name == e.name) return e.clip;
+    if (name == e.name) return e.clip ? e.clip : e.lent.lock();
   return nullptr;
 }
 

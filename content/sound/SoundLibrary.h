@@ -2,7 +2,9 @@
 // Every sound of the game, synthesised once per process and shared by every scene. The
 // opening loader runs PreparationSteps() on its workers for an honest progress bar; any
 // accessor called before its clip is ready synthesises that clip on the spot, or waits for
-// the thread already making it. Each clip is made once, whichever thread asks.
+// the thread already making it. Each clip is made once, whichever thread asks. Play's songs
+// are long and a level plays one: where the prepared cache keeps them, each is held only
+// while something uses it, and read back from the cache when it is wanted again.
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -44,6 +46,8 @@ class SoundLibrary {
   engine::AudioClipPtr Button();
   engine::AudioClipPtr MenuMusic();  // loops seamlessly
   std::vector<engine::AudioClipPtr> InGameMusics();  // each loops seamlessly
+  static size_t InGameMusicCount();
+  engine::AudioClipPtr InGameMusic(size_t i);  // one of InGameMusics(), made or read alone
 
   // The clip of that name if it is made already, else nullptr: never makes or waits for one.
   engine::AudioClipPtr Ready(std::string_view name);
@@ -58,8 +62,12 @@ class SoundLibrary {
     const char* name;
     double cost;  // relative synthesis work, for the step weights
     std::function<engine::AudioClipPtr()> make;
+    bool onlyWhileUsed = false;  // play's songs: see above
     engine::AudioClipPtr clip;
+    std::weak_ptr<const engine::AudioClip> lent;  // such a song, while something uses it
+    bool kept = false;  // such a song was made and given to the cache: prepared
     bool making = false;
+    bool Prepared() const { return clip || kept; }
   };
   std::vector<Entry>& Entries();
   engine::AudioClipPtr Get(size_t index);
