@@ -1,12 +1,15 @@
 #include "content/sound/SoundLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "content/sound/Effects.h"
 #include "content/sound/Songs.h"
 #include "engine/app/PreparedCache.h"
+#include "engine/core/Scene.h"
 
 namespace content::sound {
 
@@ -25,19 +28,9 @@ constexpr float kGameMusicPeak = 0.0552f;  // -25.2 dBFS
 enum Index : size_t { jump, hit, cannon, win, lose, coin, unlock, button, menuMusic, firstGameMusic };
 constexpr size_t kInGameMusicCount = 3;
 
-// Music is long: it is kept packed (losslessly, a few times smaller) and unpacked block by
+// Music is long: it is made packed (losslessly, a few times smaller) and unpacked block by
 // block as it plays. The short effects stay as samples, ready for any channel at once.
-engine::AudioClipPtr Packed(const engine::AudioClipPtr& clip) {
-  auto packed = std::make_shared<engine::AudioClip>();
-  packed->name = clip->name;
-  packed->sampleRate = clip->sampleRate;
-  packed->channels = clip->channels;
-  packed->packed = engine::PackedPcm::Pack(clip->samples, clip->channels);
-  return packed;
-}
-
-engine::AudioClipPtr RenderSong(const Song& song, float peak) { return Packed(RenderLoop(song, peak)); }
-engine::AudioClipPtr RenderGameSong(size_t i) { return RenderSong(InGameSongs()[i], kGameMusicPeak); }
+engine::AudioClipPtr RenderGameSong(size_t i) { return RenderLoop(InGameSongs()[i], kGameMusicPeak); }
 
 // A clip in the prepared cache: its form, rate, channels, frames and, when packed, its
 // blocks; then the samples, or the packed blocks' offsets and bytes. The sounds depend on
@@ -117,37 +110,60 @@ std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
   if (entries.empty()) {
     // Costs are synthesis times in milliseconds measured by bench/sound_prepare on an
     // optimised build; only their ratios matter. Re-measure when a sound changes much.
-    entries = {
-        {"jump", 0.35, MakeJump},
-        {"hit", 0.17, MakeHit},
-        {"cannon", 1.9, MakeCannon},
-        {"win", 11.6, MakeWin},
-        {"lose", 5.6, MakeLose},
-        {"coin", 0.04, MakeCoin},
-        {"unlock", 9.2, MakeUnlock},
-        {"button", 0.08, MakeButton},
-        {"music-menu", 121.0, [] { return RenderSong(MenuSong(), kMenuMusicPeak); }},
-        {"music-game-1", 127.0, [] { return RenderGameSong(0); }, true},
-        {"music-game-2", 121.0, [] { return RenderGameSong(1); }, true},
-        {"music-game-3", 133.0, [] { return RenderGameSong(2); }, true},
-    };
+    // The table holds songs made in part, which do not copy.
+    entries.reserve(firstGameMusic + kInGameMusicCount);
+    entries.emplace_back("jump", 0.35, MakeJump);
+    entries.emplace_back("hit", 0.17, MakeHit);
+    entries.emplace_back("cannon", 1.9, MakeCannon);
+    entries.emplace_back("win", 11.6, MakeWin);
+    entries.emplace_back("lose", 5.6, MakeLose);
+    entries.emplace_back("coin", 0.04, MakeCoin);
+    entries.emplace_back("unlock", 9.2, MakeUnlock);
+    entries.emplace_back("button", 0.08, MakeButton);
+    entries.emplace_back("music-menu", 121.0, [] { return RenderLoop(MenuSong(), kMenuMusicPeak); });
+    entries.emplace_back("music-game-1", 127.0, [] { return RenderGameSong(0); });
+    entries.emplace_back("music-game-2", 121.0, [] { return RenderGameSong(1); });
+    entries.emplace_back("music-game-3", 133.0, [] { return RenderGameSong(2); });
+    entries[menuMusic].startSong = [] { return std::make_unique<LoopRender>(MenuSong(), kMenuMusicPeak); };
+    for (size_t i = 0; i < kInGameMusicCount; ++i) {
+      Entry& e = entries[firstGameMusic + i];
+      e.startSong = [i] { return std::make_unique<LoopRender>(InGameSongs()[i], kGameMusicPeak); };
+      e.onlyWhileUsed = true;
+    }
   }
   return entries;
 }
 
-engine::AudioClipPtr SoundLibrary::Get(size_t index) {
+engine::AudioClipPtr SoundLibrary::Get(size_t index) { return Make(index, std::numeric_limits<double>::infinity()); }
+
+std::function<bool()> SoundLibrary::MakeInSlices(std::string_view name, double sliceSeconds) {
+  // Workers make a song whole, one at a time (RenderLoop): two songs in slices side by side
+  // would hold both mixes at once.
+  if (engine::SceneManager::HasWorkers()) sliceSeconds = std::numeric_limits<double>::infinity();
+  std::vector<Entry>& all = Entries();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (name == all[i].name) return [this, i, sliceSeconds] { return Make(i, sliceSeconds) != nullptr; };
+  return [] { return true; };
+}
+
+engine::AudioClipPtr SoundLibrary::Make(size_t index, double seconds) {
   Entry& entry = Entries()[index];
   std::unique_lock<std::mutex> lock(mutex_);
   made_.wait(lock, [&] { return !entry.making; });
   if (entry.clip) return entry.clip;
   if (engine::AudioClipPtr lent = entry.lent.lock()) return lent;
   entry.making = true;
+  std::unique_ptr<LoopRender> song = std::move(entry.song);
   lock.unlock();
   engine::AudioClipPtr clip;
   try {
     // A warm start reads what an earlier one made; the synthesis is the same for the build.
-    clip = ReadClip(entry.name);
-    if (!clip) KeepClip(entry.name, clip = entry.make());
+    if (!song) clip = ReadClip(entry.name);
+    if (!clip) {
+      if (!song && entry.startSong && std::isfinite(seconds)) song = entry.startSong();
+      if (!song) KeepClip(entry.name, clip = entry.make());
+      else if (song->Step(seconds)) KeepClip(entry.name, clip = song->clip());
+    }
   } catch (...) {
     lock.lock();
     entry.making = false;
@@ -155,7 +171,9 @@ engine::AudioClipPtr SoundLibrary::Get(size_t index) {
     throw;
   }
   lock.lock();
-  if (entry.onlyWhileUsed && engine::PreparedCache::isOpen()) {
+  if (!clip) {
+    entry.song = std::move(song);  // the next call goes on from here
+  } else if (entry.onlyWhileUsed && engine::PreparedCache::isOpen()) {
     entry.lent = clip;
     entry.kept = true;
   } else {

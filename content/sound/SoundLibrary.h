@@ -7,11 +7,13 @@
 // while something uses it, and read back from the cache when it is wanted again.
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "content/sound/Sequencer.h"
 #include "engine/audio/AudioClip.h"
 
 namespace content::sound {
@@ -49,6 +51,12 @@ class SoundLibrary {
   static size_t InGameMusicCount();
   engine::AudioClipPtr InGameMusic(size_t i);  // one of InGameMusics(), made or read alone
 
+  // Makes the clip of that name (a name of Names()) a slice at a time, for a thread that must
+  // not stop for a whole song: each call does about `sliceSeconds` of a song's synthesis (an
+  // effect, or a read from the cache, whole) and says whether the clip is ready. An accessor
+  // called meanwhile finishes the song at once.
+  std::function<bool()> MakeInSlices(std::string_view name, double sliceSeconds);
+
   // The clip of that name if it is made already, else nullptr: never makes or waits for one.
   engine::AudioClipPtr Ready(std::string_view name);
   // Every clip by its name ("jump", ..., "music-menu", "music-game-1", ...); nullptr for an
@@ -59,9 +67,12 @@ class SoundLibrary {
 
  private:
   struct Entry {
+    Entry(const char* n, double c, std::function<engine::AudioClipPtr()> m) : name(n), cost(c), make(std::move(m)) {}
     const char* name;
     double cost;  // relative synthesis work, for the step weights
-    std::function<engine::AudioClipPtr()> make;
+    std::function<engine::AudioClipPtr()> make;  // at once
+    std::function<std::unique_ptr<LoopRender>()> startSong;  // a song's making in slices
+    std::unique_ptr<LoopRender> song;  // a song made in part, while no one is making it
     bool onlyWhileUsed = false;  // play's songs: see above
     engine::AudioClipPtr clip;
     std::weak_ptr<const engine::AudioClip> lent;  // such a song, while something uses it
@@ -71,6 +82,9 @@ class SoundLibrary {
   };
   std::vector<Entry>& Entries();
   engine::AudioClipPtr Get(size_t index);
+  // The clip once ready; a song's synthesis goes on for about `seconds` at most, and until
+  // it is done this returns nullptr (infinity: until it is done).
+  engine::AudioClipPtr Make(size_t index, double seconds);
 
   std::vector<Entry> entries;
   mutable std::mutex mutex_;  // guards each entry's clip and making

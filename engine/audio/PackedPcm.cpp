@@ -30,27 +30,26 @@ int64_t Predict(int order, const int64_t* x, size_t i) {
 
 class BitWriter {
  public:
-  explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  explicit BitWriter(ScratchVector<uint8_t>& out) : out_(out) {}
+  // The low `bits` of `value`, most significant first; up to 32 at a time.
   void Put(uint32_t value, int bits) {
-    for (int b = bits - 1; b >= 0; --b) PutBit((value >> b) & 1);
+    if (bits == 0) return;
+    acc_ = (acc_ << bits) | (bits == 32 ? value : value & ((1u << bits) - 1));
+    used_ += bits;
+    while (used_ >= 8) {
+      used_ -= 8;
+      out_.push_back(static_cast<uint8_t>(acc_ >> used_));
+    }
   }
-  void PutBit(uint32_t bit) {
-    acc_ = static_cast<uint8_t>((acc_ << 1) | bit);
-    if (++used_ == 8) Flush();
-  }
+  void PutBit(uint32_t bit) { Put(bit, 1); }
   // Pads the last byte with zeros: every block starts on a byte.
   void Align() {
-    while (used_ != 0) PutBit(0);
+    if (used_ != 0) Put(0, 8 - used_);
   }
 
  private:
-  void Flush() {
-    out_.push_back(acc_);
-    acc_ = 0;
-    used_ = 0;
-  }
-  std::vector<uint8_t>& out_;
-  uint8_t acc_ = 0;
+  ScratchVector<uint8_t>& out_;
+  uint64_t acc_ = 0;
   int used_ = 0;
 };
 
@@ -110,12 +109,11 @@ int BestParameter(const uint32_t* u, size_t n) {
 void PutRice(BitWriter& w, uint32_t u, int k) {
   uint32_t q = u >> k;
   if (q >= kEscapeQuotient) {
-    for (uint32_t i = 0; i < kEscapeQuotient; ++i) w.PutBit(1);
+    w.Put((1u << kEscapeQuotient) - 1, kEscapeQuotient);
     w.Put(u, 32);
     return;
   }
-  for (uint32_t i = 0; i < q; ++i) w.PutBit(1);
-  w.PutBit(0);
+  w.Put(((1u << q) - 1) << 1, static_cast<int>(q) + 1);  // q ones and a zero
   w.Put(u & ((1u << k) - 1), k);
 }
 
@@ -171,39 +169,57 @@ bool UnpackChannel(BitReader& r, std::vector<int64_t>& x) {
 }  // namespace
 
 PackedPcm PackedPcm::Pack(std::span<const int16_t> samples, int channels) {
-  PackedPcm packed;
-  if (channels < 1 || channels > kMaxChannels) return packed;
-  packed.channels = channels;
-  packed.frames = samples.size() / channels;
-  BitWriter w(packed.bytes);
-  std::vector<std::vector<int64_t>> x(channels);
-  for (size_t first = 0; first < packed.frames; first += kBlockFrames) {
-    packed.blockStarts.push_back(static_cast<uint32_t>(packed.bytes.size()));
-    const size_t n = std::min<size_t>(kBlockFrames, packed.frames - first);
-    for (int c = 0; c < channels; ++c) {
-      x[c].resize(n);
-      for (size_t i = 0; i < n; ++i) x[c][i] = samples[(first + i) * channels + c];
-    }
-    // A stereo block keeps its right channel as the difference from the left when that is
-    // the smaller: the two sides of a mix are mostly alike.
-    bool difference = false;
-    if (channels == 2) {
-      uint64_t right = 0, diff = 0;
-      for (size_t i = 1; i < n; ++i) {
-        right += ZigZag(x[1][i] - x[1][i - 1]);
-        diff += ZigZag((x[1][i] - x[0][i]) - (x[1][i - 1] - x[0][i - 1]));
-      }
-      if (diff < right) {
-        difference = true;
-        for (size_t i = 0; i < n; ++i) x[1][i] -= x[0][i];
-      }
-    }
-    w.PutBit(difference ? 1 : 0);
-    for (int c = 0; c < channels; ++c) PackChannel(w, x[c]);
-    w.Align();
+  PackedPcm packed = Begin(channels);
+  if (packed.channels == 0) return packed;
+  const size_t frames = samples.size() / channels;
+  for (size_t first = 0; first < frames; first += kBlockFrames) {
+    const size_t n = std::min<size_t>(kBlockFrames, frames - first);
+    packed.Append(samples.subspan(first * channels, n * channels));
   }
-  packed.blockStarts.push_back(static_cast<uint32_t>(packed.bytes.size()));
+  packed.Finish();
   return packed;
+}
+
+PackedPcm PackedPcm::Begin(int channels) {
+  PackedPcm packed;
+  if (channels >= 1 && channels <= kMaxChannels) packed.channels = channels;
+  return packed;
+}
+
+void PackedPcm::Append(std::span<const int16_t> samples) {
+  if (channels == 0) return;
+  blockStarts.push_back(static_cast<uint32_t>(bytes.size()));
+  const size_t n = samples.size() / channels;
+  frames += n;
+  BitWriter w(bytes);
+  std::vector<std::vector<int64_t>> x(channels);
+  for (int c = 0; c < channels; ++c) {
+    x[c].resize(n);
+    for (size_t i = 0; i < n; ++i) x[c][i] = samples[i * channels + c];
+  }
+  // A stereo block keeps its right channel as the difference from the left when that is
+  // the smaller: the two sides of a mix are mostly alike.
+  bool difference = false;
+  if (channels == 2) {
+    uint64_t right = 0, diff = 0;
+    for (size_t i = 1; i < n; ++i) {
+      right += ZigZag(x[1][i] - x[1][i - 1]);
+      diff += ZigZag((x[1][i] - x[0][i]) - (x[1][i - 1] - x[0][i - 1]));
+    }
+    if (diff < right) {
+      difference = true;
+      for (size_t i = 0; i < n; ++i) x[1][i] -= x[0][i];
+    }
+  }
+  w.PutBit(difference ? 1 : 0);
+  for (int c = 0; c < channels; ++c) PackChannel(w, x[c]);
+  w.Align();
+}
+
+void PackedPcm::Finish() {
+  blockStarts.push_back(static_cast<uint32_t>(bytes.size()));
+  bytes.shrink_to_fit();
+  blockStarts.shrink_to_fit();
 }
 
 size_t PackedPcm::BlockFrames(size_t block) const {

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Scratch.h"
+
 namespace engine {
 
 struct PackedPcm {
@@ -19,9 +21,15 @@ struct PackedPcm {
   int channels = 0;
   size_t frames = 0;
   std::vector<uint32_t> blockStarts;  // byte offset of each block in `bytes`, then the end
-  std::vector<uint8_t> bytes;
+  // Mapped from the system when large, so a song let go hands its pages straight back.
+  ScratchVector<uint8_t> bytes;
 
   static PackedPcm Pack(std::span<const int16_t> samples, int channels);
+  // Packing as the samples are made, so they are never held whole: Begin, then each block's
+  // samples in turn (kBlockFrames frames, fewer only in the last), then Finish.
+  static PackedPcm Begin(int channels);
+  void Append(std::span<const int16_t> blockSamples);
+  void Finish();
 
   size_t blocks() const { return blockStarts.empty() ? 0 : blockStarts.size() - 1; }
   size_t BlockFrames(size_t block) const;
