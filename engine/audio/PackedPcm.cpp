@@ -16,7 +16,7 @@ constexpr uint32_t kEscapeQuotient = 24;  // a quotient this long writes the val
 constexpr int kWarmBits = 18;             // a block's first samples, whole (a difference needs 17)
 constexpr int kMaxChannels = 8;
 
-uint32_t ZigZag(int64_t v) { return static_cast<uint32_t>(v < 0 ? ((-v) << 1) - 1 : v << 1); }
+uint32_t ZigZag(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
 int64_t UnZigZag(uint32_t u) { return (u & 1) ? -static_cast<int64_t>(u >> 1) - 1 : static_cast<int64_t>(u >> 1); }
 
 int64_t Predict(int order, const int64_t* x, size_t i) {
@@ -28,27 +28,38 @@ int64_t Predict(int order, const int64_t* x, size_t i) {
   }
 }
 
+// Writes into room made beforehand for the worst a block can take.
 class BitWriter {
  public:
-  explicit BitWriter(ScratchVector<uint8_t>& out) : out_(out) {}
-  // The low `bits` of `value`, most significant first; up to 32 at a time.
+  explicit BitWriter(uint8_t* out) : out_(out) {}
+  // `value` in `bits` bits (up to 32; `value` must fit), most significant first. Whole
+  // bytes are written out only when the next value would not fit beside them.
   void Put(uint32_t value, int bits) {
-    if (bits == 0) return;
-    acc_ = (acc_ << bits) | (bits == 32 ? value : value & ((1u << bits) - 1));
+    if (used_ + bits > 64) Drain();
+    acc_ = (acc_ << bits) | value;
     used_ += bits;
-    while (used_ >= 8) {
-      used_ -= 8;
-      out_.push_back(static_cast<uint8_t>(acc_ >> used_));
-    }
   }
   void PutBit(uint32_t bit) { Put(bit, 1); }
   // Pads the last byte with zeros: every block starts on a byte.
   void Align() {
-    if (used_ != 0) Put(0, 8 - used_);
+    Drain();
+    if (used_ != 0) {
+      acc_ <<= 8 - used_;
+      used_ = 8;
+      Drain();
+    }
   }
+  size_t size() const { return size_; }
 
  private:
-  ScratchVector<uint8_t>& out_;
+  void Drain() {
+    while (used_ >= 8) {
+      used_ -= 8;
+      out_[size_++] = static_cast<uint8_t>(acc_ >> used_);
+    }
+  }
+  uint8_t* out_;
+  size_t size_ = 0;
   uint64_t acc_ = 0;
   int used_ = 0;
 };
@@ -82,39 +93,45 @@ class BitReader {
   bool failed_ = false;
 };
 
-// Bits that Rice codes of parameter k take for these values.
-uint64_t RiceBits(const uint32_t* u, size_t n, int k) {
-  uint64_t bits = 0;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t q = u[i] >> k;
-    bits += q < kEscapeQuotient ? q + 1 + k : kEscapeQuotient + 32;
-  }
-  return bits;
-}
-
+// The Rice parameter that writes these values in the fewest bits, of the few near the one
+// their mean suggests (escapes aside, which are rare where the parameter fits).
 int BestParameter(const uint32_t* u, size_t n) {
   uint64_t sum = 0;
   for (size_t i = 0; i < n; ++i) sum += u[i];
   const uint64_t mean = n ? sum / n : 0;
-  const int guess = mean ? std::bit_width(mean) - 1 : 0;
-  int best = 0;
+  const int guess = mean ? static_cast<int>(std::bit_width(mean)) - 1 : 0;
+  const int low = std::max(0, guess - 1);
+  const int high = std::min(30, low + 2);
+  uint64_t quotients[3] = {0, 0, 0};
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t q = u[i] >> low;
+    quotients[0] += q;
+    quotients[1] += q >> 1;
+    quotients[2] += q >> 2;
+  }
+  int best = low;
   uint64_t bestBits = std::numeric_limits<uint64_t>::max();
-  for (int k = std::max(0, guess - 1); k <= std::min(30, guess + 1); ++k) {
-    uint64_t bits = RiceBits(u, n, k);
+  for (int k = low; k <= high; ++k) {
+    const uint64_t bits = quotients[k - low] + n * (1 + static_cast<uint64_t>(k));
     if (bits < bestBits) bestBits = bits, best = k;
   }
   return best;
 }
 
 void PutRice(BitWriter& w, uint32_t u, int k) {
-  uint32_t q = u >> k;
+  const uint32_t q = u >> k;
   if (q >= kEscapeQuotient) {
     w.Put((1u << kEscapeQuotient) - 1, kEscapeQuotient);
     w.Put(u, 32);
     return;
   }
-  w.Put(((1u << q) - 1) << 1, static_cast<int>(q) + 1);  // q ones and a zero
-  w.Put(u & ((1u << k) - 1), k);
+  const uint32_t low = u & ((1u << k) - 1);
+  if (q + 1 + k <= 32) {  // q ones, a zero and the low bits, at once
+    w.Put((((1u << q) - 1) << (k + 1)) | low, static_cast<int>(q) + 1 + k);
+    return;
+  }
+  w.Put(((1u << q) - 1) << 1, static_cast<int>(q) + 1);
+  w.Put(low, k);
 }
 
 uint32_t GetRice(BitReader& r, int k) {
@@ -125,21 +142,35 @@ uint32_t GetRice(BitReader& r, int k) {
 }
 
 // One channel of a block: its predictor's order, its first `order` values whole, then its
-// residuals in partitions.
-void PackChannel(BitWriter& w, const std::vector<int64_t>& x) {
+// residuals in partitions. The values are samples or differences of two, so every
+// prediction and residual of an order up to 3 fits in 32 bits.
+void PackChannel(BitWriter& w, const std::vector<int32_t>& x, std::vector<uint32_t>& u) {
   const size_t n = x.size();
-  int order = 0;
-  uint64_t bestCost = std::numeric_limits<uint64_t>::max();
-  for (int o = 0; o <= kMaxOrder && static_cast<size_t>(o) <= n; ++o) {
-    uint64_t cost = 0;
-    for (size_t i = o; i < n; ++i) cost += ZigZag(x[i] - Predict(o, x.data(), i));
-    if (cost < bestCost) bestCost = cost, order = o;
+  // Each order's residual is the difference of the order below: all four in one pass (the
+  // first values, which an order writes whole, counted as if it predicted them from zeros).
+  uint64_t cost[kMaxOrder + 1] = {0, 0, 0, 0};
+  int32_t d0 = 0, d1 = 0, d2 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t e0 = x[i], e1 = e0 - d0, e2 = e1 - d1, e3 = e2 - d2;
+    cost[0] += ZigZag(e0);
+    cost[1] += ZigZag(e1);
+    cost[2] += ZigZag(e2);
+    cost[3] += ZigZag(e3);
+    d0 = e0, d1 = e1, d2 = e2;
   }
+  int order = 0;
+  for (int o = 1; o <= kMaxOrder && static_cast<size_t>(o) <= n; ++o)
+    if (cost[o] < cost[order]) order = o;
   w.Put(static_cast<uint32_t>(order), 2);
-  for (int i = 0; i < order; ++i) w.Put(ZigZag(x[i]), kWarmBits);
-  std::vector<uint32_t> u;
-  u.reserve(n);
-  for (size_t i = order; i < n; ++i) u.push_back(ZigZag(x[i] - Predict(order, x.data(), i)));
+  for (int i = 0; i < order; ++i) w.Put(ZigZag(x[i]), kWarmBits);  // under 2^17
+  u.resize(n - order);
+  const int32_t* v = x.data();
+  switch (order) {
+    case 0: for (size_t i = 0; i < n; ++i) u[i] = ZigZag(v[i]); break;
+    case 1: for (size_t i = 1; i < n; ++i) u[i - 1] = ZigZag(v[i] - v[i - 1]); break;
+    case 2: for (size_t i = 2; i < n; ++i) u[i - 2] = ZigZag(v[i] - 2 * v[i - 1] + v[i - 2]); break;
+    default: for (size_t i = 3; i < n; ++i) u[i - 3] = ZigZag(v[i] - 3 * v[i - 1] + 3 * v[i - 2] - v[i - 3]); break;
+  }
   for (size_t start = 0; start < u.size(); start += kPartition) {
     const size_t count = std::min<size_t>(kPartition, u.size() - start);
     const int k = BestParameter(u.data() + start, count);
@@ -191,8 +222,12 @@ void PackedPcm::Append(std::span<const int16_t> samples) {
   blockStarts.push_back(static_cast<uint32_t>(bytes.size()));
   const size_t n = samples.size() / channels;
   frames += n;
-  BitWriter w(bytes);
-  std::vector<std::vector<int64_t>> x(channels);
+  // The worst a value takes is an escape (56 bits); each channel adds its header.
+  std::vector<uint8_t> room(n * channels * 7 + channels * 64 + 16);
+  BitWriter w(room.data());
+  std::vector<std::vector<int32_t>> x(channels);
+  std::vector<uint32_t> residuals;
+  residuals.reserve(n);
   for (int c = 0; c < channels; ++c) {
     x[c].resize(n);
     for (size_t i = 0; i < n; ++i) x[c][i] = samples[i * channels + c];
@@ -212,8 +247,9 @@ void PackedPcm::Append(std::span<const int16_t> samples) {
     }
   }
   w.PutBit(difference ? 1 : 0);
-  for (int c = 0; c < channels; ++c) PackChannel(w, x[c]);
+  for (int c = 0; c < channels; ++c) PackChannel(w, x[c], residuals);
   w.Align();
+  bytes.insert(bytes.end(), room.begin(), room.begin() + w.size());
 }
 
 void PackedPcm::Finish() {
