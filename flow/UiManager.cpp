@@ -72,7 +72,7 @@ void UiManager::Start() {
   if (engine::AudioSource* music = menuMusic()) music->SetEnabled(false);
   auto* player = GetComponent<engine::AudioSource>();
   if (player && !inGameMusics.empty()) {
-    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))];
+    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))]();
     player->Play();
   }
 }
