@@ -1,5 +1,6 @@
 #include "flow/HighestScore.h"
 
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "flow/NumberFormat.h"
 #include "state/Game.h"
@@ -7,5 +8,8 @@
 void HighestScore::start() {
   auto* label = GetComponent<engine::Text>();
   if (!label || gameMode < 0 || gameMode >= static_cast<int>(Game::highestScore.size())) return;
-  label->text = "Highest Score: " + NumberFormat::N0(static_cast<long long>(Game::highestScore[gameMode]));
+  // TRANSLATORS: an endless run's header, over the score: the mode's best; about 28
+  // characters. The endless lose screen's title for a new best is "Highest Score" too.
+  label->text = engine::Format(engine::tr("Highest Score: %s"),
+                               {NumberFormat::N0(static_cast<long long>(Game::highestScore[gameMode]))});
 }
