@@ -15,6 +15,7 @@
 #include "flow/InGameCanvas.h"
 #include "flow/NumberFormat.h"
 #include "playfield/Level.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/Mode.h"
 
@@ -59,7 +60,7 @@ void WinLosePanel::Start() {
 
   // A score of 0 beats nothing, even against an empty record: the screen's own title stays.
   if (level_ && level_->isEndless && Game::score > 0 && Game::isHighestScore() && loseText)
-    if (auto* title = loseText->GetComponent<engine::Text>()) title->text = "Highest Score";
+    if (auto* title = loseText->GetComponent<engine::Text>()) title->text = DailyRun::active() ? "Today's best" : "Highest Score";
 
   AdManager::rewardMode = MyFunctions::Mode::multiplierReward;
 

@@ -82,11 +82,12 @@ class Game : public engine::Component {
   // disk lands before the frame goes on. Otherwise passes on the writer's messages.
   void Update() override;
 
-  // Stores and saves score as the game mode's record when it beats it. The file holds a
-  // 32-bit integer: a record past the largest one is saved as the largest, and none below 0
-  // is ever written.
+  // Stores and saves score as the game mode's record when it beats it (in a daily run, as
+  // that day's best instead: DailyRun). The file holds a 32-bit integer: a record past the
+  // largest one is saved as the largest, and none below 0 is ever written.
   static void SetHighestScore();
-  // True when score reaches the game mode's record (equal counts).
+  // True when score reaches the game mode's record (equal counts), or the day's best in a
+  // daily run.
   static bool isHighestScore();
   // Records the win of currentLevel in colorMode; a repeat win in that colour mode or a
   // lower one pays a quarter of the level's coins.
