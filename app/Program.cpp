@@ -272,8 +272,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   DesktopSettings::Get().ApplyTo(sceneOptions);
   RegisterAllScenes(sceneOptions);
   if (args.today) DailyRun::SetToday(*args.today);
-  if (args.dailyMode != 0) DailyRun::Begin(args.dailyMode);
-  int scene = args.dailyMode != 0 ? DailyRun::scene() : args.scene.value_or(0);
+  int scene = args.dailyMode != 0 ? SceneIndex::endlessJump + args.dailyMode - 1 : args.scene.value_or(0);
   if (!engine::SceneManager::HasScene(scene))
     return Fail("no scene with build index " + std::to_string(scene), 2);
   // A level file that does not load is refused here, with the level error, rather than
@@ -284,6 +283,8 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   if (o.seedGiven) engine::Random::InitState(static_cast<uint64_t>(o.seed));
   else if (o.headless) engine::Random::InitState(1);
   else engine::Random::InitState(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Whatever the seed: a daily run draws from its date's.
+  if (args.dailyMode != 0) DailyRun::Begin(args.dailyMode);
 
   // The desktop settings (window size, colour keys, colour-blind marks) apply to windowed
   // and headless runs alike; flags given on the command line win over them.

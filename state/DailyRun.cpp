@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "state/SaveStore.h"
 #include "state/SceneIndex.h"
 
@@ -123,6 +124,11 @@ void DailyRun::Begin(int mode) {
   if (!ModeInRange(mode)) return;
   gameMode = mode;
   day = today();
+  Reseed();
+}
+
+void DailyRun::Reseed() {
+  if (active()) engine::Random::InitState(Seed(day, gameMode));
 }
 
 void DailyRun::End() { gameMode = day = 0; }

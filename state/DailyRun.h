@@ -46,9 +46,14 @@ class DailyRun {
   static bool active() { return gameMode != 0; }
   // The build index of the endless scene of the run being played (0 when none).
   static int scene();
-  // Chooses today's run of the game mode (1 to 4); the scene is the caller's to load. A mode
-  // out of range chooses nothing.
+  // Chooses today's run of the game mode (1 to 4) and puts the random generator at its
+  // seed; the scene is the caller's to load. A mode out of range chooses nothing.
   static void Begin(int gameMode);
+  // The run's seed again, for the same run once more ("Play again"). The scene's builder
+  // seeds it too (so nothing drawn on the way changes the walls); seeding before the load
+  // as well lets a recording of the run, which notes the generator as a load begins, play
+  // back without knowing it was a daily run.
+  static void Reseed();
   static void End();
   // Every scene's start: the run's own scene counts its day as played (after the progress
   // has loaded, so the count joins what the file holds); any other scene ends the run.

@@ -517,7 +517,7 @@ void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions
   const int buildIndex = scene.buildIndex();
   // A daily run's draws start from its date's seed, whatever the process was seeded with:
   // nothing is drawn between here and the first wall's colour but what every run draws.
-  if (buildIndex == DailyRun::scene()) engine::Random::InitState(DailyRun::Seed(DailyRun::day, DailyRun::gameMode));
+  if (buildIndex == DailyRun::scene()) DailyRun::Reseed();
   // Modes that spawn walls make them as this builder does.
   modes::SetWallMaker([](GameObject& wall, Vector2 scale) {
     WallData w;

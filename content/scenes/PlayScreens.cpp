@@ -35,6 +35,7 @@
 #include "menus/Mute.h"
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
@@ -683,6 +684,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
                                       SelectScreenAction(uiRef, endless), ui::kNavigate);
   engine::Button* replay = MakeButton(s, "Replay", "Play again", {buttonX, rowY}, kResultButtonSize, [uiRef, buildIndex] {
     if (!uiRef) return;
+    DailyRun::Reseed();
     switch (buildIndex) {
       case kEndlessJump: uiRef->LoadEndlessJump(); break;
       case kEndlessInBox: uiRef->LoadEndlessInBox(); break;

@@ -61,7 +61,9 @@ TEST(DailyRunCalendar, DatesParseOnlyWhenTheyExist) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DailyRun::ParseDate(c.text), c.day) << c.text;
-    if (c.day) EXPECT_EQ(DailyRun::DateText(*c.day), c.text);
+    if (c.day) {
+      EXPECT_EQ(DailyRun::DateText(*c.day), c.text);
+    }
   }
 }
 
