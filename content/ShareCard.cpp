@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Replays.h"
 #include "content/art/Faces.h"
 #include "content/art/Playfield.h"
 #include "content/art/Raster.h"
@@ -146,7 +147,7 @@ ScoreCard CardOfThisRun() {
   return card;
 }
 
-std::string ShareRun(std::vector<engine::SharedFile> extra) {
+std::string ShareRun() {
   const ScoreCard card = CardOfThisRun();
   const auto picture = PaintScoreCard(card);
   const auto png = picture && engine::Share::encodePng ? engine::Share::encodePng(*picture) : std::nullopt;
@@ -156,7 +157,12 @@ std::string ShareRun(std::vector<engine::SharedFile> extra) {
   }
   std::vector<engine::SharedFile> files;
   files.push_back({ShareStem(card) + ".png", "image/png", *png});
-  for (engine::SharedFile& f : extra) files.push_back(std::move(f));
+  // The run itself, so a friend can watch it and check the score: the run recorded last is
+  // the one whose result is on screen (a replay being watched is not recorded).
+  if (const Replay* run = LastRun(); run && !ReplayPlaying()) {
+    const std::string bytes = EncodeReplay(*run);
+    files.push_back({ShareStem(card) + ".replay", "application/octet-stream", {bytes.begin(), bytes.end()}});
+  }
   const engine::Share::Result result = engine::Share::Offer(files, "Huebound: " + NumberFormat::N0(card.score));
   if (!result.ok) {
     engine::Debug::LogWarning("share: " + result.error);

@@ -1,8 +1,8 @@
 #pragma once
 // The score card a player shares: a square picture of the run (the mode, the date, the
 // score and the ball with the player's face), painted by code like the rest of the art, and
-// what the result screen's "Share" hands to the platform (engine::Share): the card and,
-// when there is one, the run's replay file.
+// what the result screen's "Share" hands to the platform (engine::Share): the card and the
+// run's replay file.
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +30,10 @@ std::optional<engine::Image> PaintScoreCard(const ScoreCard& card);
 // "huebound-best-jump-2027-01-04", before their extension.
 std::string ShareStem(const ScoreCard& card);
 
-// The card of the run that just ended (from the game's state), with `extra` beside it (the
-// replay file), offered to the player. Returns the line the result screen shows: where the
-// files went on the desktop, or what failed.
-std::string ShareRun(std::vector<engine::SharedFile> extra = {});
+// The card of the run that just ended (from the game's state) and its recording (the replay
+// file, "<stem>.replay"), offered to the player. Returns the line the result screen shows:
+// where the files went on the desktop, or what failed.
+std::string ShareRun();
 
 // The card of the run on screen now, as ShareRun would make it.
 ScoreCard CardOfThisRun();

@@ -735,6 +735,7 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
                              ": a value is an int, a bool or an array of only ints or only bools");
     return false;
   }
+  if (discardSaves) return true;
   DeliverWriterLogs();
   PendingSave save{key, PathFor(key), value, encode, password, DataDir()};
   if (Waiting()) {

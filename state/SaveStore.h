@@ -44,6 +44,10 @@ class SaveStore {
   // Stands in until the Game composes the real one; no build of the game saves under it.
   static inline std::string password = "huebound-store-default-password";
 
+  // While set, a save is taken and dropped: a replay plays a run again without paying its
+  // coins or keeping its records a second time.
+  static inline bool discardSaves = false;
+
   // Turning background writes off first writes everything queued.
   static void SetBackgroundWrites(bool on);
   static bool backgroundWrites();

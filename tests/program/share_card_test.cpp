@@ -1,6 +1,7 @@
 // "Share" on the result screen of a daily run, played by the program as a tester would: the
-// score card lands as a PNG in the pictures folder the user's user-dirs.dirs names, at the
-// path the screen says, and a second share never writes over the first. A free run without
+// score card lands as a PNG in the pictures folder the user's user-dirs.dirs names, with the
+// run's replay beside it, at the path the screen says, and a second share never writes over
+// the first. A free run without
 // a record offers no "Share".
 #include <cstdint>
 #include <filesystem>
@@ -61,14 +62,17 @@ TEST_F(ShareCardTest, DailyRunCardIsWrittenWhereTheScreenSays) {
   ASSERT_FALSE(dump.is_discarded());
   ASSERT_NE(Item(dump, "Share"), nullptr);
   const fs::path card = shots / "huebound-daily-jump-2027-01-04.png";
-  EXPECT_EQ(Where(dump), "Saved in " + shots.string() + ": " + card.filename().string());
+  EXPECT_EQ(Where(dump), "Saved in " + shots.string() + ": " + card.filename().string() + " and its replay");
   const std::string first = Read(card);
   EXPECT_EQ(PngSize(first), (std::pair<uint32_t, uint32_t>{1080, 1080}));
+  // The run beside it, as a replay file of the game's own format.
+  EXPECT_EQ(Read(shots / "huebound-daily-jump-2027-01-04.replay").substr(0, 8), "HUERUN\r\n");
 
   // The same run shared again the same day: a new name beside it, the first left whole.
   const nlohmann::json again = Play("--daily jump --today 2027-01-04");
   const fs::path second = shots / "huebound-daily-jump-2027-01-04-2.png";
-  EXPECT_EQ(Where(again), "Saved in " + shots.string() + ": " + second.filename().string());
+  EXPECT_EQ(Where(again), "Saved in " + shots.string() + ": " + second.filename().string() + " and its replay");
+  EXPECT_TRUE(fs::exists(shots / "huebound-daily-jump-2027-01-04-2.replay"));
   EXPECT_EQ(PngSize(Read(second)), (std::pair<uint32_t, uint32_t>{1080, 1080}));
   EXPECT_EQ(Read(card), first);
 }
