@@ -67,6 +67,42 @@ bool MadeDirectory(const std::string& dir) {
   return fs::is_directory(dir, ec);
 }
 
+}  // namespace
+
+std::string Share::PicturesDirectory() {
+  if (std::string dir = PicturesFromUserDirs(); MadeDirectory(dir)) return dir;
+  if (const std::string home = Home(); !home.empty() && MadeDirectory(home + "/Pictures")) return home + "/Pictures";
+  return Application::persistentDataPath();
+}
+
+#ifdef __EMSCRIPTEN__
+
+bool Share::savesToFolder() { return false; }
+
+// The page (web/pre.js) puts up its share card: a download link per file and, where the
+// browser can share files, a button for the share sheet.
+Share::Result Share::Offer(const std::vector<SharedFile>& files, const std::string& title) {
+  Result result;
+  if (files.empty()) {
+    result.error = "nothing to share";
+    return result;
+  }
+  EM_ASM({ if (Module.hueboundShareBegin) Module.hueboundShareBegin(); });
+  for (const SharedFile& f : files) {
+    EM_ASM({
+      if (Module.hueboundShareFile)
+        Module.hueboundShareFile(UTF8ToString($0), UTF8ToString($1), HEAPU8.slice($2, $2 + $3));
+    }, f.name.c_str(), f.mimeType.c_str(), f.bytes.data(), static_cast<int>(f.bytes.size()));
+  }
+  result.ok = EM_ASM_INT({ return Module.hueboundShareOffer ? (Module.hueboundShareOffer(UTF8ToString($0)), 1) : 0; },
+                         title.c_str()) != 0;
+  if (!result.ok) result.error = "this page cannot offer files";
+  return result;
+}
+
+#else
+
+namespace {
 // "card.png" with suffix 2 is "card-2.png".
 std::string WithSuffix(const std::string& name, int suffix) {
   if (suffix <= 1) return name;
@@ -110,39 +146,6 @@ bool PlainName(const std::string& name) {
 }
 
 }  // namespace
-
-std::string Share::PicturesDirectory() {
-  if (std::string dir = PicturesFromUserDirs(); MadeDirectory(dir)) return dir;
-  if (const std::string home = Home(); !home.empty() && MadeDirectory(home + "/Pictures")) return home + "/Pictures";
-  return Application::persistentDataPath();
-}
-
-#ifdef __EMSCRIPTEN__
-
-bool Share::savesToFolder() { return false; }
-
-// The page (web/pre.js) puts up its share card: a download link per file and, where the
-// browser can share files, a button for the share sheet.
-Share::Result Share::Offer(const std::vector<SharedFile>& files, const std::string& title) {
-  Result result;
-  if (files.empty()) {
-    result.error = "nothing to share";
-    return result;
-  }
-  EM_ASM({ if (Module.hueboundShareBegin) Module.hueboundShareBegin(); });
-  for (const SharedFile& f : files) {
-    EM_ASM({
-      if (Module.hueboundShareFile)
-        Module.hueboundShareFile(UTF8ToString($0), UTF8ToString($1), HEAPU8.slice($2, $2 + $3));
-    }, f.name.c_str(), f.mimeType.c_str(), f.bytes.data(), static_cast<int>(f.bytes.size()));
-  }
-  result.ok = EM_ASM_INT({ return Module.hueboundShareOffer ? (Module.hueboundShareOffer(UTF8ToString($0)), 1) : 0; },
-                         title.c_str()) != 0;
-  if (!result.ok) result.error = "this page cannot offer files";
-  return result;
-}
-
-#else
 
 bool Share::savesToFolder() { return true; }
 
