@@ -9,6 +9,7 @@
 #include "engine/ui/UI.h"
 #include "flow/InGameCanvas.h"
 #include "playfield/Level.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/LevelUnlock.h"
 #include "state/Mode.h"
@@ -54,6 +55,7 @@ void UiManager::Awake() {
 
 void UiManager::Start() {
   sceneIndex = engine::SceneManager::activeBuildIndex();
+  DailyRun::SceneStarted(sceneIndex);
   game = engine::FindFirst<Game>();
   Game::score = 0;
   Game::ResetLevelVariables();
@@ -72,7 +74,7 @@ void UiManager::Start() {
   if (engine::AudioSource* music = menuMusic()) music->SetEnabled(false);
   auto* player = GetComponent<engine::AudioSource>();
   if (player && !inGameMusics.empty()) {
-    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))];
+    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))]();
     player->Play();
   }
 }

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
+#include "state/DailyRun.h"
 #include "state/Mode.h"
 #include "state/SaveStore.h"
 
@@ -142,9 +143,15 @@ void Game::LoadAll() {
   isFirstTimeNormal = SaveStore::Load(keyFirstTimeNormal, isFirstTimeNormal);
   isFirstTimeEndless = SaveStore::Load(keyFirstTimeEndless, isFirstTimeEndless);
   modeTipsShown = AtLeastAsLong(SaveStore::Load(keyModeTips, modeTipsShown), modeTipsShown);
+  DailyRun::Load();
 }
 
 void Game::SetHighestScore() {
+  // A daily run's score counts for its day alone, never for the free record.
+  if (DailyRun::active()) {
+    DailyRun::Record(score);
+    return;
+  }
   if (score <= highestScore[gameMode]) return;
   highestScore[gameMode] = score;
   if (!recordHeld) recordHeldSince = engine::Time::unscaledTime;
@@ -163,7 +170,7 @@ void Game::SaveRecordNow() {
   SaveStore::Flush();
 }
 
-bool Game::isHighestScore() { return score >= highestScore[gameMode]; }
+bool Game::isHighestScore() { return DailyRun::active() ? DailyRun::isBest(score) : score >= highestScore[gameMode]; }
 
 void Game::SetWinStars() {
   const int level = CurrentLevel;

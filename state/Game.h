@@ -83,7 +83,8 @@ class Game : public engine::Component {
   // enough and passes on the writer's messages.
   void Update() override;
 
-  // Stores score as the game mode's record when it beats it, to be saved. An endless run
+  // Stores score as the game mode's record when it beats it, to be saved (in a daily run, as
+  // that day's best instead: DailyRun). An endless run
   // beats its record on almost every hit, and each save derives a key and waits for the
   // disk, many times the work of the frames between two hits: a record is held back for
   // recordSaveSeconds of real time, then the newest is written (Update; 0 writes each at
@@ -97,7 +98,8 @@ class Game : public engine::Component {
   // Writes a record held back, if any, and waits until everything queued has landed: for
   // the moments after which the player may leave the game without a word.
   static void SaveRecordNow();
-  // True when score reaches the game mode's record (equal counts).
+  // True when score reaches the game mode's record (equal counts), or the day's best in a
+  // daily run.
   static bool isHighestScore();
   // Records the win of currentLevel in colorMode; a repeat win in that colour mode or a
   // lower one pays a quarter of the level's coins.

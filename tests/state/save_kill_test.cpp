@@ -137,6 +137,7 @@ class SaveKillTest : public SaveStoreTest {
     std::map<std::string, nlohmann::json> values;
     for (const auto& name : Files()) {
       if (state::IsTemporaryName(name)) continue;  // a killed writer's, cleared by the next game
+      if (std::filesystem::is_directory(std::filesystem::path(dir) / name)) continue;  // the best runs' folder
       const auto r = SaveStore::LoadJson(name);
       if (r.status == SaveStore::ReadStatus::ok) values[name] = r.value;
       else ADD_FAILURE() << name << " unreadable after round " << round << " (" << ++unreadable << ")";
