@@ -303,15 +303,14 @@ void Engine::RunRoutinesAndTimers() {
 
 template <void (Component::*Hook)(), unsigned char BaseBit>
 void Engine::CallEach(std::vector<Component*>& list) {
-  bool anyBase = false;
+  Component::baseHookRan_ = false;
   const size_t n = list.size();  // starts have a phase of their own: no hook adds to the list
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c->live_ || c->destroyed_) continue;
     (c->*Hook)();
-    anyBase |= (c->baseHooks_ & BaseBit) != 0;
   }
-  if (anyBase) std::erase_if(list, [](Component* c) { return (c->baseHooks_ & BaseBit) != 0; });
+  if (Component::baseHookRan_) std::erase_if(list, [](Component* c) { return (c->baseHooks_ & BaseBit) != 0; });
 }
 
 void Engine::RunUpdates() {
