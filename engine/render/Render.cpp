@@ -289,9 +289,9 @@ Camera* Camera::main() {
   static uint64_t seen = 0;
   static std::vector<Camera*> cameras;
   const Engine& e = Engine::Get();
-  if (seen != e.sceneVersion()) {
+  if (seen != e.FoundVersion<Camera>()) {
     cameras = e.FindAll<Camera>();
-    seen = e.sceneVersion();
+    seen = e.FoundVersion<Camera>();
   }
   for (Camera* cam : cameras)
     if (cam->isActiveAndEnabled()) return cam;
