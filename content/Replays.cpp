@@ -165,8 +165,7 @@ void NoteFrame() {
     NoteProgress(*r.run);
     r.progressNoted = true;
   }
-  const std::string outcome = DescribeOutcome();
-  if (outcome.rfind("won", 0) == 0 || outcome.rfind("lost", 0) == 0) {
+  if (ResultShown()) {
     Finish();
     return;
   }

@@ -835,11 +835,23 @@ bool StartFromColourPress(GameObject* tapToStart) {
 
 float HeaderHeight(float cameraSize) { return kHeaderSize.y / engine::Canvas::kHeight * 2 * cameraSize; }
 
+namespace {
+bool ScreenShown(const UiManager& ui, size_t i) {
+  return i < ui.inGameScreens.size() && ui.inGameScreens[i] && ui.inGameScreens[i]->activeSelf();
+}
+}  // namespace
+
+bool ResultShown() {
+  if (SceneIndex::IsMenu(engine::SceneManager::activeBuildIndex())) return false;
+  const auto* ui = engine::FindFirst<UiManager>();
+  return ui && (ScreenShown(*ui, 0) || ScreenShown(*ui, 2));
+}
+
 std::string DescribeOutcome() {
   if (SceneIndex::IsMenu(engine::SceneManager::activeBuildIndex())) return "";
   auto* ui = engine::FindFirst<UiManager>();
   if (!ui) return "";
-  auto shown = [&](size_t i) { return i < ui->inGameScreens.size() && ui->inGameScreens[i] && ui->inGameScreens[i]->activeSelf(); };
+  auto shown = [&](size_t i) { return ScreenShown(*ui, i); };
   std::string state = "playing";
   if (shown(0)) state = "won";
   else if (shown(2)) state = "lost";
