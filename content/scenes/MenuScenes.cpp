@@ -90,7 +90,9 @@ constexpr float kModeStarsY = 715, kModeStarPitch = 84, kModeStarSize = 72;
 constexpr float kTrackY = 585;
 constexpr Vector2 kTrackSize{720, 26};
 constexpr float kStopDiameter = ui::kFingerReach, kKnobDiameter = 150;
-constexpr Vector2 kModeLabelSize{340, 150};
+// The label stands under the knob, clear of the stops and of the caption below.
+constexpr Vector2 kModeLabelSize{340, 52};
+constexpr float kModeLabelY = -110;  // from the knob's centre
 constexpr float kModeLabelFont = 40;
 constexpr float kModeCaptionY = 420;
 // Under the grid: the page switches with the page between them, and the note that says
@@ -615,8 +617,8 @@ void BuildColorModeSelector(engine::Transform* canvas) {
   auto* sliderKnob = knob->AddComponent<SliderKnob>();
   sliderKnob->slider = slider;
   sliderKnob->trackWidth = trackWidth;
-  // The label rides under the knob: its third line sits below it.
-  MakeText(knob->transform(), "Mode label", "", {0, -62}, kModeLabelFont, ui::kText, Text::Align::Center, kModeLabelSize)
+  // The label rides under the knob.
+  MakeText(knob->transform(), "Mode label", "", {0, kModeLabelY}, kModeLabelFont, ui::kText, Text::Align::Center, kModeLabelSize)
       ->bold = true;
 
   auto* selector = go->AddComponent<ColorModeSlider>();
@@ -753,12 +755,12 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
       if (ref) ref->NextBackButton();
     });
   }
-  MakeText(canvas, "Page", "", {0, kPageSwitchY - kPageLineGap}, 38, ui::kMuted, Text::Align::Center, {420, 60})
+  MakeText(canvas, "Page", "", {0, kPageSwitchY - kPageLineGap}, 38, ui::kMuted, Text::Align::Center, {420, 56})
       ->gameObject()
       ->AddComponent<PageLabel>()
       ->first = firstTile;
   Text* pageMode =
-      MakeText(canvas, "Page mode", "", {0, kPageSwitchY + kPageLineGap}, 50, ui::kAccent, Text::Align::Center, {500, 70});
+      MakeText(canvas, "Page mode", "", {0, kPageSwitchY + kPageLineGap}, 50, ui::kAccent, Text::Align::Center, {500, 64});
   pageMode->bold = true;
   auto* pageModeLabel = pageMode->gameObject()->AddComponent<PageModeLabel>();
   pageModeLabel->first = firstTile;
