@@ -30,6 +30,7 @@
 #include "flow/NumberFormat.h"
 #include "flow/UiManager.h"
 #include "menus/ColorModeSlider.h"
+#include "menus/DailyButton.h"
 #include "menus/EndlessButtons.h"
 #include "menus/EndlessInterface.h"
 #include "menus/HomeBall.h"
@@ -105,6 +106,12 @@ constexpr float kNoteY = -600;
 constexpr float kFirstEntryY = 360;
 constexpr float kEntryPitch = 230;
 constexpr Vector2 kEntrySize{760, 190};
+
+// The daily runs under the endless entries, above the banner's strip: a heading, the line
+// of date, streak and countdown, and one small button per game mode with today's best.
+constexpr float kDailyTitleY = -480, kDailyStatusY = -540, kDailyRowY = -665;
+constexpr float kDailyPitch = 255;
+constexpr Vector2 kDailySize{240, 165};
 
 // Home's "Quit?" panel, over the menu.
 constexpr int kQuitCanvasOrder = 100;
@@ -798,6 +805,14 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
   };
   float y = kFirstEntryY;
   engine::Button* first = back;
+  // TRANSLATORS: endless select, over the row of the day's runs (the same walls for everyone
+  // today); about 20 characters.
+  MakeText(canvas, "Daily title", engine::tr("Daily run"), {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 64})
+      ->bold = true;
+  MakeText(canvas, "Daily status", "", {0, kDailyStatusY}, 36, ui::kMuted, Text::Align::Center, {1000, 56})
+      ->gameObject()
+      ->AddComponent<DailyStatus>();
+  float dailyX = -1.5f * kDailyPitch;
   for (const Entry& e : kEntries) {
     auto load = e.load;
     const bool there = HasPlayScene(e.scene) && engine::SceneManager::HasScene(e.scene);
@@ -825,6 +840,22 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
     MakeText(b->transform(), "Best", "0", {150, -46}, 40, ui::kText, Text::Align::Left, {260, 60})->bold = true;
     b->gameObject()->AddComponent<EndlessButtons>()->gameMode = e.gameMode;
     if (first == back) first = b;
+
+    // Children as the daily entry reads them: 0 the mode, 1 today's best.
+    engine::Button* daily = MakeButton(canvas, std::string("Daily ") + e.name, "", {dailyX, kDailyRowY}, kDailySize,
+                                       nullptr, ui::kOffer);
+    dailyX += kDailyPitch;
+    MakeText(daily->transform(), "Name", engine::tr(e.name), {0, 32}, 34, ui::kText, Text::Align::Center, {230, 60})->bold = true;
+    MakeText(daily->transform(), "Today", "0", {0, -34}, 40, ui::kText, Text::Align::Center, {230, 60});
+    auto* entry = daily->gameObject()->AddComponent<DailyButton>();
+    entry->gameMode = e.gameMode;
+    entry->loadScene = [ui, load] {
+      if (ui) (ui.get()->*load)();
+    };
+    Ref<DailyButton> entryRef(entry);
+    daily->onClick.push_back([entryRef] {
+      if (entryRef) entryRef->Play();
+    });
   }
   // TRANSLATORS: the endless select's first-visit card: its title (about 20 characters in
   // large type) and its first line (about 45 characters).

@@ -8,6 +8,7 @@
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
+#include "content/ShareCard.h"
 #include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
@@ -25,6 +26,7 @@
 #include "flow/ScoreText.h"
 #include "flow/StarLine.h"
 #include "flow/UiManager.h"
+#include "flow/ShareControl.h"
 #include "flow/WinLosePanel.h"
 #include "flow/inGameSlider.h"
 #include "flow/inWinStar.h"
@@ -34,6 +36,7 @@
 #include "menus/Mute.h"
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
@@ -111,6 +114,9 @@ constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 255)
 constexpr float kOfferStrip = 230;
 // A screen without stars draws its title lower and the rest higher, closing the gap.
 constexpr float kNoStarsShift = 90;
+// The line under "Share" that says where its files went.
+constexpr float kShareLineGap = 50;
+constexpr Vector2 kShareLineSize{1040, 110};
 
 // The pause menu: over the start prompt, under the notices and the ad service's cards.
 constexpr int kPauseMenuOrder = kTapToStartOrder + 5;
@@ -627,6 +633,24 @@ class NextLevelControl : public engine::Component {
   }
 };
 
+// The result screen's "Share" with the line that says where the files went, under the
+// row of buttons at rowY; the control decides whether the run offers it.
+std::vector<GameObject*> BuildShareControl(engine::Transform* screen, float y) {
+  // TRANSLATORS: the result screen's button that shares the run's score card; about 14
+  // characters.
+  engine::Button* button = MakeButton(screen, "Share", engine::tr("Share"), {0, y}, kResultButtonSize, nullptr, ui::kOffer);
+  Text* where = MakeText(screen, "Shared where", "", {0, y - kResultButtonSize.y / 2 - kShareLineGap}, 34, ui::kText,
+                         Text::Align::Center, kShareLineSize);
+  auto* control = button->gameObject()->AddComponent<ShareControl>();
+  control->where = where;
+  control->share = [] { return ShareRun(); };
+  Ref<ShareControl> ref(control);
+  button->onClick.push_back([ref] {
+    if (ref) ref->Share();
+  });
+  return {button->gameObject(), where->gameObject()};
+}
+
 // A result screen: [0] win (with stars) or [2] lose. The panel's children keep the order
 // the result panel reads them by: offer, score, coins, total.
 GameObject* BuildResultScreen(const std::string& name, const std::string& title, bool withStars, bool endless,
@@ -698,6 +722,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
                                       SelectScreenAction(uiRef, endless), ui::kNavigate);
   engine::Button* replay = MakeButton(s, "Replay", engine::tr("Play again"), {buttonX, rowY}, kResultButtonSize, [uiRef, buildIndex] {
     if (!uiRef) return;
+    DailyRun::Reseed();
     switch (buildIndex) {
       case kEndlessJump: uiRef->LoadEndlessJump(); break;
       case kEndlessInBox: uiRef->LoadEndlessInBox(); break;
@@ -707,6 +732,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
     }
   }, withStars ? ui::kNavigate : ui::kMain);
   std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject()};
+  for (GameObject* o : BuildShareControl(s, rowY - kResultButtonSize.y - kRowGap)) below.emplace_back(o);
   if (withStars) {
     // TRANSLATORS: the win screen's main button; about 20 characters.
     engine::Button* next = MakeButton(s, "Next level", engine::tr("Next level"), {0, kResultButtonsY + shift}, kNextButtonSize,

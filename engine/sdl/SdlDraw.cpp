@@ -14,8 +14,6 @@
 
 namespace engine::sdl {
 
-namespace {
-
 // DejaVu Sans: the copy shipped with the game's data, else Debian's fonts-dejavu-core.
 #ifndef HUEBOUND_FONT_DIR
 #define HUEBOUND_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -29,11 +27,6 @@ std::string FontPath(const std::string& file) {
   return std::string(HUEBOUND_FONT_DIR "/") + file;
 }
 
-// Whether a UTF-8 text has characters of the Japanese or Chinese scripts (and which: kana
-// are Japanese alone), which DejaVu Sans does not draw.
-struct Scripts {
-  bool cjk = false, kana = false;
-};
 Scripts ScriptsOf(const std::string& text) {
   Scripts s;
   for (size_t i = 0; i < text.size();) {
@@ -52,6 +45,20 @@ Scripts ScriptsOf(const std::string& text) {
   }
   return s;
 }
+
+std::string FontFileFor(const std::string& text, bool bold) {
+  const Scripts scripts = ScriptsOf(text);
+  if (!scripts.cjk) return FontPath(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+  const bool japanese = scripts.kana || engine::Language() == "ja";
+  for (const char* face : {japanese ? "jp" : "sc", japanese ? "sc" : "jp"}) {
+    const std::string path = FontPath(std::string("NotoSansCJK") + face + (bold ? "-Bold.otf" : "-Regular.otf"));
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+  }
+  return FontPath(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+}
+
+namespace {
 
 constexpr uint8_t kAlignLeft = 0, kAlignRight = 2;  // DrawCommand::align
 constexpr int kDotSize = 32;                // texels of the default particle
@@ -201,16 +208,16 @@ bool Convert(const std::vector<uint8_t>& px, int w, int h, Uint32 format, std::v
 }  // namespace
 
 SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque,
-                                  Uint32 windowFormat, bool bled) {
+                                  Uint32 windowFormat, bool bled, std::vector<uint8_t>* kept) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   Uint32 format = 0;
   if (!Prepare(renderer, image, halvings, opaque, windowFormat, px, w, h, format, bled)) return nullptr;
-  return Create(renderer, px, w, h, format);
+  return Create(renderer, px, w, h, format, kept);
 }
 
 SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, engine::Image&& image, int halvings, bool* opaque,
-                                  Uint32 windowFormat) {
+                                  Uint32 windowFormat, std::vector<uint8_t>* kept) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return nullptr;
@@ -219,21 +226,25 @@ SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, engine::Image&& image,
   int w = image.width, h = image.height;
   Uint32 format = 0;
   PrepareOwn(renderer, halvings, opaque, windowFormat, px, w, h, format, false);
-  return Create(renderer, px, w, h, format);
+  return Create(renderer, px, w, h, format, kept);
 }
 
-SDL_Texture* TextureCache::Create(SDL_Renderer* renderer, std::vector<uint8_t>& px, int w, int h, Uint32 format) {
+SDL_Texture* TextureCache::Create(SDL_Renderer* renderer, std::vector<uint8_t>& px, int w, int h, Uint32 format,
+                                  std::vector<uint8_t>* kept) {
   SDL_Texture* tex = nullptr;
   if (format != SDL_PIXELFORMAT_RGBA32) {
     std::vector<uint8_t> native;
     if (Convert(px, w, h, format, native) &&
-        (tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h)))
+        (tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h))) {
       SDL_UpdateTexture(tex, nullptr, native.data(), w * 4);
+      if (kept) *kept = std::move(native);
+    }
   }
   if (!tex) {
     tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) return nullptr;
     SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+    if (kept) *kept = std::move(px);
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -359,19 +370,22 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
   e.image = sprite.image.get();
   e.alive = sprite.image;
   e.halvings = want;
+  std::vector<uint8_t>* texels = software_ ? &e.texels : nullptr;
   if (const engine::Sprite::Painter::Texels kept = sprite.TexelsFor(want); kept.image) {
     // Kept already bled and halved, from a picture of more than UniformColour looks at.
     e.opaque = kept.opaque;
-    e.texture = Upload(renderer_, *kept.image, want - kept.halvings, &e.opaque, windowFormat_, true);
+    e.texture = Upload(renderer_, *kept.image, want - kept.halvings, &e.opaque, windowFormat_, true, texels);
   } else if (std::optional<engine::Image> own = sprite.TakeUnpacked()) {
     // Made for this upload alone: bled and halved in its own buffer, not a copy of it.
     e.uniform = UniformColour(*own);
-    e.texture = Upload(renderer_, std::move(*own), want, &e.opaque, windowFormat_);
+    e.texture = Upload(renderer_, std::move(*own), want, &e.opaque, windowFormat_, texels);
   } else {
     const std::shared_ptr<const engine::Image> pixels = sprite.Pixels();
-    e.texture = Upload(renderer_, *pixels, want, &e.opaque, windowFormat_);
+    e.texture = Upload(renderer_, *pixels, want, &e.opaque, windowFormat_, false, texels);
     e.uniform = UniformColour(*pixels);
   }
+  // Only what DrawCropped may draw keeps them: an opaque picture in software.
+  if (!e.opaque) e.texels = {};
   if (opaque) *opaque = e.opaque;
   if (e.texture && e.opaque && software_) SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
   if (e.texture) {
