@@ -19,16 +19,26 @@ file(GLOB_RECURSE _text_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/menus/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.h ${CMAKE_SOURCE_DIR}/modes/*.cpp
   ${CMAKE_SOURCE_DIR}/modes/*.h ${CMAKE_SOURCE_DIR}/playfield/*.cpp ${CMAKE_SOURCE_DIR}/playfield/*.h
   ${CMAKE_SOURCE_DIR}/state/*.cpp ${CMAKE_SOURCE_DIR}/state/*.h)
+file(GLOB _catalogue_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po)
 add_custom_command(OUTPUT ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf ${_fonts}/glyphs.txt
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/page-fonts ${CMAKE_SOURCE_DIR} ${_fonts}
           ${_system_fonts}/DejaVuSans.ttf ${_system_fonts}/DejaVuSans-Bold.ttf
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/page-fonts ${_text_sources}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/page-fonts ${_text_sources} ${_catalogue_sources}
   COMMENT "Cutting the page's fonts down to the game's characters")
 add_custom_target(page-fonts DEPENDS ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf)
 add_dependencies(huebound page-fonts)
 set_target_properties(huebound PROPERTIES SUFFIX ".html")
+# The shell with its own words in every language in (scripts/page-texts).
+set(_shell ${CMAKE_BINARY_DIR}/shell.html)
+add_custom_command(OUTPUT ${_shell}
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/page-texts ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/web/shell.html ${_shell}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/page-texts ${CMAKE_SOURCE_DIR}/web/shell.html ${_catalogue_sources}
+          ${CMAKE_SOURCE_DIR}/po/LINGUAS
+  COMMENT "Writing the page's shell in every language")
+add_custom_target(page-shell DEPENDS ${_shell})
+add_dependencies(huebound page-shell)
 target_link_options(huebound PRIVATE
-  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+  "SHELL:--shell-file ${_shell}"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/phone.js"
   -sENVIRONMENT=web
@@ -41,8 +51,12 @@ target_link_options(huebound PRIVATE
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${HUEBOUND_LOCALE_DIR}@/assets/locale")
+foreach(_font ${HUEBOUND_CJK_FONTS})
+  get_filename_component(_name ${_font} NAME)
+  target_link_options(huebound PRIVATE "SHELL:--preload-file ${_font}@/fonts/${_name}")
+endforeach()
 set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf ${HUEBOUND_CATALOGUES}
-  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/phone.js ${CMAKE_SOURCE_DIR}/web/library.js
+  ${_shell} ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/phone.js ${CMAKE_SOURCE_DIR}/web/library.js
   ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/cmake/PagePack.cmake)
 # The page alone, as any static web host serves it: the game, the manifest and icons that
 # let a phone install it, and the service worker that keeps it for offline play. The icons

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "flow/NumberFormat.h"
 #include "state/DailyRun.h"
@@ -33,8 +34,17 @@ void DailyStatus::Update() {
   auto* label = GetComponent<engine::Text>();
   if (!label) return;
   const int streak = DailyRun::streak();
-  std::string line = DailyRun::DateText(DailyRun::today());
-  if (streak > 0) line += "  \xC2\xB7  " + std::to_string(streak) + (streak == 1 ? " day in a row" : " days in a row");
-  line += "  \xC2\xB7  next in " + Countdown(DailyRun::secondsUntilNext());
-  label->text = line;
+  const std::string date = DailyRun::DateText(DailyRun::today());
+  const std::string next = Countdown(DailyRun::secondsUntilNext());
+  if (streak > 0) {
+    // TRANSLATORS: endless select, the line under "Daily run": the date, the days in a row
+    // the player has played it ("5 days in a row") and the time until the next day's run
+    // (hours:minutes:seconds); about 50 characters in all.
+    const std::string days = engine::Format(engine::trn("%s day in a row", "%s days in a row", streak), {std::to_string(streak)});
+    label->text = engine::Format(engine::tr("%s  \xC2\xB7  %s  \xC2\xB7  next in %s"), {date, days, next});
+  } else {
+    // TRANSLATORS: the same line before a first day's run: the date and the time until the
+    // next day's run.
+    label->text = engine::Format(engine::tr("%s  \xC2\xB7  next in %s"), {date, next});
+  }
 }

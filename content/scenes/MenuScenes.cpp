@@ -91,7 +91,9 @@ constexpr float kModeStarsY = 715, kModeStarPitch = 84, kModeStarSize = 72;
 constexpr float kTrackY = 585;
 constexpr Vector2 kTrackSize{720, 26};
 constexpr float kStopDiameter = ui::kFingerReach, kKnobDiameter = 150;
-constexpr Vector2 kModeLabelSize{340, 150};
+// The label stands under the knob, clear of the stops and of the caption below.
+constexpr Vector2 kModeLabelSize{340, 52};
+constexpr float kModeLabelY = -110;  // from the knob's centre
 constexpr float kModeLabelFont = 40;
 constexpr float kModeCaptionY = 420;
 // Under the grid: the page switches with the page between them, and the note that says
@@ -622,8 +624,8 @@ void BuildColorModeSelector(engine::Transform* canvas) {
   auto* sliderKnob = knob->AddComponent<SliderKnob>();
   sliderKnob->slider = slider;
   sliderKnob->trackWidth = trackWidth;
-  // The label rides under the knob: its third line sits below it.
-  MakeText(knob->transform(), "Mode label", "", {0, -62}, kModeLabelFont, ui::kText, Text::Align::Center, kModeLabelSize)
+  // The label rides under the knob.
+  MakeText(knob->transform(), "Mode label", "", {0, kModeLabelY}, kModeLabelFont, ui::kText, Text::Align::Center, kModeLabelSize)
       ->bold = true;
 
   auto* selector = go->AddComponent<ColorModeSlider>();
@@ -760,12 +762,12 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
       if (ref) ref->NextBackButton();
     });
   }
-  MakeText(canvas, "Page", "", {0, kPageSwitchY - kPageLineGap}, 38, ui::kMuted, Text::Align::Center, {420, 60})
+  MakeText(canvas, "Page", "", {0, kPageSwitchY - kPageLineGap}, 38, ui::kMuted, Text::Align::Center, {420, 56})
       ->gameObject()
       ->AddComponent<PageLabel>()
       ->first = firstTile;
   Text* pageMode =
-      MakeText(canvas, "Page mode", "", {0, kPageSwitchY + kPageLineGap}, 50, ui::kAccent, Text::Align::Center, {500, 70});
+      MakeText(canvas, "Page mode", "", {0, kPageSwitchY + kPageLineGap}, 50, ui::kAccent, Text::Align::Center, {500, 64});
   pageMode->bold = true;
   auto* pageModeLabel = pageMode->gameObject()->AddComponent<PageModeLabel>();
   pageModeLabel->first = firstTile;
@@ -803,7 +805,9 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
   };
   float y = kFirstEntryY;
   engine::Button* first = back;
-  MakeText(canvas, "Daily title", "Daily run", {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 80})
+  // TRANSLATORS: endless select, over the row of the day's runs (the same walls for everyone
+  // today); about 20 characters.
+  MakeText(canvas, "Daily title", engine::tr("Daily run"), {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 64})
       ->bold = true;
   MakeText(canvas, "Daily status", "", {0, kDailyStatusY}, 36, ui::kMuted, Text::Align::Center, {1000, 56})
       ->gameObject()
@@ -841,7 +845,7 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
     engine::Button* daily = MakeButton(canvas, std::string("Daily ") + e.name, "", {dailyX, kDailyRowY}, kDailySize,
                                        nullptr, ui::kOffer);
     dailyX += kDailyPitch;
-    MakeText(daily->transform(), "Name", e.name, {0, 32}, 34, ui::kText, Text::Align::Center, {230, 60})->bold = true;
+    MakeText(daily->transform(), "Name", engine::tr(e.name), {0, 32}, 34, ui::kText, Text::Align::Center, {230, 60})->bold = true;
     MakeText(daily->transform(), "Today", "0", {0, -34}, 40, ui::kText, Text::Align::Center, {230, 60});
     auto* entry = daily->gameObject()->AddComponent<DailyButton>();
     entry->gameMode = e.gameMode;

@@ -636,7 +636,9 @@ class NextLevelControl : public engine::Component {
 // The result screen's "Share" with the line that says where the files went, under the
 // row of buttons at rowY; the control decides whether the run offers it.
 std::vector<GameObject*> BuildShareControl(engine::Transform* screen, float y) {
-  engine::Button* button = MakeButton(screen, "Share", "Share", {0, y}, kResultButtonSize, nullptr, ui::kOffer);
+  // TRANSLATORS: the result screen's button that shares the run's score card; about 14
+  // characters.
+  engine::Button* button = MakeButton(screen, "Share", engine::tr("Share"), {0, y}, kResultButtonSize, nullptr, ui::kOffer);
   Text* where = MakeText(screen, "Shared where", "", {0, y - kResultButtonSize.y / 2 - kShareLineGap}, 34, ui::kText,
                          Text::Align::Center, kShareLineSize);
   auto* control = button->gameObject()->AddComponent<ShareControl>();
