@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 
 SANITIZE_BUILD ?= build-asan
 
-.PHONY: setup configure build run test bench clean sanitize install uninstall web web-serve web-test
+.PHONY: setup configure build run test bench clean sanitize install uninstall web web-serve web-test pot
 
 setup:
 	@bash scripts/setup
@@ -33,6 +33,11 @@ install: build
 
 uninstall:
 	@cmake --build $(BUILD) --target uninstall
+
+# The translators' template, po/huebound.pot, from every text the game and the page show
+# (scripts/pot); translators start from it, or msgmerge their catalogue with it.
+pot:
+	@python3 scripts/pot
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done

@@ -403,7 +403,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     // Art and music still being made are for frames that will not come: stopped, not waited
     // for (and kept nowhere, the cache included). The saves go on: they are the store's own.
     engine::SceneManager::StopBackgroundWork();
-    SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
+    Game::SaveRecordNow();  // the player's progress is on the disk before the program says it is done
     if (auto* notice = engine::FindFirst<StorageNotice>()) notice->ShowStatus();  // and how that went
     if (!run->dumpUi.empty()) {
       std::string why;

@@ -1,14 +1,17 @@
 #include "content/Replays.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "content/scenes/Scenes.h"
+#include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Letterbox.h"
+#include "state/AtomicFile.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
 #include "state/SaveStore.h"
@@ -33,11 +36,11 @@ void NoteProgress(Replay& r) {
   r.coins = Game::coins();
   r.face = Game::currentFace();
   const auto at = [](const auto& v, int i) { return i >= 0 && static_cast<size_t>(i) < v.size() ? v[i] : 0; };
-  r.best = at(Game::highestScore, Game::gameMode);
-  r.stars = at(Game::stars, Game::currentLevel());
+  r.records = Game::highestScore;
+  r.stars = at(Game::stars, r.scene - Game::startNoramlSceneNo);
   r.firstTimeNormal = Game::isFirstTimeNormal;
   r.firstTimeEndless = Game::isFirstTimeEndless;
-  r.tipShown = at(Game::modeTipsShown, Game::gameMode);
+  r.tipsShown = Game::modeTipsShown;
 }
 
 void PutProgress(const Replay& r) {
@@ -46,14 +49,14 @@ void PutProgress(const Replay& r) {
   Game::currentLevel(r.currentLevel);
   Game::coins(r.coins);
   Game::currentFace(r.face);
-  if (r.gameMode >= 0 && static_cast<size_t>(r.gameMode) < Game::highestScore.size())
-    Game::highestScore[r.gameMode] = r.best;
-  if (r.currentLevel >= 0 && static_cast<size_t>(r.currentLevel) < Game::stars.size())
-    Game::stars[r.currentLevel] = r.stars;
+  for (size_t i = 0; i < r.records.size() && i < Game::highestScore.size(); ++i) Game::highestScore[i] = r.records[i];
+  // The stars of the level played, which a win reads (a repeat win pays less).
+  const int level = r.scene - Game::startNoramlSceneNo;
+  if (level >= 1 && static_cast<size_t>(level) < Game::stars.size()) Game::stars[level] = r.stars;
   Game::isFirstTimeNormal = r.firstTimeNormal;
   Game::isFirstTimeEndless = r.firstTimeEndless;
-  if (r.gameMode >= 0 && static_cast<size_t>(r.gameMode) < Game::modeTipsShown.size())
-    Game::modeTipsShown[r.gameMode] = r.tipShown;
+  for (size_t i = 0; i < r.tipsShown.size() && i < Game::modeTipsShown.size(); ++i)
+    Game::modeTipsShown[i] = r.tipsShown[i];
 }
 
 struct Recorder {
@@ -89,6 +92,30 @@ Player& P() {
   return p;
 }
 
+const char* const kEndlessNames[] = {"jump", "in-box", "cannon", "fall"};
+
+// Keeps a finished run when it beats the one kept. Written at once: a few kilobytes, as the
+// result shows, and on the disk before the player can leave.
+void KeepIfBest(const Replay& run) {
+  if (!run.won() && run.outcome.rfind("lost", 0) != 0) return;  // cut short
+  // The copy of the game that owns the data directory keeps the best runs; a second copy,
+  // which holds back even its saves, keeps none.
+  if (SaveStore::heldForAnotherCopy()) return;
+  Replay kept;
+  if (ReadBestRun(run.scene, &kept) && !run.BetterThan(kept)) return;
+  const std::string bytes = EncodeReplay(run);
+  if (bytes.size() > kMaxBestRunBytes) return;
+  const std::string path = BestRunPath(run.scene);
+  // A write cut short by a crash leaves a temporary no live writer holds.
+  state::RemoveStaleTemporaries(path.substr(0, path.rfind('/')));
+  std::string why;
+  if (!WriteReplay(path, run, &why)) {
+    engine::Debug::LogWarning("The best run of scene " + std::to_string(run.scene) + " was not kept: " + why);
+    return;
+  }
+  engine::Application::FlushPersistentData();
+}
+
 void Finish() {
   Recorder& r = R();
   if (!r.run) return;
@@ -96,6 +123,7 @@ void Finish() {
   r.run->score = Game::score;
   r.last = std::make_unique<Replay>(std::move(*r.run));
   r.run.reset();
+  KeepIfBest(*r.last);
 }
 
 void BeforeLoad(int buildIndex) {
@@ -175,6 +203,22 @@ void RecordRuns() {
 }
 
 const Replay* LastRun() { return R().last.get(); }
+
+std::string BestRunPath(int buildIndex) {
+  const std::string dir = engine::Application::persistentDataPath() + "/replays/";
+  if (SceneIndex::IsEndless(buildIndex)) return dir + "best-endless-" + kEndlessNames[buildIndex - SceneIndex::endlessJump] + ".hbr";
+  char name[32];
+  std::snprintf(name, sizeof name, "best-level-%02d.hbr", buildIndex - SceneIndex::firstLevel + 1);
+  return dir + name;
+}
+
+bool ReadBestRun(int buildIndex, Replay* out) {
+  if (!IsPlay(buildIndex)) return false;
+  Replay r;
+  if (ReadReplay(BestRunPath(buildIndex), &r) != ReplayRead::ok || r.scene != buildIndex) return false;
+  *out = std::move(r);
+  return true;
+}
 void FinishRun() { Finish(); }
 
 bool StartReplay(const Replay& replay, std::string* why) {

@@ -20,6 +20,15 @@ const Replay* LastRun();
 // short), so it becomes LastRun. Does nothing when no run is being recorded.
 void FinishRun();
 
+// The player's best run of each level and each endless mode, kept in the data directory
+// (replays/, beside the saves, which it leaves alone): a finished run replaces the one kept
+// only when it is better (Replay::BetterThan); one of another build, or damaged, counts as
+// none. A run longer than kMaxBestRunBytes is not kept, so the folder stays small.
+std::string BestRunPath(int buildIndex);
+// The best run kept for this play scene, or false (none, or none this build plays).
+bool ReadBestRun(int buildIndex, Replay* out);
+constexpr size_t kMaxBestRunBytes = size_t(2) << 20;
+
 // Starts playing a run back, between frames: the state the run began in is put back, its
 // scene built at once, and the player's progress and settings are kept aside until the
 // replay ends (nothing it plays is saved). False with *why when its scene is not in this

@@ -9,6 +9,7 @@
 #include "content/art/Raster.h"
 #include "content/scenes/Common.h"
 #include "engine/app/Application.h"
+#include "engine/ui/Translate.h"
 #include "flow/NumberFormat.h"
 #include "state/DailyRun.h"
 #include "state/Game.h"
@@ -28,13 +29,13 @@ constexpr float kScoreCentreY = 880;
 constexpr int kBallCode = 2;          // blue, as on the home screen
 constexpr Color kBackTop = Color::FromBytes(58, 34, 96), kBackBottom = Color::FromBytes(20, 24, 40);
 
-const char* ModeName(int gameMode) {
+std::string ModeName(int gameMode) {
   switch (gameMode) {
-    case MyFunctions::Mode::jump: return "Jump";
-    case MyFunctions::Mode::inBox: return "In the box";
-    case MyFunctions::Mode::cannon: return "Cannon";
-    case MyFunctions::Mode::fall: return "Fall";
-    default: return "Endless";
+    case MyFunctions::Mode::jump: return engine::tr("Jump");
+    case MyFunctions::Mode::inBox: return engine::tr("In the box");
+    case MyFunctions::Mode::cannon: return engine::tr("Cannon");
+    case MyFunctions::Mode::fall: return engine::tr("Fall");
+    default: return engine::tr("Endless");
   }
 }
 const char* ModeWord(int gameMode) {
@@ -120,14 +121,18 @@ std::optional<Image> PaintScoreCard(const ScoreCard& card) {
   back.Fill(art::Stroke(art::RoundRect{{0, half - kScoreCentreY}, 440, 105, 40}, 3), Color::FromBytes(140, 120, 220));
   Image out = back.ToImage();
 
-  const std::string title = card.daily ? std::string("Daily run \xC2\xB7 ") + ModeName(card.gameMode)
-                                       : std::string(ModeName(card.gameMode)) + " \xC2\xB7 best run";
+  // TRANSLATORS: the shared score card's title, with the mode's name ("Jump"): a daily
+  // run's, or the mode's best run's; about 24 characters in large type.
+  const std::string title = engine::Format(card.daily ? engine::tr("Daily run \xC2\xB7 %s") : engine::tr("%s \xC2\xB7 best run"),
+                                           {ModeName(card.gameMode)});
   bool ok = DrawLine(out, "Huebound", 64, true, 95, ui::kAccent);
   ok = ok && DrawLine(out, title, 72, true, 195, ui::kText);
   ok = ok && DrawLine(out, card.date, 46, false, 280, ui::kMuted);
   DrawBall(out, card.face);
   ok = ok && DrawLine(out, NumberFormat::N0(card.score), 150, true, kScoreCentreY, ui::kText);
-  ok = ok && DrawLine(out, card.daily ? "Same walls for everyone today. Can you beat it?" : "Can you beat it?", 36,
+  // TRANSLATORS: the shared score card's last line, to the friend it is shown to; about 50
+  // characters.
+  ok = ok && DrawLine(out, card.daily ? engine::tr("Same walls for everyone today. Can you beat it?") : engine::tr("Can you beat it?"), 36,
                       false, 1035, ui::kMuted);
   if (!ok) return std::nullopt;
   return out;
@@ -153,7 +158,8 @@ std::string ShareRun() {
   const auto png = picture && engine::Share::encodePng ? engine::Share::encodePng(*picture) : std::nullopt;
   if (!png) {
     engine::Debug::LogWarning("share: this build cannot make the score card");
-    return "The score card could not be made";
+    // TRANSLATORS: result screen, under Share, when the score card cannot be painted.
+    return engine::tr("The score card could not be made");
   }
   std::vector<engine::SharedFile> files;
   files.push_back({ShareStem(card) + ".png", "image/png", *png});
@@ -166,15 +172,18 @@ std::string ShareRun() {
   const engine::Share::Result result = engine::Share::Offer(files, "Huebound: " + NumberFormat::N0(card.score));
   if (!result.ok) {
     engine::Debug::LogWarning("share: " + result.error);
-    return "Could not share: " + result.error;
+    // TRANSLATORS: result screen, under Share: the files could not be written; %s says why
+    // (in English, from the system).
+    return engine::Format(engine::tr("Could not share: %s"), {result.error});
   }
   if (result.paths.empty()) return "";  // the page shows its own card
   engine::Debug::Log("share: saved " + result.paths.front());
   const std::string& first = result.paths.front();
   const std::size_t slash = first.rfind('/');
-  std::string line = "Saved in " + first.substr(0, slash) + ": " + first.substr(slash + 1);
-  if (result.paths.size() > 1) line += " and its replay";
-  return line;
+  // TRANSLATORS: result screen, under Share: the folder the score card went to, then its
+  // file name (and, in the second form, the run's replay file beside it).
+  return engine::Format(result.paths.size() > 1 ? engine::tr("Saved in %s: %s and its replay") : engine::tr("Saved in %s: %s"),
+                        {first.substr(0, slash), first.substr(slash + 1)});
 }
 
 }  // namespace content

@@ -74,7 +74,7 @@ void UiManager::Start() {
   if (engine::AudioSource* music = menuMusic()) music->SetEnabled(false);
   auto* player = GetComponent<engine::AudioSource>();
   if (player && !inGameMusics.empty()) {
-    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))];
+    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))]();
     player->Play();
   }
 }
@@ -118,6 +118,7 @@ void UiManager::ActiveWinScreen() {
 }
 
 void UiManager::ActiveContinueScreen() {
+  Game::SaveRecordNow();  // play stops here, and the player may leave at the offer
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(true);
   engine::Time::timeScale = 0;
   PauseMusic();
@@ -138,6 +139,7 @@ void UiManager::DeActiveContinueScreenNo() {
 }
 
 void UiManager::ActiveLoseScreen() {
+  Game::SaveRecordNow();  // the run is over: its record is on the disk before the panel shows
   Activate(Entry(inGameScreens, loseScreen));
   PauseMusic();
   MenuMusicUnderScreen(true);

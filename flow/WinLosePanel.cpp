@@ -18,6 +18,7 @@
 #include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "engine/ui/Translate.h"
 
 namespace {
 
@@ -60,7 +61,10 @@ void WinLosePanel::Start() {
 
   // A score of 0 beats nothing, even against an empty record: the screen's own title stays.
   if (level_ && level_->isEndless && Game::score > 0 && Game::isHighestScore() && loseText)
-    if (auto* title = loseText->GetComponent<engine::Text>()) title->text = DailyRun::active() ? "Today's best" : "Highest Score";
+    // TRANSLATORS: the endless lose screen's title when the run made a new best (of the
+    // mode, or of today's daily run); about 16 characters in large type.
+    if (auto* title = loseText->GetComponent<engine::Text>())
+      title->text = DailyRun::active() ? engine::tr("Today's best") : engine::tr("Highest Score");
 
   AdManager::rewardMode = MyFunctions::Mode::multiplierReward;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "flow/NumberFormat.h"
 #include "state/DailyRun.h"
@@ -33,8 +34,13 @@ void DailyStatus::Update() {
   auto* label = GetComponent<engine::Text>();
   if (!label) return;
   const int streak = DailyRun::streak();
+  constexpr const char* kDot = "  \xC2\xB7  ";
   std::string line = DailyRun::DateText(DailyRun::today());
-  if (streak > 0) line += "  \xC2\xB7  " + std::to_string(streak) + (streak == 1 ? " day in a row" : " days in a row");
-  line += "  \xC2\xB7  next in " + Countdown(DailyRun::secondsUntilNext());
+  // TRANSLATORS: endless select, under "Daily run": the days in a row the player has played
+  // a daily run; about 16 characters.
+  if (streak > 0) line += kDot + engine::Format(engine::trn("%s day in a row", "%s days in a row", streak), {std::to_string(streak)});
+  // TRANSLATORS: endless select: the time until the next daily run, as 4:05:09; about 16
+  // characters.
+  line += kDot + engine::Format(engine::tr("next in %s"), {Countdown(DailyRun::secondsUntilNext())});
   label->text = line;
 }

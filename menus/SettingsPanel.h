@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "menus/Mute.h"
 
@@ -32,7 +33,8 @@ class SettingsPanel : public engine::Component {
       message;
   // What the screen row says in a window and in full screen ("Display: Window" on a
   // desktop; a phone's page is only ever full screen or not).
-  std::array<std::string, 2> screenWords = {"Window", "Full screen"};
+  // TRANSLATORS: settings, the values of the Display row on a computer; about 10 characters.
+  std::array<std::string, 2> screenWords = {N_("Window"), N_("Full screen")};
   std::array<engine::Ref<engine::Text>, 3> keyValues;
   engine::Ref<engine::Slider> musicSlider, effectsSlider;
   // The "How to play" card over the panel, hidden until asked for, and its lines.

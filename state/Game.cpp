@@ -121,8 +121,12 @@ engine::Routine Game::KeepSaving() {
 }
 
 void Game::Update() {
-  if (engine::Input::focusLostThisFrame()) SaveStore::Flush();
-  else SaveStore::DeliverLogs();
+  if (engine::Input::focusLostThisFrame()) {
+    SaveRecordNow();
+    return;
+  }
+  if (recordHeld && engine::Time::unscaledTime - recordHeldSince >= recordSaveSeconds) SaveRecord();
+  SaveStore::DeliverLogs();
 }
 
 void Game::LoadAll() {
@@ -145,13 +149,27 @@ void Game::LoadAll() {
 void Game::SetHighestScore() {
   // A daily run's score counts for its day alone, never for the free record.
   if (DailyRun::active()) {
-    DailyRun::Record(score);
-    return;
-  }
-  if (score > highestScore[gameMode]) {
+    if (!DailyRun::Record(score)) return;
+  } else {
+    if (score <= highestScore[gameMode]) return;
     highestScore[gameMode] = score;
-    SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
+    freeRecordHeld = true;
   }
+  if (!recordHeld) recordHeldSince = engine::Time::unscaledTime;
+  recordHeld = true;
+  if (recordSaveSeconds <= 0) SaveRecord();
+}
+
+void Game::SaveRecord() {
+  if (!recordHeld) return;
+  if (freeRecordHeld) SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
+  DailyRun::SaveHeld();
+  recordHeld = freeRecordHeld = false;
+}
+
+void Game::SaveRecordNow() {
+  SaveRecord();
+  SaveStore::Flush();
 }
 
 bool Game::isHighestScore() { return DailyRun::active() ? DailyRun::isBest(score) : score >= highestScore[gameMode]; }
@@ -215,4 +233,7 @@ void Game::ResetStatics() {
   CurrentLevel = 0;
   Coins = 0;
   CurrentFace = 0;
+  recordSaveSeconds = defaultRecordSaveSeconds;
+  recordHeld = freeRecordHeld = false;
+  recordHeldSince = 0.0f;
 }

@@ -202,9 +202,13 @@ std::string EncodeReplay(const Replay& r) {
     w.F(p.position.y);
   }
   for (long long v : {(long long)r.colorMode, (long long)r.gameMode, (long long)r.currentLevel, (long long)r.coins,
-                      (long long)r.face, r.best, (long long)r.stars})
+                      (long long)r.face, (long long)r.stars})
     w.S(v);
-  for (bool b : {r.firstTimeNormal, r.firstTimeEndless, r.tipShown}) w.S(b);
+  w.U(r.records.size());
+  for (long long v : r.records) w.S(v);
+  for (bool b : {r.firstTimeNormal, r.firstTimeEndless}) w.S(b);
+  w.U(r.tipsShown.size());
+  for (bool b : r.tipsShown) w.S(b);
   for (engine::KeyCode k : r.colourKeys) w.S(static_cast<int64_t>(k));
   w.S(r.leftHanded);
   w.S(r.tapMixing);
@@ -324,11 +328,15 @@ ReplayRead DecodeReplay(const std::string& bytes, Replay* out, std::string* why)
   r.currentLevel = rd.Int(0, kMostInt);
   r.coins = rd.Int(-kMostInt - 1, kMostInt);
   r.face = rd.Int(0, kMostInt);
-  r.best = rd.S();
   r.stars = rd.Int(0, kMostInt);
+  const uint64_t modes = rd.U();
+  if (modes > 64) rd.bad = true;
+  for (uint64_t i = 0; i < modes && !rd.bad; ++i) r.records.push_back(rd.S());
   r.firstTimeNormal = rd.Bool();
   r.firstTimeEndless = rd.Bool();
-  r.tipShown = rd.Bool();
+  const uint64_t tips = rd.U();
+  if (tips > 64) rd.bad = true;
+  for (uint64_t i = 0; i < tips && !rd.bad; ++i) r.tipsShown.push_back(rd.Bool());
   for (engine::KeyCode& k : r.colourKeys) k = static_cast<engine::KeyCode>(rd.Int(0, int(engine::KeyCode::Count) - 1));
   r.leftHanded = rd.Bool();
   r.tapMixing = rd.Int(0, 2);

@@ -43,9 +43,10 @@ struct Replay {
   // Progress the scene reads as it is built and played.
   int colorMode = 1, gameMode = 1, currentLevel = 0, coins = 0;
   int face = 0;           // the ball's face
-  long long best = 0;     // the game mode's record before the run
-  int stars = 0;          // the level's stars before the run (a repeat win pays less)
-  bool firstTimeNormal = true, firstTimeEndless = true, tipShown = false;
+  std::vector<long long> records;  // each game mode's record before the run (slot 0 is none's)
+  int stars = 0;          // the played level's stars before the run (a repeat win pays less)
+  bool firstTimeNormal = true, firstTimeEndless = true;
+  std::vector<bool> tipsShown;  // by game mode: its tip has been shown (slot 0 is none's)
 
   // Settings that change play: which key is which colour, the mirrored tray, mixing by taps,
   // the run's switches; and two that change only the picture, so a replay looks the same.

@@ -746,6 +746,8 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
   return Submit(save);
 }
 
+bool SaveStore::heldForAnotherCopy() { return Waiting(); }
+
 void SaveStore::SetMerge(const std::string& key, Merge rule) { MergeRules()[key] = rule; }
 
 bool SaveStore::Retry() {

@@ -106,6 +106,9 @@ class SaveStore {
   // unavailable: no lock can be had here (a file system without locks); saves go on.
   enum class LockStatus { held, busy, unavailable };
   static LockStatus LockDataDirectory();
+  // Whether another copy of the game owns the data directory, so this one holds its saves:
+  // what else the game keeps there waits too.
+  static bool heldForAnotherCopy();
   // Writes what is queued, then gives the lock up (tests; otherwise the process's exit does).
   // A copy that was waiting for the lock drops what it held.
   static void UnlockDataDirectory();

@@ -7,6 +7,7 @@
 #include "content/scenes/MenuParts.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Translate.h"
 
 namespace content {
 namespace {
@@ -46,7 +47,7 @@ constexpr float kHowToPlayFirstLineY = 250, kHowToPlayLinePitch = 66;
 
 // A row's name on the left.
 void RowLabel(engine::Transform* card, const std::string& name, float y) {
-  MakeText(card, name + " label", name, {kLabelX + 240, y}, 50, ui::kText, Text::Align::Left, {480, 90});
+  MakeText(card, name + " label", engine::tr(name), {kLabelX + 240, y}, 50, ui::kText, Text::Align::Left, {480, 90});
 }
 
 // A row whose value is a button ("<name> switch") that switches it; returns its label.
@@ -91,30 +92,39 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
                                 kSettingsShade);
   shade->AddComponent<engine::Button>();
   engine::Transform* card = MakeHiddenCard(shown->transform(), "Card", {0, kCardY}, kCardSize)->transform();
-  MakeText(card, "Title", "Settings", {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
+  MakeText(card, "Title", engine::tr("Settings"), {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
 
   float y = kFirstRowY;
   auto next = [&y] { return std::exchange(y, y - kRowPitch); };
-  panel->soundValue = SwitchRow(card, "Sound", next(), [self] { if (self) self->ToggleSound(); });
-  panel->musicSlider = VolumeRow(card, "Music volume", next(), [self](float v) { if (self) self->SetMusicVolume(v); });
-  panel->effectsSlider = VolumeRow(card, "Effects volume", next(), [self](float v) { if (self) self->SetEffectsVolume(v); });
-  panel->marksValue = SwitchRow(card, "Colour-blind marks", next(), [self] { if (self) self->ToggleColourMarks(); });
-  panel->motionValue = SwitchRow(card, "Motion", next(), [self] { if (self) self->ToggleReducedMotion(); });
+  // TRANSLATORS: settings, the names of the rows, left of their switches; about 18
+  // characters. "Colour buttons hand" is the hand the colour buttons are laid out for (left or
+  // right); "Motion" is how lively the bursts are (full or reduced).
+  panel->soundValue = SwitchRow(card, N_("Sound"), next(), [self] { if (self) self->ToggleSound(); });
+  panel->musicSlider = VolumeRow(card, N_("Music volume"), next(), [self](float v) { if (self) self->SetMusicVolume(v); });
+  panel->effectsSlider = VolumeRow(card, N_("Effects volume"), next(), [self](float v) { if (self) self->SetEffectsVolume(v); });
+  panel->marksValue = SwitchRow(card, N_("Colour-blind marks"), next(), [self] { if (self) self->ToggleColourMarks(); });
+  panel->motionValue = SwitchRow(card, N_("Motion"), next(), [self] { if (self) self->ToggleReducedMotion(); });
   // A phone buzzes at a loss; a desktop has nothing to buzz.
   const bool desktop = engine::Application::isDesktop();
-  if (!desktop) panel->vibrationValue = SwitchRow(card, "Vibration", next(), [self] { if (self) self->ToggleVibration(); });
-  panel->mixingValue = SwitchRow(card, "Mix by taps", next(), [self] { if (self) self->NextTapMixing(); });
-  panel->handValue = SwitchRow(card, "Colour buttons hand", next(), [self] { if (self) self->ToggleLeftHanded(); });
+  // TRANSLATORS: settings, the names of the rows, as above; about 18 characters.
+  if (!desktop) panel->vibrationValue = SwitchRow(card, N_("Vibration"), next(), [self] { if (self) self->ToggleVibration(); });
+  panel->mixingValue = SwitchRow(card, N_("Mix by taps"), next(), [self] { if (self) self->NextTapMixing(); });
+  panel->handValue = SwitchRow(card, N_("Colour buttons hand"), next(), [self] { if (self) self->ToggleLeftHanded(); });
   // A desktop's window, or a page's full screen on a phone where the browser offers one; keys
   // only where there is a keyboard.
-  if (!desktop) panel->screenWords = {"Off", "On"};
+  // TRANSLATORS: settings, the values on the switch of the Full screen row; about 10
+  // characters.
+  if (!desktop) panel->screenWords = {N_("Off"), N_("On")};
   if (engine::Application::canFullscreen())
-    panel->screenValue = SwitchRow(card, desktop ? "Display" : "Full screen", next(),
+    // TRANSLATORS: settings, the names of the rows, as above; about 18 characters.
+    panel->screenValue = SwitchRow(card, desktop ? N_("Display") : N_("Full screen"), next(),
                                    [self] { if (self) self->ToggleFullscreen(); });
   float messageY = y + kRowPitch - kMessageDrop;
   if (desktop) {
     const float keysY = y + kRowPitch - kKeysLabelDrop;
-    MakeText(card, "Keys label", "Colour keys: red, yellow, blue", {0, keysY}, 46, ui::kMuted, Text::Align::Center,
+    // TRANSLATORS: settings on a computer, over the three colour keys' buttons; about 40
+    // characters.
+    MakeText(card, "Keys label", engine::tr("Colour keys: red, yellow, blue"), {0, keysY}, 46, ui::kMuted, Text::Align::Center,
              {900, 80});
     static const char* const kKeyNames[] = {"Red key", "Yellow key", "Blue key"};
     static const art::Tone kKeyTones[] = {art::Tone::pink, art::Tone::orange, art::Tone::blue};
@@ -128,9 +138,10 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   }
   panel->message = Ref<Text>(MakeText(card, "Message", "", {0, messageY}, 42, ui::kAccent, Text::Align::Center, {900, 80}));
   const float bottomY = -kCardSize.y / 2 + 110;
-  MakeButton(card, "How to play", "How to play", {-kBottomRowX, bottomY}, kCloseSize,
+  // TRANSLATORS: settings, the two buttons at the card's foot; about 12 characters each.
+  MakeButton(card, "How to play", engine::tr("How to play"), {-kBottomRowX, bottomY}, kCloseSize,
              [self] { if (self) self->ShowHowToPlay(); }, ui::kSetting);
-  MakeButton(card, "Close", "Close", {kBottomRowX, bottomY}, kCloseSize, [self] { if (self) self->Close(); },
+  MakeButton(card, "Close", engine::tr("Close"), {kBottomRowX, bottomY}, kCloseSize, [self] { if (self) self->Close(); },
              ui::kNavigate);
 
   // The controls told again, over the panel: a shade of its own takes the presses meant
@@ -140,13 +151,14 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
             kSettingsShade)
       ->AddComponent<engine::Button>();
   engine::Transform* helpCard = MakeHiddenCard(help->transform(), "How to play card", {0, 0}, kHowToPlaySize)->transform();
-  MakeText(helpCard, "How to play title", "How to play", {0, kHowToPlaySize.y / 2 - 100}, 72, ui::kAccent,
+  MakeText(helpCard, "How to play title", engine::tr("How to play"), {0, kHowToPlaySize.y / 2 - 100}, 72, ui::kAccent,
            Text::Align::Center, {800, 100})->bold = true;
   for (int i = 0; i < kHowToPlayLines; ++i)
     panel->howToPlayLines.emplace_back(MakeText(helpCard, "How to play line " + std::to_string(i + 1), "",
                                                 {0, kHowToPlayFirstLineY - i * kHowToPlayLinePitch}, 42, ui::kText,
                                                 Text::Align::Center, {880, 66}));
-  MakeButton(helpCard, "Got it", "Got it", {0, -kHowToPlaySize.y / 2 + 100}, kCloseSize,
+  // TRANSLATORS: settings, the button that closes the "How to play" card; about 12 characters.
+  MakeButton(helpCard, "Got it", engine::tr("Got it"), {0, -kHowToPlaySize.y / 2 + 100}, kCloseSize,
              [self] { if (self) self->HideHowToPlay(); }, ui::kMain);
   panel->howToPlay = Ref<GameObject>(help);
   panel->howToPlayText = [] { return HowToPlayLines(); };

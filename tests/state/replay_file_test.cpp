@@ -33,10 +33,10 @@ Replay SampleRun() {
   r.currentLevel = 84;
   r.coins = -7;
   r.face = 26;
-  r.best = 5000000000ll;
+  r.records = {0, 5000000000ll, 7, 0, 12};
   r.stars = 2;
   r.firstTimeEndless = false;
-  r.tipShown = true;
+  r.tipsShown = {false, true, false, true, false};
   r.colourKeys = {KeyCode::A, KeyCode::S, KeyCode::D};
   r.leftHanded = true;
   r.tapMixing = 2;
@@ -76,7 +76,8 @@ TEST(ReplayFileTest, ARunReadBackIsTheSameRun) {
   EXPECT_EQ(EncodeReplay(back), bytes);  // nothing lost that the writer wrote
   EXPECT_EQ(back.seed, run.seed);
   EXPECT_EQ(back.coins, -7);
-  EXPECT_EQ(back.best, 5000000000ll);
+  EXPECT_EQ(back.records, run.records);
+  EXPECT_EQ(back.tipsShown, run.tipsShown);
   EXPECT_EQ(back.accumulator, run.accumulator);
   EXPECT_EQ(back.colourKeys, run.colourKeys);
   ASSERT_EQ(back.frames.size(), 300u);

@@ -55,8 +55,10 @@ int Info(const std::string& file, const Replay& r) {
   std::printf("claims    %s\n", r.outcome.c_str());
   std::printf("random    seed %llu after %llu draws\n", static_cast<unsigned long long>(r.seed),
               static_cast<unsigned long long>(r.draws));
-  std::printf("progress  colour mode %d, game mode %d, level %d, coins %d, face %d, record %lld, stars %d\n",
-              r.colorMode, r.gameMode, r.currentLevel, r.coins, r.face, r.best, r.stars);
+  std::string records;
+  for (size_t i = 1; i < r.records.size(); ++i) records += (i > 1 ? " " : "") + std::to_string(r.records[i]);
+  std::printf("progress  colour mode %d, level %d, coins %d, face %d, stars %d, records %s\n", r.colorMode,
+              r.currentLevel, r.coins, r.face, r.stars, records.c_str());
   std::printf("settings  keys %s %s %s, %s, tap mixing %s, marks %s, reduced motion %s%s%s%s\n",
               engine::KeyName(r.colourKeys[0]).c_str(), engine::KeyName(r.colourKeys[1]).c_str(),
               engine::KeyName(r.colourKeys[2]).c_str(), r.leftHanded ? "left-handed" : "right-handed",
