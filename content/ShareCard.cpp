@@ -9,11 +9,13 @@
 #include "content/art/Raster.h"
 #include "content/scenes/Common.h"
 #include "engine/app/Application.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Translate.h"
 #include "flow/NumberFormat.h"
 #include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 
@@ -123,8 +125,11 @@ std::optional<Image> PaintScoreCard(const ScoreCard& card) {
 
   // TRANSLATORS: the shared score card's title, with the mode's name ("Jump"): a daily
   // run's, or the mode's best run's; about 24 characters in large type.
+  // TRANSLATORS: a numbered level's name on the shared score card ("Level 12").
+  const std::string name = card.level > 0 ? engine::Format(engine::tr("Level %s"), {std::to_string(card.level)})
+                                          : ModeName(card.gameMode);
   const std::string title = engine::Format(card.daily ? engine::tr("Daily run \xC2\xB7 %s") : engine::tr("%s \xC2\xB7 best run"),
-                                           {ModeName(card.gameMode)});
+                                           {name});
   bool ok = DrawLine(out, "Huebound", 64, true, 95, ui::kAccent);
   ok = ok && DrawLine(out, title, 72, true, 195, ui::kText);
   ok = ok && DrawLine(out, card.date, 46, false, 280, ui::kMuted);
@@ -139,7 +144,8 @@ std::optional<Image> PaintScoreCard(const ScoreCard& card) {
 }
 
 std::string ShareStem(const ScoreCard& card) {
-  return std::string("huebound-") + (card.daily ? "daily-" : "best-") + ModeWord(card.gameMode) + "-" + card.date;
+  const std::string what = card.level > 0 ? "level-" + std::to_string(card.level) : ModeWord(card.gameMode);
+  return std::string("huebound-") + (card.daily ? "daily-" : "best-") + what + "-" + card.date;
 }
 
 ScoreCard CardOfThisRun() {
@@ -149,7 +155,16 @@ ScoreCard CardOfThisRun() {
   card.date = DailyRun::DateText(card.daily ? DailyRun::day : DailyRun::today());
   card.score = Game::score;
   card.face = Game::currentFace();
+  const int scene = engine::SceneManager::activeBuildIndex();
+  if (scene >= SceneIndex::firstLevel && scene <= SceneIndex::lastLevel) card.level = scene - Game::startNoramlSceneNo;
   return card;
+}
+
+bool RunIsKeptBest() {
+  const Replay* last = LastRun();
+  Replay kept;
+  if (!last || ReplayPlaying() || !ReadBestRun(last->scene, &kept)) return false;
+  return EncodeReplay(kept) == EncodeReplay(*last);
 }
 
 std::string ShareRun() {
@@ -167,7 +182,7 @@ std::string ShareRun() {
   // the one whose result is on screen (a replay being watched is not recorded).
   if (const Replay* run = LastRun(); run && !ReplayPlaying()) {
     const std::string bytes = EncodeReplay(*run);
-    files.push_back({ShareStem(card) + ".replay", "application/octet-stream", {bytes.begin(), bytes.end()}});
+    files.push_back({ShareStem(card) + ".hbr", "application/octet-stream", {bytes.begin(), bytes.end()}});
   }
   const engine::Share::Result result = engine::Share::Offer(files, "Huebound: " + NumberFormat::N0(card.score));
   if (!result.ok) {
