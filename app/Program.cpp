@@ -310,6 +310,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   // The desktop settings (window size, colour keys, colour-blind marks) apply to windowed
   // and headless runs alike; flags given on the command line win over them.
   DesktopSettings::ApplyAtStartup(args.platform);
+  PlayerSettings::ApplyLanguage();
   // A player's window, from the settings or the flags, opens within the screen and readable.
   args.platform.keepToDisplay = true;
   std::unique_ptr<engine::Platform> platform = o.headless ? engine::MakeHeadlessPlatform() : windowed();

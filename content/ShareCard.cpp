@@ -123,11 +123,11 @@ std::optional<Image> PaintScoreCard(const ScoreCard& card) {
   back.Fill(art::Stroke(art::RoundRect{{0, half - kScoreCentreY}, 440, 105, 40}, 3), Color::FromBytes(140, 120, 220));
   Image out = back.ToImage();
 
-  // TRANSLATORS: the shared score card's title, with the mode's name ("Jump"): a daily
-  // run's, or the mode's best run's; about 24 characters in large type.
+  std::string name = ModeName(card.gameMode);
   // TRANSLATORS: a numbered level's name on the shared score card ("Level 12").
-  const std::string name = card.level > 0 ? engine::Format(engine::tr("Level %s"), {std::to_string(card.level)})
-                                          : ModeName(card.gameMode);
+  if (card.level > 0) name = engine::Format(engine::tr("Level %s"), {std::to_string(card.level)});
+  // TRANSLATORS: the shared score card's title, with the mode's or the level's name
+  // ("Jump", "Level 12"): a daily run's, or a best run's; about 24 characters in large type.
   const std::string title = engine::Format(card.daily ? engine::tr("Daily run \xC2\xB7 %s") : engine::tr("%s \xC2\xB7 best run"),
                                            {name});
   bool ok = DrawLine(out, "Huebound", 64, true, 95, ui::kAccent);

@@ -61,8 +61,8 @@ void WinLosePanel::Start() {
 
   // A score of 0 beats nothing, even against an empty record: the screen's own title stays.
   if (level_ && level_->isEndless && Game::score > 0 && Game::isHighestScore() && loseText)
-    // TRANSLATORS: the endless lose screen's title when the run made a new best (of the
-    // mode, or of today's daily run); about 16 characters in large type.
+    // TRANSLATORS: the endless lose screen's title when the run made a new best (the day's
+    // best in a daily run); about 16 characters in large type.
     if (auto* title = loseText->GetComponent<engine::Text>())
       title->text = DailyRun::active() ? engine::tr("Today's best") : engine::tr("Highest Score");
 

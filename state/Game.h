@@ -83,8 +83,8 @@ class Game : public engine::Component {
   // enough and passes on the writer's messages.
   void Update() override;
 
-  // Stores score as the game mode's record when it beats it (in a daily run, as that day's
-  // best instead: DailyRun), to be saved. An endless run
+  // Stores score as the game mode's record when it beats it, to be saved (in a daily run, as
+  // that day's best instead: DailyRun). An endless run
   // beats its record on almost every hit, and each save derives a key and waits for the
   // disk, many times the work of the frames between two hits: a record is held back for
   // recordSaveSeconds of real time, then the newest is written (Update; 0 writes each at

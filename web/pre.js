@@ -259,6 +259,10 @@
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     // The program keeps its data under $XDG_DATA_HOME/huebound and the player's settings
     // under $XDG_CONFIG_HOME/huebound, as on the desktop: both in the stored folder.
+    // The game speaks the first of the browser's languages it has a catalogue for, as a
+    // desktop follows LANGUAGE (pt-BR reads as pt_BR there).
+    var languages = (typeof navigator == 'object' && (navigator.languages || [navigator.language])) || [];
+    if (!ENV['LANGUAGE'] && languages.length) ENV['LANGUAGE'] = languages.filter(Boolean).join(':');
     ENV['XDG_DATA_HOME'] = root;
     ENV['XDG_CONFIG_HOME'] = root + '/config';
     FS.mkdir(root);

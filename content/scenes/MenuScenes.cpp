@@ -584,7 +584,7 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Store", engine::tr("Store"), {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
-  SettingsPanel* settings = AddSettingsPanel(canvas);
+  SettingsPanel* settings = AddSettingsPanel(canvas, true);
   Ref<SettingsPanel> settingsRef(settings);
   // TRANSLATORS: home, a small button under the wide ones (also the pause menu's); about 10
   // characters.
