@@ -345,11 +345,11 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     const long f = ++run->f;
     platform.PollEvents();
     if (platform.closeRequested()) return false;
-    if (run->replaying) {
-      // A replay's frames come from its file, one a frame here; the player's own input is
-      // not the run's.
-      engine::Input::TakeQueued();
-      if (!content::StepReplay()) return false;
+    if (content::PlayReplayFrame()) {
+      // A replay given on the command line ends the headless run with its last frame.
+      const Replay* playing = content::PlayingReplay();
+      if (run->replaying && platform.headless() && playing && content::ReplayFramesPlayed() >= playing->frames.size())
+        return false;
     } else {
       run->script.ApplyFrame(static_cast<uint64_t>(f));
       // A window's frame time in whole ticks, so the run records it in a byte or two.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/Replays.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
@@ -104,6 +105,7 @@ constexpr Vector2 kResultButtonSize{440, 150};
 // The win screen's way on, over the other two.
 constexpr Vector2 kNextButtonSize{900, 150};
 constexpr float kRowGap = 30;  // between rows of result buttons
+constexpr Vector2 kWatchButtonSize{600, 120};
 // Solid: a ball or wall glimpsed behind a result or the pause menu reads as part of it.
 constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 255);
 // Without its multiplier offer the result card loses the offer's strip, and the rows and
@@ -706,7 +708,15 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       default: engine::SceneManager::LoadScene(buildIndex); break;  // as its level button does
     }
   }, withStars ? ui::kNavigate : ui::kMain);
-  std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject()};
+  // The run just played, again: the button under the row.
+  // TRANSLATORS: the result screen's button that plays the run just ended again, as it was
+  // played; about 16 characters.
+  engine::Button* watch = MakeButton(s, "Watch replay", engine::tr("Watch replay"),
+                                     {0, rowY - (kResultButtonSize.y + kWatchButtonSize.y) / 2 - kRowGap},
+                                     kWatchButtonSize, [] {
+                                       if (const Replay* run = LastRun()) RequestReplay(*run);
+                                     }, art::Tone::violet);
+  std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject(), watch->gameObject()};
   if (withStars) {
     // TRANSLATORS: the win screen's main button; about 20 characters.
     engine::Button* next = MakeButton(s, "Next level", engine::tr("Next level"), {0, kResultButtonsY + shift}, kNextButtonSize,
