@@ -16,14 +16,15 @@ using engine::Vector2;
 
 // Over every canvas of a play scene, its result screens included.
 constexpr int kReplayCanvasOrder = 1000;
-// Canvas units from the design canvas's centre: the bar under the play header, the line
-// of presses over the colour tray.
-constexpr float kBarY = 650, kStateY = 550, kPressesY = -590;
+// Canvas units from the design canvas's centre: the bar under the play header, the
+// replay's state under it and the line of presses under that.
+constexpr float kBarY = 650, kStateY = 550, kPressesY = 470;
 constexpr Vector2 kControlSize{180, 100};
 constexpr float kControlStep = 200;
 constexpr float kLightSize = 56, kRingSize = 150;
 constexpr int kRings = 4;  // fingers shown at once
-constexpr Color kColours[] = {Color::FromBytes(235, 52, 72), Color::FromBytes(255, 211, 0), Color::FromBytes(44, 112, 235)};
+// The lights of the red, yellow and blue keys, on the plates nearest those colours.
+constexpr art::Tone kLightTones[] = {art::Tone::pink, art::Tone::orange, art::Tone::blue};
 
 engine::UIImage* Control(engine::Transform* bar, const char* name, const std::string& label, float x,
                          const engine::SpritePtr& plate, engine::Ref<engine::Text>* labelOut = nullptr) {
@@ -68,13 +69,13 @@ engine::GameObject* BuildReplayControls() {
   c->stateLabel->bold = true;
 
   for (int i = 0; i < 3; ++i) {
-    engine::UIImage* light = MakeImage(root, "Light " + std::to_string(i), RoundPlate(art::Tone::grey),
-                                       {-380.0f + i * 70.0f, kPressesY}, {kLightSize, kLightSize}, kColours[i]);
+    engine::UIImage* light = MakeImage(root, "Light " + std::to_string(i), RoundPlate(kLightTones[i]),
+                                       {-380.0f + i * 70.0f, kPressesY}, {kLightSize, kLightSize});
     light->raycastTarget = false;
     c->colourLights[static_cast<size_t>(i)] = engine::Ref<engine::UIImage>(light);
   }
   c->pressedLabel = engine::Ref<engine::Text>(
-      MakeText(root, "Replay presses", "", {90, kPressesY}, 44, ui::kText, engine::Text::Align::Left, {720, 70}));
+      MakeText(root, "Replay presses", "", {150, kPressesY}, 44, ui::kText, engine::Text::Align::Left, {720, 70}));
   for (int i = 0; i < kRings; ++i) {
     engine::UIImage* ring = MakeImage(root, "Finger " + std::to_string(i), RoundPlate(art::Tone::grey), {0, 0},
                                       {kRingSize, kRingSize}, Color(1, 1, 1, 0.45f));
