@@ -23,7 +23,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "flow/StorageNotice.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
+#include "state/Mode.h"
 #include "state/PlayerSettings.h"
 #include "state/Replay.h"
 #include "state/SaveStore.h"
@@ -89,6 +91,9 @@ std::string Usage() {
          "  --windowed WxH       window size in pixels, e.g. 540x960 (kept within the screen)\n"
          "  --fullscreen         start in full screen (F11 or Alt+Enter toggles)\n"
          "  --seed N             seed the game's random draws\n"
+         "  --daily MODE         open today's daily run of jump, inbox, cannon or fall (its walls\n"
+         "                       come from the date, whatever the seed)\n"
+         "  --today YYYY-MM-DD   take this UTC date as today (for the daily runs)\n"
          "  --headless           run without a window or sound card (fixed 1/60 s frames)\n"
          "  --frames N           stop after N frames (with --screenshot: take it after frame N)\n"
          "  --until-scene N      stop once the first frame of scene N is shown, saying so\n"
@@ -116,6 +121,8 @@ struct Args {
   std::optional<int> scene;
   std::optional<long> frames;
   std::optional<int> untilScene;
+  int dailyMode = 0;  // --daily: the game mode whose daily run opens
+  std::optional<int> today;
   std::string screenshot, inputScript, dataDir, deviceId, dumpUi, record, replay;
   engine::PlatformOptions platform;
   bool help = false;
@@ -182,6 +189,19 @@ std::string Parse(int argc, char** argv, Args& a) {
       if (!value(v) || !ParseInt(v, 0, 2147483647, n)) return "--seed needs a whole number from 0";
       o.seed = static_cast<int>(n);
       o.seedGiven = true;
+    } else if (f == "--daily") {
+      static const std::pair<const char*, int> kModes[] = {
+          {"jump", MyFunctions::Mode::jump}, {"inbox", MyFunctions::Mode::inBox},
+          {"cannon", MyFunctions::Mode::cannon}, {"fall", MyFunctions::Mode::fall}};
+      a.dailyMode = 0;
+      if (value(v))
+        for (auto [name, mode] : kModes)
+          if (v == name) a.dailyMode = mode;
+      if (a.dailyMode == 0) return "--daily needs one of: jump, inbox, cannon, fall";
+    } else if (f == "--today") {
+      if (!value(v) || !(a.today = DailyRun::ParseDate(v)))
+        return "--today needs a date from " + std::to_string(DailyRun::firstYear) + " to " +
+               std::to_string(DailyRun::lastYear) + " like 2027-01-04";
     } else if (f == "--windowed") {
       if (!value(v)) return "--windowed needs a size like 540x960";
       auto x = v.find('x');
@@ -214,6 +234,8 @@ std::string Parse(int argc, char** argv, Args& a) {
     }
   }
   if (o.headless && !a.screenshot.empty()) return "--screenshot needs a window (drop --headless)";
+  if (a.dailyMode != 0 && a.scene) return "--daily opens its own scene (drop --scene)";
+  if (a.dailyMode != 0 && !a.replay.empty()) return "--replay plays the run as recorded (drop --daily)";
   if (!a.replay.empty() && (a.scene || o.botReaction > 0 || o.autoplay || o.autostart))
     return "--replay plays the run as recorded: no --scene, --bot, --autoplay or --autostart";
   return "";
@@ -271,7 +293,8 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   sceneOptions.ads = o.ads;
   DesktopSettings::Get().ApplyTo(sceneOptions);
   RegisterAllScenes(sceneOptions);
-  int scene = args.scene.value_or(0);
+  if (args.today) DailyRun::SetToday(*args.today);
+  int scene = args.dailyMode != 0 ? SceneIndex::endlessJump + args.dailyMode - 1 : args.scene.value_or(0);
   if (!engine::SceneManager::HasScene(scene))
     return Fail("no scene with build index " + std::to_string(scene), 2);
   // A level file that does not load is refused here, with the level error, rather than
@@ -282,10 +305,13 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   if (o.seedGiven) engine::Random::InitState(static_cast<uint64_t>(o.seed));
   else if (o.headless) engine::Random::InitState(1);
   else engine::Random::InitState(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Whatever the seed: a daily run draws from its date's.
+  if (args.dailyMode != 0) DailyRun::Begin(args.dailyMode);
 
   // The desktop settings (window size, colour keys, colour-blind marks) apply to windowed
   // and headless runs alike; flags given on the command line win over them.
   DesktopSettings::ApplyAtStartup(args.platform);
+  PlayerSettings::ApplyLanguage();
   // A player's window, from the settings or the flags, opens within the screen and readable.
   args.platform.keepToDisplay = true;
   std::unique_ptr<engine::Platform> platform = o.headless ? engine::MakeHeadlessPlatform() : windowed();
@@ -378,7 +404,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     // Art and music still being made are for frames that will not come: stopped, not waited
     // for (and kept nowhere, the cache included). The saves go on: they are the store's own.
     engine::SceneManager::StopBackgroundWork();
-    SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
+    Game::SaveRecordNow();  // the player's progress is on the disk before the program says it is done
     if (auto* notice = engine::FindFirst<StorageNotice>()) notice->ShowStatus();  // and how that went
     if (!run->dumpUi.empty()) {
       std::string why;

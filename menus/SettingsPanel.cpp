@@ -1,5 +1,7 @@
 #include "menus/SettingsPanel.h"
 
+#include <algorithm>
+
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -35,6 +37,10 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
 void SettingsPanel::Start() {
   // As the sound toggle starts: a saved mute silences the listener.
   Mute::ApplyVolume();
+  if (openAtStart) {
+    openAtStart = false;
+    Open();
+  }
 }
 
 void SettingsPanel::Open() {
@@ -123,6 +129,19 @@ void SettingsPanel::ToggleFullscreen() {
   Refresh();
 }
 
+void SettingsPanel::NextLanguage() {
+  std::string& chosen = PlayerSettings::Current().language;
+  const std::vector<std::string> installed = engine::InstalledLanguages();
+  auto at = std::find(installed.begin(), installed.end(), chosen);
+  chosen = chosen.empty() ? (installed.empty() ? "" : installed.front())
+           : at == installed.end() || at + 1 == installed.end() ? ""
+                                                                : *(at + 1);
+  PlayerSettings::Save();
+  PlayerSettings::ApplyLanguage();
+  if (relabel) relabel();
+  else Refresh();
+}
+
 void SettingsPanel::BindKey(int code) {
   if (code < 0 || code >= static_cast<int>(keyValues.size())) return;
   binding_ = code;
@@ -198,6 +217,12 @@ void SettingsPanel::Refresh() {
   SetText(mixingValue, TapMixingName(s.tapMixing));
   SetText(handValue, s.leftHanded ? tr("Left") : tr("Right"));
   SetText(screenValue, tr(screenWords[PlayerSettings::FullscreenNow()]));
+  if (languageValue) {
+    // TRANSLATORS: settings, the Language row's value when the game follows the system's
+    // language; about 10 characters. The languages themselves are named in their own.
+    const engine::LanguageInfo* info = engine::FindLanguage(s.language);
+    SetText(languageValue, s.language.empty() ? tr("System") : info ? std::string(info->name) : s.language);
+  }
   for (size_t i = 0; i < keyValues.size(); ++i)
     SetText(keyValues[i], static_cast<int>(i) == binding_ ? "..." : engine::KeyName(s.colourKeys[i]));
   if (musicSlider && musicSlider->value() != s.musicVolume) musicSlider->SetValue(s.musicVolume);
@@ -212,7 +237,8 @@ void SettingsPanel::Update() {
   if (!open_) return;
   // F11, or the browser leaving full screen (Escape, a back gesture), changes the mode
   // behind the panel's back.
-  if (screenValue && screenValue->text != screenWords[PlayerSettings::FullscreenNow()]) {
+  if (message && messageCovers) messageCovers->SetActive(message->text.empty());
+  if (screenValue && screenValue->text != tr(screenWords[PlayerSettings::FullscreenNow()])) {
     PlayerSettings::Current().fullscreen = PlayerSettings::FullscreenNow();
     Refresh();
   }

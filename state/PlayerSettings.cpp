@@ -60,6 +60,11 @@ void PlayerSettings::ApplyVolumes() {
   engine::AudioListener::SetEffectsVolume(Current().effectsVolume);
 }
 
+void PlayerSettings::ApplyLanguage() {
+  const std::string& chosen = Current().language;
+  if (chosen.empty() || !engine::SetLanguage(chosen)) engine::SetLanguage(engine::SystemLanguage());
+}
+
 void PlayerSettings::ResetStatics() {
   Current() = PlayerSettings{};
   save = nullptr;

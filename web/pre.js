@@ -259,6 +259,10 @@
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     // The program keeps its data under $XDG_DATA_HOME/huebound and the player's settings
     // under $XDG_CONFIG_HOME/huebound, as on the desktop: both in the stored folder.
+    // The game speaks the first of the browser's languages it has a catalogue for, as a
+    // desktop follows LANGUAGE (pt-BR reads as pt_BR there).
+    var languages = (typeof navigator == 'object' && (navigator.languages || [navigator.language])) || [];
+    if (!ENV['LANGUAGE'] && languages.length) ENV['LANGUAGE'] = languages.filter(Boolean).join(':');
     ENV['XDG_DATA_HOME'] = root;
     ENV['XDG_CONFIG_HOME'] = root + '/config';
     FS.mkdir(root);
@@ -311,3 +315,59 @@ Module['hueboundScreen'] = function () {
   if (!Module['calledRun']) return { scene: '', buttons: [], texts: [] };  // still loading
   return JSON.parse(UTF8ToString(Module['_huebound_describe_screen']()));
 };
+
+// "Share" (engine/app/Share.cpp): the files the game hands over are offered on the page's
+// share card (web/shell.html), each as a download, and all at once to the system's share
+// sheet where the browser can share files. The links' addresses live until the card is
+// closed or the next share.
+(function () {
+  var files = [];
+  var urls = [];
+  function element(id) { return typeof document == 'object' ? document.getElementById(id) : null; }
+  function close() {
+    var card = element('share');
+    if (card) card.hidden = true;
+    urls.forEach(function (u) { URL.revokeObjectURL(u); });
+    urls = [];
+    var canvas = element('canvas');
+    if (canvas) canvas.focus();
+  }
+  Module['hueboundShareBegin'] = function () { files = []; };
+  Module['hueboundShareFile'] = function (name, type, bytes) {
+    files.push(new File([bytes], name, { type: type }));
+  };
+  Module['hueboundShareOffer'] = function (title) {
+    var card = element('share');
+    if (!card) return;
+    close();
+    var picture = files.find(function (f) { return f.type === 'image/png'; });
+    var replay = files.find(function (f) { return f.type !== 'image/png'; });
+    function link(id, file) {
+      var a = element(id);
+      a.hidden = !file;
+      if (!file) return;
+      var url = URL.createObjectURL(file);
+      urls.push(url);
+      a.href = url;
+      a.download = file.name;
+    }
+    link('share-png', picture);
+    link('share-replay', replay);
+    var img = element('share-card');
+    img.hidden = !picture;
+    if (picture) img.src = element('share-png').href;
+    var offered = files.slice();
+    var sheet = element('share-sheet');
+    sheet.hidden = !(navigator.canShare && navigator.canShare({ files: offered }));
+    sheet.onclick = function () {
+      // A share the reader cancels, or one the browser refuses, leaves the downloads here.
+      navigator.share({ files: offered, title: title }).catch(function (e) {
+        if (e && e.name !== 'AbortError') console.warn('Huebound: could not share: ' + e);
+      });
+    };
+    element('share-close').onclick = close;
+    card.onkeydown = function (e) { if (e.key === 'Escape') close(); };
+    card.hidden = false;
+    element(sheet.hidden ? 'share-png' : 'share-sheet').focus();
+  };
+})();

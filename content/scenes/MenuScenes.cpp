@@ -32,6 +32,7 @@
 #include "flow/UiManager.h"
 #include "menus/BestRunButton.h"
 #include "menus/ColorModeSlider.h"
+#include "menus/DailyButton.h"
 #include "menus/EndlessButtons.h"
 #include "menus/EndlessInterface.h"
 #include "menus/HomeBall.h"
@@ -110,6 +111,12 @@ constexpr float kBestRunSize = 120, kBestRunGap = 20;
 constexpr float kFirstEntryY = 360;
 constexpr float kEntryPitch = 230;
 constexpr Vector2 kEntrySize{760, 190};
+
+// The daily runs under the endless entries, above the banner's strip: a heading, the line
+// of date, streak and countdown, and one small button per game mode with today's best.
+constexpr float kDailyTitleY = -480, kDailyStatusY = -540, kDailyRowY = -665;
+constexpr float kDailyPitch = 255;
+constexpr Vector2 kDailySize{240, 165};
 
 // Home's "Quit?" panel, over the menu.
 constexpr int kQuitCanvasOrder = 100;
@@ -584,7 +591,7 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   MakeButton(canvas, "Store", engine::tr("Store"), {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
-  SettingsPanel* settings = AddSettingsPanel(canvas);
+  SettingsPanel* settings = AddSettingsPanel(canvas, true);
   Ref<SettingsPanel> settingsRef(settings);
   // TRANSLATORS: home, a small button under the wide ones (also the pause menu's); about 10
   // characters.
@@ -828,6 +835,12 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
   };
   float y = kFirstEntryY;
   engine::Button* first = back;
+  MakeText(canvas, "Daily title", "Daily run", {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 80})
+      ->bold = true;
+  MakeText(canvas, "Daily status", "", {0, kDailyStatusY}, 36, ui::kMuted, Text::Align::Center, {1000, 56})
+      ->gameObject()
+      ->AddComponent<DailyStatus>();
+  float dailyX = -1.5f * kDailyPitch;
   for (const Entry& e : kEntries) {
     auto load = e.load;
     const bool there = HasPlayScene(e.scene) && engine::SceneManager::HasScene(e.scene);
@@ -864,6 +877,22 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
                                                if (Replay run; ReadBestRun(scene, &run)) RequestReplay(run);
                                              }, art::Tone::violet);
     if (Replay best; !ReadBestRun(scene, &best)) bestRun->gameObject()->SetActive(false);
+
+    // Children as the daily entry reads them: 0 the mode, 1 today's best.
+    engine::Button* daily = MakeButton(canvas, std::string("Daily ") + e.name, "", {dailyX, kDailyRowY}, kDailySize,
+                                       nullptr, ui::kOffer);
+    dailyX += kDailyPitch;
+    MakeText(daily->transform(), "Name", e.name, {0, 32}, 34, ui::kText, Text::Align::Center, {230, 60})->bold = true;
+    MakeText(daily->transform(), "Today", "0", {0, -34}, 40, ui::kText, Text::Align::Center, {230, 60});
+    auto* entry = daily->gameObject()->AddComponent<DailyButton>();
+    entry->gameMode = e.gameMode;
+    entry->loadScene = [ui, load] {
+      if (ui) (ui.get()->*load)();
+    };
+    Ref<DailyButton> entryRef(entry);
+    daily->onClick.push_back([entryRef] {
+      if (entryRef) entryRef->Play();
+    });
   }
   // TRANSLATORS: the endless select's first-visit card: its title (about 20 characters in
   // large type) and its first line (about 45 characters).

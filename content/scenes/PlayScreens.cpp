@@ -9,6 +9,7 @@
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
+#include "content/ShareCard.h"
 #include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
@@ -26,6 +27,7 @@
 #include "flow/ScoreText.h"
 #include "flow/StarLine.h"
 #include "flow/UiManager.h"
+#include "flow/ShareControl.h"
 #include "flow/WinLosePanel.h"
 #include "flow/inGameSlider.h"
 #include "flow/inWinStar.h"
@@ -35,6 +37,7 @@
 #include "menus/Mute.h"
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
@@ -105,7 +108,6 @@ constexpr Vector2 kResultButtonSize{440, 150};
 // The win screen's way on, over the other two.
 constexpr Vector2 kNextButtonSize{900, 150};
 constexpr float kRowGap = 30;  // between rows of result buttons
-constexpr Vector2 kWatchButtonSize{600, 120};
 // Solid: a ball or wall glimpsed behind a result or the pause menu reads as part of it.
 constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 255);
 // Without its multiplier offer the result card loses the offer's strip, and the rows and
@@ -113,6 +115,9 @@ constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 255)
 constexpr float kOfferStrip = 230;
 // A screen without stars draws its title lower and the rest higher, closing the gap.
 constexpr float kNoStarsShift = 90;
+// The line under "Share" that says where its files went.
+constexpr float kShareLineGap = 50;
+constexpr Vector2 kShareLineSize{1040, 110};
 
 // The pause menu: over the start prompt, under the notices and the ad service's cards.
 constexpr int kPauseMenuOrder = kTapToStartOrder + 5;
@@ -629,6 +634,22 @@ class NextLevelControl : public engine::Component {
   }
 };
 
+// The result screen's "Share" with the line that says where the files went, under the
+// row of buttons at rowY; the control decides whether the run offers it.
+std::vector<GameObject*> BuildShareControl(engine::Transform* screen, float x, float y) {
+  engine::Button* button = MakeButton(screen, "Share", "Share", {x, y}, kResultButtonSize, nullptr, ui::kOffer);
+  Text* where = MakeText(screen, "Shared where", "", {0, y - kResultButtonSize.y / 2 - kShareLineGap}, 34, ui::kText,
+                         Text::Align::Center, kShareLineSize);
+  auto* control = button->gameObject()->AddComponent<ShareControl>();
+  control->where = where;
+  control->share = [] { return ShareRun(); };
+  Ref<ShareControl> ref(control);
+  button->onClick.push_back([ref] {
+    if (ref) ref->Share();
+  });
+  return {button->gameObject(), where->gameObject()};
+}
+
 // A result screen: [0] win (with stars) or [2] lose. The panel's children keep the order
 // the result panel reads them by: offer, score, coins, total.
 GameObject* BuildResultScreen(const std::string& name, const std::string& title, bool withStars, bool endless,
@@ -700,6 +721,7 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
                                       SelectScreenAction(uiRef, endless), ui::kNavigate);
   engine::Button* replay = MakeButton(s, "Replay", engine::tr("Play again"), {buttonX, rowY}, kResultButtonSize, [uiRef, buildIndex] {
     if (!uiRef) return;
+    DailyRun::Reseed();
     switch (buildIndex) {
       case kEndlessJump: uiRef->LoadEndlessJump(); break;
       case kEndlessInBox: uiRef->LoadEndlessInBox(); break;
@@ -708,15 +730,17 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       default: engine::SceneManager::LoadScene(buildIndex); break;  // as its level button does
     }
   }, withStars ? ui::kNavigate : ui::kMain);
-  // The run just played, again: the button under the row.
+  // A row under it, in the same two columns: the run just played, again, and (where the
+  // run offers it) "Share".
+  const float lowerY = rowY - kResultButtonSize.y - kRowGap;
   // TRANSLATORS: the result screen's button that plays the run just ended again, as it was
-  // played; about 16 characters.
-  engine::Button* watch = MakeButton(s, "Watch replay", engine::tr("Watch replay"),
-                                     {0, rowY - (kResultButtonSize.y + kWatchButtonSize.y) / 2 - kRowGap},
-                                     kWatchButtonSize, [] {
+  // played; about 14 characters.
+  engine::Button* watch = MakeButton(s, "Watch replay", engine::tr("Watch replay"), {-buttonX, lowerY},
+                                     kResultButtonSize, [] {
                                        if (const Replay* run = LastRun()) RequestReplay(*run);
                                      }, art::Tone::violet);
   std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject(), watch->gameObject()};
+  for (GameObject* o : BuildShareControl(s, buttonX, lowerY)) below.emplace_back(o);
   if (withStars) {
     // TRANSLATORS: the win screen's main button; about 20 characters.
     engine::Button* next = MakeButton(s, "Next level", engine::tr("Next level"), {0, kResultButtonsY + shift}, kNextButtonSize,

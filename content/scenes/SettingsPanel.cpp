@@ -27,7 +27,8 @@ constexpr Color kSettingsShade = Color(0, 0, 0, 0.88f);
 // up to 162 units from the bottom), with room for every row at a finger's pitch.
 constexpr Vector2 kCardSize{980, 1740};
 constexpr float kCardY = 75;  // its centre, up from the screen's
-constexpr float kTitleY = 790, kFirstRowY = 650, kRowPitch = 136;
+// The rows 2 units apart: ten fit on a phone's card, nine and the colour keys on a desktop's.
+constexpr float kTitleY = 790, kFirstRowY = 650, kRowPitch = 134;
 constexpr float kLabelX = -440, kValueX = 250;  // row label's left edge; value button's centre
 // Every control a finger's reach high (ui::kFingerReach); the volume bars are drawn thin
 // and take a finger over the whole row's height.
@@ -37,9 +38,11 @@ constexpr float kKeyPitch = 230;
 constexpr Vector2 kBarSize{360, 40};
 constexpr Vector2 kCloseSize{420, ui::kFingerReach};
 constexpr float kBottomRowX = 230;  // "How to play" left of the centre, "Close" right of it
-// Below the last row: the keys' caption, the keys, the message line (desktop); the
-// message line alone (phone).
-constexpr float kKeysLabelDrop = 110, kKeysDrop = 120, kMessageDrop = 110;
+// Below the last row: the keys' caption, which the message line takes the place of while it
+// says something, and the keys (desktop); the message line alone (phone).
+constexpr float kKeysLabelDrop = 100, kKeysDrop = 100, kMessageDrop = 100;
+constexpr Vector2 kMessageSize{900, 60};
+constexpr float kBottomRowInset = 95;  // the card's bottom edge to the bottom buttons' centre
 // The "How to play" card over the panel: its title, up to kHowToPlayLines lines, "Got it".
 constexpr Vector2 kHowToPlaySize{940, 900};
 constexpr int kHowToPlayLines = 8;
@@ -78,9 +81,12 @@ Ref<engine::Slider> VolumeRow(engine::Transform* card, const std::string& name, 
   return Ref<engine::Slider>(slider);
 }
 
+// The home scene again in a new language, with the settings open on it as they were.
+bool reopenSettings = false;
+
 }  // namespace
 
-SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
+SettingsPanel* AddSettingsPanel(engine::Transform* parent, bool languageRow) {
   GameObject* root = MakeCanvas("Settings panel", kSettingsCanvasOrder, parent);
   auto* panel = root->AddComponent<SettingsPanel>();
   Ref<SettingsPanel> self(panel);
@@ -110,6 +116,16 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
   if (!desktop) panel->vibrationValue = SwitchRow(card, N_("Vibration"), next(), [self] { if (self) self->ToggleVibration(); });
   panel->mixingValue = SwitchRow(card, N_("Mix by taps"), next(), [self] { if (self) self->NextTapMixing(); });
   panel->handValue = SwitchRow(card, N_("Colour buttons hand"), next(), [self] { if (self) self->ToggleLeftHanded(); });
+  if (languageRow) {
+    // TRANSLATORS: settings, the names of the rows, as above; about 18 characters.
+    panel->languageValue = SwitchRow(card, N_("Language"), next(), [self] { if (self) self->NextLanguage(); });
+    const int scene = engine::SceneManager::activeBuildIndex();
+    panel->relabel = [scene] {
+      reopenSettings = true;
+      engine::SceneManager::LoadScene(scene);
+    };
+    panel->openAtStart = std::exchange(reopenSettings, false);
+  }
   // A desktop's window, or a page's full screen on a phone where the browser offers one; keys
   // only where there is a keyboard.
   // TRANSLATORS: settings, the values on the switch of the Full screen row; about 10
@@ -124,8 +140,10 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
     const float keysY = y + kRowPitch - kKeysLabelDrop;
     // TRANSLATORS: settings on a computer, over the three colour keys' buttons; about 40
     // characters.
-    MakeText(card, "Keys label", engine::tr("Colour keys: red, yellow, blue"), {0, keysY}, 46, ui::kMuted, Text::Align::Center,
-             {900, 80});
+    Text* caption = MakeText(card, "Keys label", engine::tr("Colour keys: red, yellow, blue"), {0, keysY}, 46, ui::kMuted,
+                             Text::Align::Center, kMessageSize);
+    panel->messageCovers = Ref<GameObject>(caption->gameObject());
+    messageY = keysY;
     static const char* const kKeyNames[] = {"Red key", "Yellow key", "Blue key"};
     static const art::Tone kKeyTones[] = {art::Tone::pink, art::Tone::orange, art::Tone::blue};
     const float keyRowY = keysY - kKeysDrop;
@@ -134,10 +152,9 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
                                      [self, code] { if (self) self->BindKey(code); }, kKeyTones[code]);
       panel->keyValues[code] = Ref<Text>(b->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
     }
-    messageY = keyRowY - kMessageDrop;
   }
-  panel->message = Ref<Text>(MakeText(card, "Message", "", {0, messageY}, 42, ui::kAccent, Text::Align::Center, {900, 80}));
-  const float bottomY = -kCardSize.y / 2 + 110;
+  panel->message = Ref<Text>(MakeText(card, "Message", "", {0, messageY}, 42, ui::kAccent, Text::Align::Center, kMessageSize));
+  const float bottomY = -kCardSize.y / 2 + kBottomRowInset;
   // TRANSLATORS: settings, the two buttons at the card's foot; about 12 characters each.
   MakeButton(card, "How to play", engine::tr("How to play"), {-kBottomRowX, bottomY}, kCloseSize,
              [self] { if (self) self->ShowHowToPlay(); }, ui::kSetting);

@@ -36,11 +36,11 @@ constexpr float kDotsY = 960 + 120, kDotPitch = 124;
 constexpr float kBarY = 960 - 560, kBarLeft = 540 - 320, kBarRight = 540 + 320;
 constexpr float kTitleY = 960 + 300;
 // The frames the opening is shot after, tried in turn: its bar has moved, and its loader is
-// not done yet (the game runs on one core for it, see Start). Home waits for little on a
-// fast core, which may end the load before the latest of them (the opening then stays up
-// for its moment with the bar full): then a sooner one is shot. A busy machine may not have
-// moved the bar by frame 5: then later ones are tried.
-constexpr int kOpeningFrames[] = {5, 3, 2, 8, 12, 20};
+// not done yet (the game runs on one core for it, see Start). Home's own art is painted in
+// a few frames even on one core, and a load that quick goes straight to home, so the
+// frames its bar moves in come first. A busy machine may not have moved the bar by then:
+// then later ones are tried.
+constexpr int kOpeningFrames[] = {3, 4, 2, 5, 6, 8, 12, 20};
 
 // The first core this process may run on, for a game that should have just one.
 int FirstCore() {
