@@ -104,3 +104,9 @@ huebound_web_test(test_state LIBS content SOURCES
   ${CMAKE_SOURCE_DIR}/tests/state/save_format_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/state/save_store_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/state/game_test.cpp)
+
+# The replay tool under node: the browser build's engine plays the runs the desktop build
+# recorded, and web/tests/replay.test.mjs compares the final states' hashes of the two.
+add_executable(huebound-replay ${CMAKE_SOURCE_DIR}/tools/huebound-replay/main.cpp)
+target_link_libraries(huebound-replay PRIVATE app)
+target_link_options(huebound-replay PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)

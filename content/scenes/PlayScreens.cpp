@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/Replays.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
@@ -634,13 +635,13 @@ class NextLevelControl : public engine::Component {
   }
 };
 
-// The result screen's "Share", under the row of buttons at y, with the line that says where
-// the files went; the control decides whether the run offers it. Only the button moves with
-// the rows (the result's compaction and a missing "Next level").
-GameObject* BuildShareControl(engine::Transform* screen, float y, bool won) {
+// The result screen's "Share", at (x, y) in the row under the buttons, with the line that
+// says where the files went; the control decides whether the run offers it. Only the button
+// moves with the rows (the result's compaction and a missing "Next level").
+GameObject* BuildShareControl(engine::Transform* screen, float x, float y, bool won) {
   // TRANSLATORS: result screen of a daily run or a new best: saves (or, in a browser, offers)
   // the run's score card and replay; about 12 characters.
-  engine::Button* button = MakeButton(screen, "Share", engine::tr("Share"), {0, y}, kResultButtonSize, nullptr, ui::kOffer);
+  engine::Button* button = MakeButton(screen, "Share", engine::tr("Share"), {x, y}, kResultButtonSize, nullptr, ui::kOffer);
   Text* where = MakeText(screen, "Shared where", "", {0, kShareLineY}, 34, ui::kText, Text::Align::Center, kShareLineSize);
   auto* control = button->gameObject()->AddComponent<ShareControl>();
   control->where = where;
@@ -734,8 +735,17 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       default: engine::SceneManager::LoadScene(buildIndex); break;  // as its level button does
     }
   }, withStars ? ui::kNavigate : ui::kMain);
-  std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject()};
-  below.emplace_back(BuildShareControl(s, rowY - kResultButtonSize.y - kRowGap, withStars));
+  // A row under it, in the same two columns: the run just played, again, and (where the
+  // run offers it) "Share".
+  const float lowerY = rowY - kResultButtonSize.y - kRowGap;
+  // TRANSLATORS: the result screen's button that plays the run just ended again, as it was
+  // played; about 14 characters.
+  engine::Button* watch = MakeButton(s, "Watch replay", engine::tr("Watch replay"), {-buttonX, lowerY},
+                                     kResultButtonSize, [] {
+                                       if (const Replay* run = LastRun()) RequestReplay(*run);
+                                     }, art::Tone::violet);
+  std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject(), watch->gameObject()};
+  below.emplace_back(BuildShareControl(s, buttonX, lowerY, withStars));
   if (withStars) {
     // TRANSLATORS: the win screen's main button; about 20 characters.
     engine::Button* next = MakeButton(s, "Next level", engine::tr("Next level"), {0, kResultButtonsY + shift}, kNextButtonSize,
