@@ -46,6 +46,12 @@ struct LoadTask {
   bool holdsLoad = true;  // false for work that may go on after the load (AddBackgroundTask)
   std::function<bool()> slice = {};  // for the main thread, work in slices (AddBackgroundSlices)
   enum State { waiting, running, done } state = waiting;
+  // A task done keeps its place in the queue but not what its work holds (a cache write
+  // holds the whole entry it writes: a song, a sheet of pictures) for the rest of the run.
+  std::function<void()> Release() {
+    slice = nullptr;
+    return std::exchange(work, nullptr);
+  }
 };
 
 struct LoadQueue;
@@ -131,10 +137,12 @@ struct LoadQueue {
       } catch (...) {
         error = std::current_exception();
       }
+      std::function<void()> spent;  // let go outside the lock
       std::lock_guard<std::mutex> lock(mutex);
       if (error && !failure) failure = error;
       if (stopped) cancelled.push_back(t->name);
       t->state = LoadTask::done;
+      spent = t->Release();
       finished.notify_all();
     }
 #if defined(__GLIBC__)
@@ -282,7 +290,9 @@ void RunLaterTaskWithoutWorkers() {
     lock.lock();
     if (!done) return;
     q.tasks[i].state = LoadTask::done;
+    std::function<void()> spent = q.tasks[i].Release();
     q.finished.notify_all();
+    lock.unlock();
     return;
   }
 }
@@ -401,8 +411,13 @@ float detail::RunLoadTasks(double budgetSeconds, bool workers) {
     auto work = t.work;
     lock.unlock();
     work();
+    work = nullptr;
     lock.lock();
     q.tasks[i].state = LoadTask::done;
+    std::function<void()> released = q.tasks[i].Release();
+    lock.unlock();
+    released = nullptr;
+    lock.lock();
     q.finished.notify_all();
     double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (spent >= budgetSeconds) break;

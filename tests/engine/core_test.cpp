@@ -495,6 +495,25 @@ TEST_F(CoreTest, WithoutWorkersLaterWorkRunsBetweenFramesAfterTheLoad) {
   EXPECT_EQ(order, (std::vector<std::string>{"load", "first", "second"}));
 }
 
+// A cache write's task holds the whole entry it writes (a song, a sheet of pictures): once
+// it has run, on a worker or on the main thread, the queue keeps none of it.
+TEST_F(CoreTest, ATaskThatHasRunLetsGoOfWhatItsWorkHolds) {
+  WindowedRun windowed;
+  auto onWorker = std::make_shared<std::vector<char>>(1000), onMain = std::make_shared<std::vector<char>>(1000);
+  std::weak_ptr<std::vector<char>> workerHeld = onWorker, mainHeld = onMain;
+  SceneManager::AddBackgroundTask("write", [entry = std::move(onWorker)] { (void)entry; });
+  SceneManager::AddLoadTask("load", [entry = std::move(onMain)] { (void)entry; }, 1.0f);
+  SceneManager::Register(58, "target", [](Scene&) {});
+  auto op = SceneManager::LoadSceneAsync(58);
+  for (int frame = 0; frame < 500 && !(op->isDone && workerHeld.expired()); ++frame) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(op->isDone);
+  EXPECT_TRUE(mainHeld.expired()) << "a load task's";
+  EXPECT_TRUE(workerHeld.expired()) << "a worker's";
+}
+
 // Work in slices (a song made where no worker takes it) goes on one slice between two
 // frames, and is finished before the next task starts.
 TEST_F(CoreTest, WithoutWorkersWorkInSlicesTakesOneSliceAFrameAndEndsBeforeTheNext) {
