@@ -47,15 +47,15 @@ TEST_F(SoundCacheTest, AWarmStartReadsTheSamplesAndASpoiltEntryIsMadeAgain) {
   ASSERT_TRUE(fs::exists(PreparedCache::PathOf("sound-coin")));
   ExpectSame(SoundLibrary().Find("coin"), reference);  // warm
 
-  // A good entry with one sample changed proves the warm start reads it...
+  // A good entry with one byte of its samples changed proves the warm start reads it...
   auto contents = PreparedCache::Read("sound-coin", "");
   ASSERT_TRUE(contents);
-  (*contents)[contents->size() - 2] ^= 0x40;
+  (*contents)[contents->size() * 3 / 4] ^= 0x40;
   auto planted = std::make_shared<std::vector<uint8_t>>(*contents);
   PreparedCache::Write("sound-coin", "", {{planted, planted->data(), planted->size()}});
   const auto read = SoundLibrary().Find("coin");
-  EXPECT_NE(read->samples.back(), reference->samples.back());
-  EXPECT_EQ(read->samples.size(), reference->samples.size());
+  EXPECT_FALSE(read->Pcm() == reference->Pcm());
+  EXPECT_EQ(read->frames(), reference->frames());
 
   // ...and another build, or the entry cut short, makes it again and keeps it anew.
   PreparedCache::Open((root / "cache").string(), "build B");
