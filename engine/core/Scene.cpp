@@ -45,6 +45,7 @@ struct LoadTask {
   bool background;
   bool holdsLoad = true;  // false for work that may go on after the load (AddBackgroundTask)
   std::function<bool()> slice = {};  // for the main thread, work in slices (AddBackgroundSlices)
+  bool alone = false;  // on a worker, with no other task beside it (AddBackgroundSlices)
   enum State { waiting, running, done } state = waiting;
   // A task done keeps its place in the queue but not what its work holds (a cache write
   // holds the whole entry it writes: a song, a sheet of pictures) for the rest of the run.
@@ -107,12 +108,26 @@ struct LoadQueue {
         finished.wait(lock);
         continue;
       }
+      // Long work (a song) holds tens of MB of scratch while it runs: it waits for the
+      // other tasks to end and none starts beside it, so the peak is the larger of the two
+      // and not their sum. A worker that finds nothing it may take leaves.
+      int running = 0;
+      bool aloneRunning = false;
+      for (const LoadTask& t : tasks) {
+        running += t.state == LoadTask::running;
+        aloneRunning = aloneRunning || (t.state == LoadTask::running && t.alone);
+      }
+      if (aloneRunning) break;
+      LoadTask* next = nullptr;
       for (LoadTask& t : tasks)
-        if (t.background && !t.holdsLoad && t.state == LoadTask::waiting) {
-          t.state = LoadTask::running;
-          *out = &t;
-          return true;
+        if (t.background && !t.holdsLoad && t.state == LoadTask::waiting && !(t.alone && running > 0)) {
+          next = &t;
+          break;
         }
+      if (!next) break;
+      next->state = LoadTask::running;
+      *out = next;
+      return true;
     }
     --active;  // under the same lock that found nothing left, so no task is stranded
     lastOut = active == 0;
@@ -360,13 +375,18 @@ void SceneManager::AddBackgroundSlices(std::string name, std::function<bool()> s
     while (!slice()) {
     }
   };
-  if (HasWorkers() || Application::isHeadless()) return AddBackgroundTask(std::move(name), whole);
+  if (Application::isHeadless()) return whole();  // no workers there: now, so runs repeat exactly
   LoadQueue& q = Queue();
-  std::lock_guard<std::mutex> lock(q.mutex);
+  std::unique_lock<std::mutex> lock(q.mutex);
   LoadTask task{std::move(name), whole, 0.0f, true};
   task.holdsLoad = false;
-  task.slice = std::move(slice);
+  if (HasWorkers()) {
+    task.alone = true;
+  } else {
+    task.slice = std::move(slice);
+  }
   q.tasks.push_back(std::move(task));
+  if (HasWorkers()) q.EnsureWorkers(lock);
 }
 
 bool SceneManager::HasWorkers() {
