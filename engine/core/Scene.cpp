@@ -334,6 +334,8 @@ void SceneManager::ClearRegistry() { Registry().clear(); }
 
 void SceneManager::LoadScene(int buildIndex) { Engine::Get().RequestLoad(buildIndex, nullptr); }
 
+void SceneManager::LoadSceneNow(int buildIndex) { Engine::Get().PerformLoad(buildIndex); }
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
   op->buildIndex = buildIndex;

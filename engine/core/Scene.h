@@ -55,6 +55,13 @@ class SceneManager {
   static void LoadScene(int buildIndex);
   // Runs the pending load tasks a slice per frame, then loads the scene.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  // Loads the scene at once, with no frame of the old one first: for a replay, which must
+  // build its scene from exactly the state it recorded. Between frames only (never from a
+  // hook), and with no load pending.
+  static void LoadSceneNow(int buildIndex);
+  // Called as a load begins, the old scene still in place: where a recorder notes the
+  // state the new scene's build will read. One listener for the process; empty for none.
+  static inline std::function<void(int buildIndex)> beforeLoad;
   static Scene* GetActiveScene();
   static int activeBuildIndex();
 
