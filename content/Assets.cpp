@@ -252,7 +252,10 @@ engine::AudioClipPtr Assets::MenuMusicIfReady() {
     static const AudioClipPtr silent = Silent(kMenuMusic);
     return silent;
   }
-  if (AudioClipPtr clip = sound::SoundLibrary::Shared().Ready(kMenuMusic)) return clip;
+  sound::SoundLibrary& library = sound::SoundLibrary::Shared();
+  if (AudioClipPtr clip = library.Ready(kMenuMusic)) return clip;
+  // Made once and let go since (play's scenes do not hold it): read back from the cache.
+  if (library.IsPrepared(kMenuMusic)) return library.MenuMusic();
   MakeMenuMusicSoon();
   return nullptr;
 }

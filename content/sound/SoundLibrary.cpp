@@ -137,6 +137,7 @@ std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
     entries.emplace_back("music-game-2", 121.0, [] { return RenderGameSong(1); });
     entries.emplace_back("music-game-3", 133.0, [] { return RenderGameSong(2); });
     entries[menuMusic].startSong = [] { return std::make_unique<LoopRender>(MenuSong(), kMenuMusicPeak); };
+    entries[menuMusic].onlyWhileUsed = true;
     for (size_t i = 0; i < kInGameMusicCount; ++i) {
       Entry& e = entries[firstGameMusic + i];
       e.startSong = [i] { return std::make_unique<LoopRender>(InGameSongs()[i], kGameMusicPeak); };
@@ -257,6 +258,13 @@ engine::AudioClipPtr SoundLibrary::Find(std::string_view name) {
     if (name == all[i].name) return Get(i);
   }
   return nullptr;
+}
+
+bool SoundLibrary::IsPrepared(std::string_view name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Entry& e : entries)
+    if (name == e.name) return e.Prepared();
+  return false;
 }
 
 engine::AudioClipPtr SoundLibrary::Ready(std::string_view name) {

@@ -143,6 +143,11 @@ struct LoadQueue {
     onWorker = true;
     bool last = false;
     for (LoadTask* t; TakeBackground(&t, last);) {
+#if defined(__GLIBC__)
+      // Long work runs alone: what the work before it freed goes back to the system first,
+      // so its scratch comes on top of what the program holds, not of a heap full of holes.
+      if (t->alone) malloc_trim(0);
+#endif
       std::exception_ptr error;
       bool stopped = false;
       try {

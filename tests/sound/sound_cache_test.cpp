@@ -78,14 +78,17 @@ TEST_F(SoundCacheTest, ASongIsKeptPackedAndReadsBackAsTheSameSamples) {
   EXPECT_LT(fs::file_size(PreparedCache::PathOf("sound-music-menu")), made->frames() * 4 * 6 / 10);
 }
 
-// Play's songs are long and a level plays one: with a cache to read them back from, the
+// The songs are long and one plays at a time: with a cache to read them back from, the
 // library holds none that nothing plays, and one wanted again is read, not made.
-TEST_F(SoundCacheTest, APlaySongIsHeldOnlyWhileUsedAndReadBackWhenWantedAgain) {
+TEST_F(SoundCacheTest, ASongIsHeldOnlyWhileUsedAndReadBackWhenWantedAgain) {
   const engine::AudioClipPtr made = SoundLibrary().InGameMusic(1);  // no cache: made
   PreparedCache::Open((root / "cache").string(), "build A");
   SoundLibrary library;
   std::weak_ptr<const engine::AudioClip> first = library.InGameMusic(1);
   EXPECT_TRUE(first.expired()) << "held by nothing but the library";
+  std::weak_ptr<const engine::AudioClip> menu = library.MenuMusic();
+  EXPECT_TRUE(menu.expired()) << "the menu's too";
+  EXPECT_TRUE(library.IsPrepared("music-menu"));
   for (const auto& step : library.PreparationSteps()) EXPECT_NE(step.name, "music-game-2") << "it is prepared";
 
   // Read back: the cache's entry, changed in one byte of its packed blocks, is what comes.
