@@ -18,6 +18,7 @@
 #include "engine/ui/Translate.h"
 #include "flow/MusicWhenReady.h"
 #include "flow/StorageNotice.h"
+#include "flow/UiManager.h"
 #include "state/Game.h"
 
 namespace content {
@@ -267,6 +268,7 @@ void AddPersistentObjects(const SceneOptions& options) {
   menuMusic->playOnAwake = true;
   menuMusic->fadeInSeconds = kMenuMusicFadeInSeconds;
   if (!menuMusic->clip) gameObject->AddComponent<MusicWhenReady>()->ready = &Assets::MenuMusicIfReady;
+  UiManager::menuMusicAgain = &Assets::MenuMusicIfReady;
   BuildStorageNotice(gameObject->transform());
 
   GameObject* adObject = engine::CreateGameObject("AdManager");
