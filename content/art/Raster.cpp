@@ -234,9 +234,14 @@ engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::share
   return HeldTexels(std::move(name), sized, std::move(kept), std::move(paint), dither);
 }
 
+void DescribePlate(const engine::SpritePtr& sprite, PixelRect plate) {
+  if (auto* painter = dynamic_cast<CanvasPainter*>(sprite->painter.get())) painter->plate = plate;
+}
+
 PixelRect OpaqueBox(const engine::Sprite& sprite, uint8_t minAlpha) {
   PixelRect box{sprite.image ? sprite.image->width : 0, sprite.image ? sprite.image->height : 0, -1, -1};
   const auto* painter = dynamic_cast<const CanvasPainter*>(sprite.painter.get());
+  if (painter && painter->plate && minAlpha == kPlateAlpha) return *painter->plate;
   if (!painter || sprite.painted()) {
     const std::shared_ptr<const Image> image = sprite.Pixels();
     for (int y = 0; y < image->height; ++y)
