@@ -26,7 +26,7 @@ huebound_web_library(PkgConfig::SDL2 INCLUDES ${_web}/include/SDL2 ${_web}/inclu
   LIBS SDL2_ttf SDL2_mixer SDL2_image freetype SDL2)
 huebound_web_library(box2d::box2d INCLUDES ${_web}/include LIBS box2d)
 huebound_web_library(nlohmann_json::nlohmann_json INCLUDES ${_web}/include)
-huebound_web_library(OpenSSL::Crypto INCLUDES ${_web}/include LIBS crypto)
+huebound_web_library(MbedTLS::mbedcrypto INCLUDES ${_web}/include LIBS mbedcrypto)
 huebound_web_library(GTest::gtest INCLUDES ${_web}/include LIBS gtest)
 huebound_web_library(GTest::gmock INCLUDES ${_web}/include LIBS gmock)
 huebound_web_library(GTest::gtest_main LIBS gtest_main)

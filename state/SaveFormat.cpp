@@ -1,7 +1,9 @@
 #include "state/SaveFormat.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <mbedtls/base64.h>
+#include <mbedtls/md.h>
+#include <mbedtls/pkcs5.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -38,19 +40,25 @@ Rijndael256 CipherFor(std::string_view password, std::span<const uint8_t> salt) 
 std::vector<uint8_t> Pbkdf2HmacSha1(std::string_view password, std::span<const uint8_t> salt,
                                     int iterations, std::size_t length) {
   std::vector<uint8_t> out(length);
+  mbedtls_md_context_t hmac;
+  mbedtls_md_init(&hmac);
   // Cannot fail for SHA-1 with sane arguments; a failure leaves a key no file matches.
-  if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), int(password.size()), salt.data(),
-                             int(salt.size()), iterations, int(length), out.data()) != 1) {
-    std::fill(out.begin(), out.end(), 0);
-  }
+  const bool ok =
+      mbedtls_md_setup(&hmac, mbedtls_md_info_from_type(MBEDTLS_MD_SHA1), 1) == 0 &&
+      mbedtls_pkcs5_pbkdf2_hmac(&hmac, reinterpret_cast<const unsigned char*>(password.data()),
+                                password.size(), salt.data(), salt.size(),
+                                unsigned(iterations), uint32_t(length), out.data()) == 0;
+  mbedtls_md_free(&hmac);
+  if (!ok) std::fill(out.begin(), out.end(), 0);
   return out;
 }
 
 std::string Base64Encode(std::span<const uint8_t> bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                int(bytes.size()));
-  out.resize(std::size_t(n));
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');  // and the terminating NUL
+  std::size_t n = 0;
+  mbedtls_base64_encode(reinterpret_cast<unsigned char*>(out.data()), out.size(), &n,
+                        bytes.data(), bytes.size());
+  out.resize(n);
   return out;
 }
 
@@ -66,10 +74,13 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
     if (!IsBase64Char(clean[i])) return std::nullopt;
   if (clean.empty()) return std::vector<uint8_t>{};
   std::vector<uint8_t> out(clean.size() / 4 * 3);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()),
-                                int(clean.size()));
-  if (n < 0 || std::size_t(n) != out.size()) return std::nullopt;
-  out.resize(out.size() - pad);  // EVP_DecodeBlock counts padding as zero bytes
+  std::size_t n = 0;
+  if (mbedtls_base64_decode(out.data(), out.size(), &n,
+                            reinterpret_cast<const unsigned char*>(clean.data()),
+                            clean.size()) != 0 ||
+      n != out.size() - pad)
+    return std::nullopt;
+  out.resize(n);
   return out;
 }
 
@@ -82,7 +93,8 @@ std::optional<std::string> EncodeFile(std::string_view json, bool encode,
 
   const std::string l3 = Base64Encode(Bytes(l2));
   uint8_t saltAndIv[saltBytes + ivBytes];
-  if (RAND_bytes(saltAndIv, int(sizeof saltAndIv)) != 1) return std::nullopt;
+  // The system's (or the browser's) secure random source.
+  if (getentropy(saltAndIv, sizeof saltAndIv) != 0) return std::nullopt;
   const std::span<const uint8_t> salt(saltAndIv, saltBytes);
   Rijndael256::Block iv;
   std::memcpy(iv.data(), saltAndIv + saltBytes, ivBytes);

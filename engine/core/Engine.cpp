@@ -381,8 +381,10 @@ void Engine::EndOfFrame() {
   if (pendingAsync_) {
     if (SceneManager::HasPendingLoadTasks()) {
       // With a window, background work goes to worker threads while the loader draws;
-      // headless runs keep to the main thread, so they repeat exactly.
-      const bool workers = !Application::isHeadless();
+      // headless runs keep to the main thread, so they repeat exactly, and so does a page,
+      // which has no threads: there the wait below would find the main thread free to run
+      // the next task at once, every time, and do the whole load in one frame.
+      const bool workers = !Application::isHeadless() && SceneManager::HasWorkers();
       float done = detail::RunLoadTasks(detail::LoadSliceSeconds(), workers);
       // What is left runs on the workers: rather than draw the bar once more and only
       // then see it done, wait for it up to about a frame, so the scene can follow in
@@ -413,6 +415,7 @@ void Engine::PerformLoad(int buildIndex) {
     Debug::LogError("No scene is registered with build index " + std::to_string(buildIndex));
     return;
   }
+  if (SceneManager::beforeLoad) SceneManager::beforeLoad(buildIndex);
   if (active_) {
     for (size_t i = 0; i < active_->objects_.size(); ++i) {
       GameObject* o = active_->objects_[i].get();

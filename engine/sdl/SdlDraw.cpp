@@ -12,8 +12,6 @@
 
 namespace engine::sdl {
 
-namespace {
-
 // DejaVu Sans: the copy shipped with the game's data, else Debian's fonts-dejavu-core.
 #ifndef HUEBOUND_FONT_DIR
 #define HUEBOUND_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -22,6 +20,8 @@ std::string FontPath(const std::string& file) {
   if (std::string shipped = Application::FindAsset("fonts/" + file); !shipped.empty()) return shipped;
   return std::string(HUEBOUND_FONT_DIR "/") + file;
 }
+
+namespace {
 
 constexpr uint8_t kAlignLeft = 0, kAlignRight = 2;  // DrawCommand::align
 constexpr int kDotSize = 32;                // texels of the default particle

@@ -18,6 +18,9 @@
 
 namespace engine::sdl {
 
+// Where the text's font file is (DejaVu Sans "DejaVuSans.ttf" or "DejaVuSans-Bold.ttf").
+std::string FontPath(const std::string& file);
+
 // One SDL call of a frame, its textures resolved.
 struct BatchCmd {
   enum class Kind : uint8_t { Clear, Clip, Fill, Copy, Geometry } kind = Kind::Copy;

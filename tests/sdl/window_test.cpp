@@ -329,19 +329,16 @@ TEST_F(WindowTest, AStartEndedWhilePaintingCancelsThePaintingAndKeepsOnlyWholeEn
     return bytes;
   };
   // On one core the opening's painting is under way for its first frames; a start that
-  // ends there is cut short. Should a start find no painting running at its end (a busy
-  // machine may not have begun a task yet, or be between two, or have only music left),
-  // another of these.
+  // ends there is cut short. Should a start find nothing running at its end (a busy machine
+  // may not have begun a task yet, be between two, or have only the songs left), another
+  // of these.
   Run ended;
-  auto cutPainting = [](const std::string& err) {
-    const size_t at = err.find("background work cancelled at its end: ");
-    return at != std::string::npos && err.find("art: ", at) != std::string::npos;
-  };
   for (int frames : {8, 5, 12, 3, 20, 2, 4, 6, 30, 45}) {
     fs::remove_all(cut);
     ended = Launch("dummy", "--windowed 540x960 --verbose", frames, "", cut);
     ASSERT_EQ(ended.exitCode, 0) << ended.err;
-    if (cutPainting(ended.err)) break;
+    const size_t cancelled = ended.err.find("background work cancelled at its end: ");
+    if (cancelled != std::string::npos && ended.err.find("art: ", cancelled) != std::string::npos) break;
   }
   ASSERT_NE(ended.err.find("background work cancelled at its end: "), std::string::npos) << ended.err;
   EXPECT_NE(ended.err.find("art: "), std::string::npos) << ended.err;

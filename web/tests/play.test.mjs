@@ -127,6 +127,28 @@ test('a desktop window is drawn to its edges and takes clicks where they land', 
   }
 });
 
+// A window's new size clears the canvas; while the game's frames stop (a paused or hidden
+// page) what shows until its next frame is the page's colour, never a black band.
+test('a window resized between two frames shows the page\'s colour until the game draws again', { timeout: 60000 }, async () => {
+  const session = await open(run.browser, desktop);
+  const { page, errors } = session;
+  await page.goto(run.url);
+  await waitForScene(page, 'Home');
+  await page.evaluate(() => Module.pauseMainLoop());
+  const wider = { width: 1500, height: 700 };
+  await page.setViewportSize(wider);
+  await page.waitForFunction((w) => Module.canvas.width === w, wider.width, { timeout: 5000, polling: 20 });
+  for (const [i, p] of (await pixels(page, edgePoints(wider))).entries())
+    assert.deepEqual(p, [0x16, 0x14, 0x32], `not the page's colour at ${edgePoints(wider)[i]}`);
+  await page.evaluate(() => Module.resumeMainLoop());
+  await page.waitForFunction(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))));
+  assert.ok((await button(page, 'Play levels')).x > 0, 'the game draws on at its new size');
+  for (const [i, p] of (await pixels(page, edgePoints(wider))).entries())
+    assert.notDeepEqual(p, [0x16, 0x14, 0x32], `the game has not drawn at ${edgePoints(wider)[i]}`);
+  assert.deepEqual(errors, []);
+  await session.context.close();
+});
+
 // On phones, a tablet and a desktop window the canvas covers the whole page with no band,
 // and every button in view lies inside the safe area (a notched phone's insets given to the
 // page as its browser would): home, and level 1 with its header on top and its colour
