@@ -489,6 +489,10 @@ int TexelHalvings(Held held, int width, int height);
 // back from an earlier run's cache), and paints its pixels anew should they be asked for.
 engine::SpritePtr HeldTexels(std::string name, const Canvas& sized, engine::Sprite::Painter::Texels texels,
                              std::function<Canvas()> paint, bool dither);
+// A sprite of `sized`'s size that holds its pixels as `packed` (PreparedCache::Pack) until
+// they are first asked for, and paints them anew should they be asked for again.
+engine::SpritePtr HeldPacked(std::string name, const Canvas& sized, std::shared_ptr<const std::vector<uint8_t>> packed,
+                             std::function<Canvas()> paint, bool dither);
 // A sprite of `sized`'s size showing `pixels` (painted by paint(), now or in an earlier run),
 // held as PaintedNow holds what it paints; where it would keep the pixels whole and they
 // were packed (PreparedCache::Pack) as `packed`, it holds those until they are asked for.
