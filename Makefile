@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 
 SANITIZE_BUILD ?= build-asan
 
-.PHONY: setup configure build run test bench clean sanitize install uninstall web web-serve web-test
+.PHONY: setup configure build run test bench clean sanitize install uninstall web web-serve web-test pot update-po
 
 setup:
 	@bash scripts/setup
@@ -33,6 +33,17 @@ install: build
 
 uninstall:
 	@cmake --build $(BUILD) --target uninstall
+
+# The translators' template, po/huebound.pot, from every text the game and the page show
+# (scripts/pot); translators start from it, or msgmerge their catalogue with it.
+pot:
+	@python3 scripts/pot
+
+# Brings every catalogue of po/LINGUAS up to the template: new texts come in untranslated
+# (the suite says which, until a translator fills them), gone ones are kept as obsolete.
+update-po: pot
+	@for lang in $$(grep -v '^#' po/LINGUAS); do \
+	  msgmerge --quiet --update --no-fuzzy-matching --backup=off po/$$lang.po po/huebound.pot; done
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done

@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Translate.h"
 #include "state/AtomicFile.h"
 
 namespace app {
@@ -43,6 +44,7 @@ void CopyPlayerFields(const From& from, To& to) {
   to.leftHanded = from.leftHanded;
   to.vibration = from.vibration;
   to.tapMixing = from.tapMixing;
+  to.language = from.language;
 }
 
 bool ReadVolume(const json& j, const char* name, float& out) {
@@ -120,6 +122,12 @@ DesktopSettings DesktopSettings::Parse(const std::string& text, std::string* pro
         if (j["tapMixing"].get<std::string>() == name) s.tapMixing = use, ok = true;
     if (!ok) note("tapMixing");
   }
+  if (j.contains("language")) {
+    // A catalogue's code names a folder: nothing but letters, digits, "_" and "@" is one.
+    const bool ok = j["language"].is_string() && engine::IsLanguageCode(j["language"].get<std::string>(), true);
+    if (ok) s.language = j["language"].get<std::string>();
+    else note("language");
+  }
   if (problem) *problem = bad.empty() ? "" : "bad " + bad;
   return s;
 }
@@ -139,6 +147,7 @@ std::string DesktopSettings::ToJson() const {
   for (engine::KeyCode k : colourKeys) j["colourKeys"].push_back(engine::KeyName(k));
   for (const auto& [use, name] : kTapMixingNames)
     if (use == tapMixing) j["tapMixing"] = name;
+  j["language"] = language;  // "" follows the system
   return j.dump(2) + "\n";
 }
 

@@ -34,6 +34,8 @@ struct DesktopSettings {
   // Who mixes by pressing the colour buttons one after the other: "mouse" (the default: a
   // lone mouse does, fingers and keys chord), "always" or "off".
   PlayerSettings::TapMixing tapMixing = PlayerSettings{}.tapMixing;
+  // The language chosen on the settings screen (de, pt_BR), "" for the system's.
+  std::string language;
 
   bool operator==(const DesktopSettings&) const = default;
 

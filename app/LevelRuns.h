@@ -3,6 +3,7 @@
 // and the tests: with the game's auto-play switch, or played by the Bot. Each run starts
 // from a fresh engine (Engine::Reset) with its own seed; saved progress goes to whatever
 // data directory the caller has set.
+#include <array>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -38,8 +39,8 @@ RunOutcome RunLevelOnce(const LevelRun& run);
 
 // `huebound-levels report [--levels A-B] [--seeds N] [--jobs N]`: a table of every level
 // (mode, walls, auto-play's frames to win and its wins over the seeds, the bot's win rates
-// at 300 and 450 ms and as a person, the shortest decision time), then the bot's means by
-// page. Returns the exit status.
+// at 300 and 450 ms and as a person in each colour mode, the shortest decision time), then
+// the bot's means by page. Returns the exit status.
 // The shortest decision a level gives, as the report measures it: the least time from a
 // wall's colour becoming known to the contact, over the 300 ms bot's runs with seeds 1 to
 // `seeds` of this play scene; infinity when no run met a decision.
@@ -58,5 +59,36 @@ std::vector<std::optional<std::string>> InWorkers(int count, int jobs, const std
                                                  std::string* error);
 
 int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// How the person model fares on one numbered level.
+struct PersonRates {
+  int level = 0;
+  int gameMode = 0;
+  std::array<double, 5> won{};  // per cent of seeds won, by colour mode 1 to 4 (slot 0 unused)
+};
+
+// The curve the levels are shaped to, as the person plays them in three colours: the first
+// page all but always won, each page harder than the one before, the last page won about
+// two times in three.
+constexpr int kLevelsPerPage = 12;  // as the level select shows them
+constexpr double kCurveFirstPage = 97;
+constexpr double kCurveLastPage[2] = {55, 75};
+// No level won by fewer than two people in five...
+constexpr double kCurveLowestLevel = 40;
+// ... and no wall in the curve: a level at most this many points harder than the one before
+// it, except the first of a page that brings a mode the player has not met.
+constexpr double kCurveLargestStep = 20;
+// On the first pages, each of a level's stars stays within reach: its colour modes of 4, 6
+// and 6 swapping colours each won in at least a third of the seeds.
+constexpr int kStarPages = 4;
+
+// Where levels (in order, colour modes 2-4 needed on the star pages only) leave that curve,
+// one line each; empty when they keep to it.
+std::vector<std::string> CurveFaults(const std::vector<PersonRates>& levels);
+
+// `huebound-levels curve [--seeds N] [--jobs N]`: plays every numbered level as a person
+// (on the star pages in each colour mode), prints the rates, the page means and the
+// curve's faults; exit 1 when there is one.
+int RunCurve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/Bot.h"
 #include "app/DesktopSettings.h"
 #include "app/Options.h"
+#include "content/Replays.h"
 #include "content/UiDump.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
@@ -21,8 +23,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "flow/StorageNotice.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
+#include "state/Mode.h"
 #include "state/PlayerSettings.h"
+#include "state/Replay.h"
 #include "state/SaveStore.h"
 #include "state/SceneIndex.h"
 
@@ -86,11 +91,16 @@ std::string Usage() {
          "  --windowed WxH       window size in pixels, e.g. 540x960 (kept within the screen)\n"
          "  --fullscreen         start in full screen (F11 or Alt+Enter toggles)\n"
          "  --seed N             seed the game's random draws\n"
+         "  --daily MODE         open today's daily run of jump, inbox, cannon or fall (its walls\n"
+         "                       come from the date, whatever the seed)\n"
+         "  --today YYYY-MM-DD   take this UTC date as today (for the daily runs)\n"
          "  --headless           run without a window or sound card (fixed 1/60 s frames)\n"
          "  --frames N           stop after N frames (with --screenshot: take it after frame N)\n"
          "  --until-scene N      stop once the first frame of scene N is shown, saying so\n"
          "  --screenshot FILE    save what the window shows as a PNG, then stop\n"
          "  --input SCRIPT       replay a timeline of presses (see engine/app/InputScript.h)\n"
+         "  --record FILE        write the run this command plays to FILE (docs/replay-format.md)\n"
+         "  --replay FILE        play a recorded run; with --headless, print where it ends\n"
          "  --autoplay           the ball takes each wall's colour (implies --autostart)\n"
          "  --autostart          press the tap-to-start control whenever play waits for it\n"
          "  --bot [REACTION_MS]  a stand-in player presses the colour keys, reacting in REACTION_MS\n"
@@ -110,7 +120,9 @@ struct Args {
   std::optional<int> scene;
   std::optional<long> frames;
   std::optional<int> untilScene;
-  std::string screenshot, inputScript, dataDir, deviceId, dumpUi;
+  int dailyMode = 0;  // --daily: the game mode whose daily run opens
+  std::optional<int> today;
+  std::string screenshot, inputScript, dataDir, deviceId, dumpUi, record, replay;
   engine::PlatformOptions platform;
   bool help = false;
   bool verbose = false;
@@ -176,6 +188,19 @@ std::string Parse(int argc, char** argv, Args& a) {
       if (!value(v) || !ParseInt(v, 0, 2147483647, n)) return "--seed needs a whole number from 0";
       o.seed = static_cast<int>(n);
       o.seedGiven = true;
+    } else if (f == "--daily") {
+      static const std::pair<const char*, int> kModes[] = {
+          {"jump", MyFunctions::Mode::jump}, {"inbox", MyFunctions::Mode::inBox},
+          {"cannon", MyFunctions::Mode::cannon}, {"fall", MyFunctions::Mode::fall}};
+      a.dailyMode = 0;
+      if (value(v))
+        for (auto [name, mode] : kModes)
+          if (v == name) a.dailyMode = mode;
+      if (a.dailyMode == 0) return "--daily needs one of: jump, inbox, cannon, fall";
+    } else if (f == "--today") {
+      if (!value(v) || !(a.today = DailyRun::ParseDate(v)))
+        return "--today needs a date from " + std::to_string(DailyRun::firstYear) + " to " +
+               std::to_string(DailyRun::lastYear) + " like 2027-01-04";
     } else if (f == "--windowed") {
       if (!value(v)) return "--windowed needs a size like 540x960";
       auto x = v.find('x');
@@ -191,6 +216,10 @@ std::string Parse(int argc, char** argv, Args& a) {
       if (!value(a.screenshot) || a.screenshot.empty()) return "--screenshot needs a file name";
     } else if (f == "--input") {
       if (!value(a.inputScript) || a.inputScript.empty()) return "--input needs a script file";
+    } else if (f == "--record") {
+      if (!value(a.record) || a.record.empty()) return "--record needs a file name";
+    } else if (f == "--replay") {
+      if (!value(a.replay) || a.replay.empty()) return "--replay needs a replay file";
     } else if (f == "--dump-ui") {
       if (!value(a.dumpUi) || a.dumpUi.empty()) return "--dump-ui needs a file name";
     } else if (f == "--device-id") {
@@ -204,6 +233,10 @@ std::string Parse(int argc, char** argv, Args& a) {
     }
   }
   if (o.headless && !a.screenshot.empty()) return "--screenshot needs a window (drop --headless)";
+  if (a.dailyMode != 0 && a.scene) return "--daily opens its own scene (drop --scene)";
+  if (a.dailyMode != 0 && !a.replay.empty()) return "--replay plays the run as recorded (drop --daily)";
+  if (!a.replay.empty() && (a.scene || !a.inputScript.empty() || o.botReaction > 0 || o.autoplay || o.autostart))
+    return "--replay plays the run as recorded: no --scene, --input, --bot, --autoplay or --autostart";
   return "";
 }
 
@@ -242,6 +275,15 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     script = std::move(*parsed);
   }
 
+  // A replay is read whole before anything starts: a file it refuses names why in one line.
+  std::optional<Replay> replay;
+  if (!args.replay.empty()) {
+    std::string why;
+    replay.emplace();
+    if (ReadReplay(args.replay, &*replay, &why) != ReplayRead::ok) return Fail(args.replay + ": " + why, 2);
+    args.scene = replay->scene;
+  }
+
   // The scenes take their options once, here: the command line's switches and the desktop
   // player's keys and marks (read from the data directory chosen above).
   content::SceneOptions sceneOptions;
@@ -250,7 +292,8 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   sceneOptions.ads = o.ads;
   DesktopSettings::Get().ApplyTo(sceneOptions);
   RegisterAllScenes(sceneOptions);
-  int scene = args.scene.value_or(0);
+  if (args.today) DailyRun::SetToday(*args.today);
+  int scene = args.dailyMode != 0 ? SceneIndex::endlessJump + args.dailyMode - 1 : args.scene.value_or(0);
   if (!engine::SceneManager::HasScene(scene))
     return Fail("no scene with build index " + std::to_string(scene), 2);
   // A level file that does not load is refused here, with the level error, rather than
@@ -261,10 +304,13 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   if (o.seedGiven) engine::Random::InitState(static_cast<uint64_t>(o.seed));
   else if (o.headless) engine::Random::InitState(1);
   else engine::Random::InitState(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Whatever the seed: a daily run draws from its date's.
+  if (args.dailyMode != 0) DailyRun::Begin(args.dailyMode);
 
   // The desktop settings (window size, colour keys, colour-blind marks) apply to windowed
   // and headless runs alike; flags given on the command line win over them.
   DesktopSettings::ApplyAtStartup(args.platform);
+  PlayerSettings::ApplyLanguage();
   // A player's window, from the settings or the flags, opens within the screen and readable.
   args.platform.keepToDisplay = true;
   std::unique_ptr<engine::Platform> platform = o.headless ? engine::MakeHeadlessPlatform() : windowed();
@@ -281,7 +327,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   PlayerSettings::applyFullscreen = [p = platform.get()](bool on) { p->SetFullscreen(on); };
   if (!platform->headless()) PlayerSettings::windowFullscreen = [p = platform.get()] { return p->windowState().fullscreen; };
 
-  long frames = args.frames.value_or(o.headless ? 600 : 0);
+  long frames = args.frames.value_or(o.headless && !replay ? 600 : 0);
   if (!args.screenshot.empty() && !args.frames) frames = 120;
 
   // A save must never hold up a frame: a new record every few frames of endless play would
@@ -290,12 +336,19 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   // A person's draws repeat with the game's: the same seed, or the headless run's fixed one.
   if (o.botPerson) MakePersonBot(o.seedGiven ? static_cast<unsigned>(o.seed) : o.headless ? 1u : std::random_device{}(), o.botOnePointer);
   else if (o.botReaction > 0) MakeBot(o.botReaction, o.botOnePointer);
-  engine::SceneManager::LoadScene(scene);
+  if (replay) {
+    std::string why;
+    if (!content::StartReplay(*replay, &why)) return Fail(args.replay + ": " + why, 2);
+  } else {
+    engine::SceneManager::LoadScene(scene);
+  }
   // The frames own what they use: in a browser page they run after this function returns.
   struct Run {
     std::unique_ptr<engine::Platform> platform;
     engine::InputScript script;
-    std::string screenshot, dumpUi;
+    std::string screenshot, dumpUi, record;
+    bool replaying = false;
+    double lastTick = 0;  // the real clock in whole ticks of Replay::kTick
     std::optional<int> untilScene;
     long frames = 0, f = 0;
     double last = 0;
@@ -306,20 +359,33 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
   run->script = std::move(script);
   run->screenshot = args.screenshot;
   run->dumpUi = args.dumpUi;
+  run->record = args.record;
+  run->replaying = replay.has_value();
   run->untilScene = args.untilScene;
   run->frames = frames;
   run->last = run->platform->NowSeconds();
+  run->lastTick = std::floor(run->last / Replay::kTick);
   constexpr float kHeadlessFrame = 1.0f / 60.0f;
   auto frame = [run] {
     engine::Platform& platform = *run->platform;
     const long f = ++run->f;
     platform.PollEvents();
     if (platform.closeRequested()) return false;
-    run->script.ApplyFrame(static_cast<uint64_t>(f));
-    double now = platform.NowSeconds();
-    float dt = platform.headless() ? kHeadlessFrame : static_cast<float>(now - run->last);
-    run->last = now;
-    engine::Engine::Get().Frame(dt);
+    if (run->replaying) {
+      // A replay's frames come from its file, one a frame here; the player's own input is
+      // not the run's.
+      engine::Input::TakeQueued();
+      if (!content::StepReplay()) return false;
+    } else {
+      run->script.ApplyFrame(static_cast<uint64_t>(f));
+      // A window's frame time in whole ticks, so the run records it in a byte or two.
+      double now = platform.NowSeconds();
+      const double tick = std::floor(now / Replay::kTick);
+      float dt = platform.headless() ? kHeadlessFrame : static_cast<float>(tick - run->lastTick) * Replay::kTick;
+      run->last = now;
+      run->lastTick = tick;
+      engine::Engine::Get().Frame(dt);
+    }
     platform.Render();
     // For the start-up benchmark: the moment a scene is first on the screen, on stdout.
     if (run->untilScene && engine::SceneManager::activeBuildIndex() == *run->untilScene) {
@@ -338,7 +404,7 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     // Art and music still being made are for frames that will not come: stopped, not waited
     // for (and kept nowhere, the cache included). The saves go on: they are the store's own.
     engine::SceneManager::StopBackgroundWork();
-    SaveStore::Flush();  // the player's progress is on the disk before the program says it is done
+    Game::SaveRecordNow();  // the player's progress is on the disk before the program says it is done
     if (auto* notice = engine::FindFirst<StorageNotice>()) notice->ShowStatus();  // and how that went
     if (!run->dumpUi.empty()) {
       std::string why;
@@ -346,6 +412,13 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     }
     std::string outcome = content::DescribeOutcome();
     if (!outcome.empty()) std::cout << outcome << "\n";
+    if (!run->record.empty()) {
+      content::FinishRun();
+      std::string why;
+      if (!content::LastRun()) run->exitCode = Fail("no run to record in " + run->record + ": no play scene was played", 1);
+      else if (!WriteReplay(run->record, *content::LastRun(), &why))
+        run->exitCode = Fail("cannot write " + run->record + ": " + why, 1);
+    }
     if (!run->platform->headless()) DesktopSettings::RememberWindow(run->platform->windowState());
     PlayerSettings::applyFullscreen = nullptr;
     PlayerSettings::windowFullscreen = nullptr;

@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #ifdef HUEBOUND_HAS_SDL
+#include "engine/sdl/PngFile.h"
 #include "engine/sdl/SdlPlatform.h"
 #endif
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   app::PlatformFactory windowed;
 #ifdef HUEBOUND_HAS_SDL
   windowed = [] { return engine::MakeSdlPlatform(); };
+  engine::sdl::InstallPictureMaking();
 #endif
   return app::RunProgram(argc, argv, windowed);
 }

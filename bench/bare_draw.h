@@ -2,8 +2,13 @@
 // The render bench's bare side: the frozen scene drawn with plain SDL calls, written from
 // the scene's objects as any SDL program would draw them, without the engine's draw list,
 // its texture cache, its text cache or its submission loop. Each picture is uploaded once,
-// whole, as an RGBA texture (opaque pictures drawn without blending, as a careful program
-// does); each text is rendered once with SDL2_ttf at the pixel size it is shown at. The
+// whole, as a careful program would keep it: in the window's own pixel format (with alpha
+// in the same channel order when it has see-through texels), so no blit converts a pixel,
+// and opaque pictures drawn without blending. Filtering is the game's: linear, but on the
+// software renderer opaque pictures take the nearest texel; and there, a picture stretched
+// past the window's edges is cut once to the part that shows, at the size it shows, so
+// SDL never scales the whole of it into a scratch surface each frame. Each text is rendered
+// once with SDL2_ttf at the pixel size it is shown at. The
 // world goes through the main camera, then every canvas depth first, children over parents.
 // Waste in the engine's way of drawing therefore shows as a ratio over 1, never on both sides.
 #include <SDL.h>
@@ -30,13 +35,23 @@ class BareDrawer {
     regular_ = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 48);
     bold_ = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 48);
     scale_ = std::min(w_ / engine::Canvas::kWidth, h_ / engine::Canvas::kHeight);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = SDL_RenderGetWindow(r_)) {
+      const Uint32 f = SDL_GetWindowPixelFormat(window);
+      if (SDL_BYTESPERPIXEL(f) == 4 && !SDL_ISPIXELFORMAT_FOURCC(f)) opaqueFormat_ = f;
+    }
+    // Alpha in the window's channel order (ARGB over XRGB) blends without converting.
+    if (SDL_ISPIXELFORMAT_ALPHA(opaqueFormat_)) clearFormat_ = opaqueFormat_;
+    else if (SDL_PIXELORDER(opaqueFormat_) == SDL_PACKEDORDER_XRGB) clearFormat_ = SDL_PIXELFORMAT_ARGB8888;
     ox_ = (w_ - engine::Canvas::kWidth * scale_) / 2;
     oy_ = (h_ - engine::Canvas::kHeight * scale_) / 2;
   }
   ~BareDrawer() {
     for (auto& [image, t] : textures_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : labels_) SDL_DestroyTexture(t.texture);
-    if (dot_) SDL_DestroyTexture(dot_);
+    for (auto& [texture, c] : crops_) SDL_DestroyTexture(c.texture);
+    if (dot_.texture) SDL_DestroyTexture(dot_.texture);
     if (regular_) TTF_CloseFont(regular_);
     if (bold_) TTF_CloseFont(bold_);
   }
@@ -67,28 +82,46 @@ class BareDrawer {
   struct Tex {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    Uint32 format = 0;
+    std::vector<Uint32> texels;  // a nearest-scaled picture's, in format, for its crops
+  };
+  // A picture's visible part, cut for the rectangle it was last drawn to.
+  struct Crop {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect dst{}, shown{};
   };
 
   static Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
+  // RGBA texels in the texture's format: its pixels uploaded as they are kept.
+  Tex Make(const Uint8* rgba, int w, int h, bool opaque) {
+    Tex t;
+    t.w = w;
+    t.h = h;
+    t.format = opaque ? opaqueFormat_ : clearFormat_;
+    std::vector<Uint32> px(static_cast<size_t>(w) * h);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, t.format, px.data(), w * 4);
+    t.texture = SDL_CreateTexture(r_, t.format, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_UpdateTexture(t.texture, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(t.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const bool nearest = software_ && opaque;
+    SDL_SetTextureScaleMode(t.texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (nearest) t.texels = std::move(px);
+    return t;
+  }
+
   const Tex& Texture(const engine::Image& image) {
     auto [it, fresh] = textures_.try_emplace(&image);
     if (fresh) {
-      Tex& t = it->second;
-      t.w = image.width;
-      t.h = image.height;
-      t.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
-      SDL_UpdateTexture(t.texture, nullptr, image.rgba.data(), t.w * 4);
       bool opaque = true;
       for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
-      SDL_SetTextureBlendMode(t.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+      it->second = Make(image.rgba.data(), image.width, image.height, opaque);
     }
     return it->second;
   }
 
-  SDL_Texture* Dot() {
-    if (dot_) return dot_;
+  const Tex& Dot() {
+    if (dot_.texture) return dot_;
     constexpr int n = 32;
     std::vector<Uint8> px(n * n * 4, 255);
     for (int y = 0; y < n; ++y)
@@ -96,10 +129,47 @@ class BareDrawer {
         float d = std::hypot(x - (n - 1) / 2.0f, y - (n - 1) / 2.0f) / (n / 2.0f);
         px[(y * n + x) * 4 + 3] = static_cast<Uint8>(std::lround(std::sqrt(std::max(0.0f, 1 - d)) * 255));
       }
-    dot_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, n, n);
-    SDL_UpdateTexture(dot_, nullptr, px.data(), n * 4);
-    SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
+    dot_ = Make(px.data(), n, n, false);
     return dot_;
+  }
+
+  // Draws the visible part of a nearest-scaled, unrotated picture that reaches past the
+  // view, from a texture cut to it once; false when the copy is not of that kind.
+  bool Cropped(const Tex& t, const SDL_Rect* src, const SDL_FRect& dst, double angle, int flip, engine::Color c) {
+    if (t.texels.empty() || src || angle != 0 || flip != SDL_FLIP_NONE) return false;
+    const SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                         static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+    SDL_Rect view{0, 0, w_, h_};
+    if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &view);
+    SDL_Rect shown{};
+    if (whole.w <= 0 || whole.h <= 0 || !SDL_IntersectRect(&whole, &view, &shown)) return true;
+    if (SDL_RectEquals(&shown, &whole)) return false;  // all of it shows: SDL scales no more than that
+    Crop& crop = crops_[t.texture];
+    if (!crop.texture || !SDL_RectEquals(&crop.dst, &whole) || !SDL_RectEquals(&crop.shown, &shown)) {
+      if (crop.texture) SDL_DestroyTexture(crop.texture);
+      std::vector<Uint32> cut(static_cast<size_t>(shown.w) * shown.h);
+      for (int y = 0; y < shown.h; ++y) {
+        const int row = std::min(t.h - 1, static_cast<int>((shown.y - whole.y + y + 0.5) * t.h / whole.h));
+        for (int x = 0; x < shown.w; ++x) {
+          const int col = std::min(t.w - 1, static_cast<int>((shown.x - whole.x + x + 0.5) * t.w / whole.w));
+          cut[static_cast<size_t>(y) * shown.w + x] = t.texels[static_cast<size_t>(row) * t.w + col];
+        }
+      }
+      crop.texture = SDL_CreateTexture(r_, t.format, SDL_TEXTUREACCESS_STATIC, shown.w, shown.h);
+      SDL_UpdateTexture(crop.texture, nullptr, cut.data(), shown.w * 4);
+      SDL_SetTextureBlendMode(crop.texture, SDL_BLENDMODE_NONE);
+      crop.dst = whole;
+      crop.shown = shown;
+    }
+    SDL_SetTextureColorMod(crop.texture, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(crop.texture, Byte(c.a));
+    SDL_RenderCopy(r_, crop.texture, nullptr, &shown);
+    return true;
+  }
+
+  void Copy(const Tex& t, const SDL_Rect* src, const SDL_FRect& dst, double angle, SDL_FPoint centre, int flip,
+            engine::Color c) {
+    if (!Cropped(t, src, dst, angle, flip, c)) Copy(t.texture, src, dst, angle, centre, flip, c);
   }
 
   void Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, double angle, SDL_FPoint centre,
@@ -139,11 +209,11 @@ class BareDrawer {
         const float pivotX = (fx ? 1 - sp.pivotX : sp.pivotX) * w, pivotY = (fy ? sp.pivotY : 1 - sp.pivotY) * h;
         engine::Color c{sr->color.r * tint.r, sr->color.g * tint.g, sr->color.b * tint.b, sr->color.a * tint.a};
         if (c.a <= 0) continue;
-        Copy(Texture(*sp.Pixels()).texture, nullptr, {at.x - pivotX, at.y - pivotY, w, h}, -sr->transform()->eulerZ(),
+        Copy(Texture(*sp.Pixels()), nullptr, {at.x - pivotX, at.y - pivotY, w, h}, -sr->transform()->eulerZ(),
              {pivotX, pivotY}, (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0), c);
       } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(r)) {
         SDL_Texture* t = ps->particleSprite && ps->particleSprite->image ? Texture(*ps->particleSprite->Pixels()).texture
-                                                                         : Dot();
+                                                                         : Dot().texture;
         for (const auto& p : ps->particles()) {
           const float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
           const float size = p.size * (0.5f + 0.5f * life) * ppm;
@@ -231,7 +301,7 @@ class BareDrawer {
     if (!img.sprite->image) return;
     const Tex& t = Texture(*img.sprite->Pixels());
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(t.w * fill))), t.h};
-    Copy(t.texture, fill < 1 ? &src : nullptr, dst, -img.transform()->eulerZ(), {w / 2, h / 2},
+    Copy(t, fill < 1 ? &src : nullptr, dst, -img.transform()->eulerZ(), {w / 2, h / 2},
          (s.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (s.y < 0 ? SDL_FLIP_VERTICAL : 0), c);
   }
 
@@ -249,6 +319,7 @@ class BareDrawer {
       TTF_SetFontSize(font, px);
       if (SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, txt.text.c_str(), {255, 255, 255, 255}, 0)) {
         t.texture = SDL_CreateTextureFromSurface(r_, surface);
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);  // as the game draws its texts
         t.w = surface->w;
         t.h = surface->h;
         SDL_FreeSurface(surface);
@@ -277,7 +348,10 @@ class BareDrawer {
   float scale_ = 1, ox_ = 0, oy_ = 0;
   TTF_Font* regular_ = nullptr;
   TTF_Font* bold_ = nullptr;
-  SDL_Texture* dot_ = nullptr;
+  bool software_ = false;
+  Uint32 opaqueFormat_ = SDL_PIXELFORMAT_RGBA32, clearFormat_ = SDL_PIXELFORMAT_RGBA32;
+  Tex dot_;
+  std::unordered_map<SDL_Texture*, Crop> crops_;
   std::unordered_map<const engine::Image*, Tex> textures_;
   std::map<std::tuple<std::string, int, bool>, Tex> labels_;
 };

@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no play scene to measure\n");
     return 1;
   }
+  // A round unmeasured: the art that the first bursts and contacts paint once per process
+  // (headless, where no cache or loader made it before) is not a frame's work.
+  Load(scene);
+  for (int f = 0; f < kRoundFrames; ++f) engine::Engine::Get().Frame(kFrame);
   Load(scene);
   std::printf("scene %d: %d bodies after %d frames; %d frames a round\n", scene, engine::Physics2D::bodyCount(),
               kWarmFrames, kRoundFrames);

@@ -38,6 +38,10 @@ install(TARGETS huebound huebound-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 install(DIRECTORY assets/levels DESTINATION ${HUEBOUND_DATA_SUBDIR} FILES_MATCHING PATTERN "*.json")
 install(FILES "${HUEBOUND_FONT_DIR}/DejaVuSans.ttf" "${HUEBOUND_FONT_DIR}/DejaVuSans-Bold.ttf"
   DESTINATION ${HUEBOUND_DATA_SUBDIR}/fonts)
+foreach(lang ${HUEBOUND_LINGUAS})
+  install(FILES "${HUEBOUND_LOCALE_DIR}/${lang}/LC_MESSAGES/huebound.mo"
+    DESTINATION ${HUEBOUND_DATA_SUBDIR}/locale/${lang}/LC_MESSAGES)
+endforeach()
 install(FILES "${CMAKE_BINARY_DIR}/desktop/${HUEBOUND_APP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${CMAKE_BINARY_DIR}/desktop/${HUEBOUND_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY "${CMAKE_BINARY_DIR}/icons/hicolor" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

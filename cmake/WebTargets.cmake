@@ -39,8 +39,9 @@ target_link_options(huebound PRIVATE
   # (SHELL: keeps CMake from merging the repeated flag)
   "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
-set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${HUEBOUND_LOCALE_DIR}@/assets/locale")
+set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf ${HUEBOUND_CATALOGUES}
   ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/phone.js ${CMAKE_SOURCE_DIR}/web/library.js
   ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/cmake/PagePack.cmake)
 # The page alone, as any static web host serves it: the game, the manifest and icons that

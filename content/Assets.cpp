@@ -136,14 +136,22 @@ void Fill(Assets& a) {
 }
 
 constexpr const char* kMenuMusic = "music-menu";
+// A song's making where the main thread does it (a browser page): this much between two
+// frames, so no frame waits long for it.
+constexpr double kSongSliceSeconds = 0.004;
+
+// Makes a song after the load: whole on a worker, in slices on the main thread.
+void MakeSongLater(const std::string& name) {
+  engine::SceneManager::AddBackgroundSlices("sound: " + name,
+                                            sound::SoundLibrary::Shared().MakeInSlices(name, kSongSliceSeconds));
+}
 
 // The menu music's making, asked for once per process: by the loader, or by the first
 // scene that wants the clip when no loader ran.
 void MakeMenuMusicSoon() {
   static bool asked = false;
   if (std::exchange(asked, true)) return;
-  engine::SceneManager::AddBackgroundTask(std::string("sound: ") + kMenuMusic,
-                                          [] { sound::SoundLibrary::Shared().MenuMusic(); });
+  MakeSongLater(kMenuMusic);
 }
 
 // An art step through the prepared cache, if the program keeps one: its entry is keyed by
@@ -212,7 +220,7 @@ void Assets::RegisterLoadTasks() {
   if (later)
     std::stable_sort(homeArt.begin(), homeArt.end(), [](const auto& a, const auto& b) { return a.weight > b.weight; });
   for (auto& step : homeArt) engine::SceneManager::AddLoadTask("art: " + step.name, step.run, step.weight, true);
-  std::vector<sound::PreparationStep> musics;
+  std::vector<std::string> musics;
   if (!engine::Application::isHeadless()) {
     // Sound weights sum to 1 like the art's; synthesis costs about as much as drawing.
     for (auto& step : sound::SoundLibrary::Shared().PreparationSteps()) {
@@ -221,7 +229,7 @@ void Assets::RegisterLoadTasks() {
       if (step.name == kMenuMusic)
         MakeMenuMusicSoon();
       else if (step.name.starts_with("music-"))
-        musics.push_back(std::move(step));
+        musics.push_back(step.name);
       else
         engine::SceneManager::AddLoadTask("sound: " + step.name, step.run, static_cast<float>(step.weight), true);
     }
@@ -230,7 +238,7 @@ void Assets::RegisterLoadTasks() {
   std::stable_partition(afterHome.begin(), afterHome.end(), [](const auto& s) { return s.name == "panel and bars"; });
   // The next scenes' art comes before play's music, which is not heard as soon.
   for (auto& step : afterHome) engine::SceneManager::AddBackgroundTask("art: " + step.name, step.run);
-  for (auto& step : musics) engine::SceneManager::AddBackgroundTask("sound: " + step.name, step.run);
+  for (const std::string& name : musics) MakeSongLater(name);
   // On the main thread, after all of the above.
   engine::SceneManager::AddLoadTask("assets", [] { AssetsWithoutArt::Get(); }, 0.01f);
 }
@@ -245,14 +253,17 @@ engine::AudioClipPtr Assets::MenuMusicIfReady() {
   return nullptr;
 }
 
-std::vector<engine::AudioClipPtr> Assets::InGameMusics() {
-  if (!engine::Application::isHeadless()) return sound::SoundLibrary::Shared().InGameMusics();
-  static const std::vector<engine::AudioClipPtr> silent = [] {
-    std::vector<engine::AudioClipPtr> clips;
-    for (int i = 1; i <= 3; ++i) clips.push_back(Silent("music-game-" + std::to_string(i)));
-    return clips;
-  }();
-  return silent;
+std::vector<std::function<engine::AudioClipPtr()>> Assets::InGameMusics() {
+  std::vector<std::function<AudioClipPtr()>> tracks;
+  const bool silent = engine::Application::isHeadless();
+  for (size_t i = 0; i < sound::SoundLibrary::InGameMusicCount(); ++i) {
+    if (silent) {
+      tracks.push_back([clip = Silent("music-game-" + std::to_string(i + 1))] { return clip; });
+    } else {
+      tracks.push_back([i] { return sound::SoundLibrary::Shared().InGameMusic(i); });
+    }
+  }
+  return tracks;
 }
 
 bool Assets::colourMarks() { return MarksSetting(); }

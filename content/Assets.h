@@ -2,6 +2,7 @@
 // Every sprite, template and clip the scenes hand to components, prepared once per
 // process. In headless runs the art and sound are still real (tests read sprite and clip
 // names); preparation is split into load tasks so the opening loader shows honest progress.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,10 @@ struct Assets : AssetsWithoutArt {
   // The menu music, made after home first shows: the clip once it is ready, null until then
   // (never waits; asks for it to be made, should no loader have).
   static engine::AudioClipPtr MenuMusicIfReady();
-  // Play's music, asked for when a play scene is built: it is still being made while home
-  // first shows (waiting for it then, should play start that soon).
-  static std::vector<engine::AudioClipPtr> InGameMusics();
+  // Play's music, one track to each: a track is made (or read back) only when it is called
+  // for, as its level starts. The tracks are made in the background after home first
+  // shows, and a call waits for the one still being made, should play start that soon.
+  static std::vector<std::function<engine::AudioClipPtr()>> InGameMusics();
 
   // Prepares everything at once (tests, headless runs), or waits for what the loader's
   // workers are still painting; cheap after the first call.

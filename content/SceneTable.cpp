@@ -1,5 +1,6 @@
 #include "content/scenes/Scenes.h"
 
+#include "content/Replays.h"
 #include "engine/core/Scene.h"
 #include "state/Game.h"
 #include "state/SceneIndex.h"
@@ -8,6 +9,9 @@ namespace content {
 
 void RegisterScenes(const SceneOptions& options) {
   using engine::SceneManager;
+  // A replay registers its own run's switches for as long as it plays.
+  if (!ReplayPlaying()) NoteSceneOptions(options);
+  RecordRuns();
   auto with = [options](void (*build)(engine::Scene&, const SceneOptions&)) {
     return [options, build](engine::Scene& scene) { build(scene, options); };
   };

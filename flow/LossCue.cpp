@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Translate.h"
 #include "flow/MixHint.h"
 #include "playfield/Ball.h"
 #include "playfield/Wall.h"
@@ -27,8 +28,10 @@ float CanvasY(engine::Camera* camera, engine::Transform* t) {
 
 std::string LossCue::Reason(int ballCode, int wallCode) {
   const std::string wall = MixHint::ColourName(wallCode);
-  if (ballCode == kWhite) return "The ball had no colour, the wall was " + wall;
-  return "The ball was " + MixHint::ColourName(ballCode) + ", the wall " + wall;
+  // TRANSLATORS: in play and on the lose screen: why the run was lost; %s are colour names
+  // (red, yellow, blue, orange, purple, green, white); about 50 characters.
+  if (ballCode == kWhite) return engine::Format(engine::tr("The ball had no colour, the wall was %s"), {wall});
+  return engine::Format(engine::tr("The ball was %s, the wall %s"), {MixHint::ColourName(ballCode), wall});
 }
 
 void LossCue::Show(Ball* ball, Wall* wall, std::function<void()> then) {

@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 
 class Ball;
@@ -26,7 +27,8 @@ class LossCue : public engine::Component {
   static constexpr float holdSeconds = 0.6f;   // real time, from the contact to the screen
   static constexpr float blinkSeconds = 0.1f;  // each half of a blink
   static constexpr float blinkAlpha = 0.25f;   // the ball and the wall, dimmed half the time
-  static inline const std::string outOfPlay = "The ball left the play field";
+  // TRANSLATORS: on the lose screen: why the run was lost; about 50 characters.
+  static inline const std::string outOfPlay = N_("The ball left the play field");
 
   engine::Ref<engine::GameObject> card;  // hidden but while a cue shows
   engine::Ref<engine::UIImage> ballIcon, wallIcon;

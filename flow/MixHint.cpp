@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "playfield/Wall.h"
+#include "engine/ui/Translate.h"
 #include "state/Game.h"
 
 namespace {
@@ -33,8 +34,11 @@ std::pair<int, int> MixHint::PartsOf(int code) {
 }
 
 std::string MixHint::ColourName(int code) {
-  static const char* const names[] = {"red", "yellow", "blue", "orange", "purple", "green", "white"};
-  return code >= 0 && code < 7 ? names[code] : "";
+  // TRANSLATORS: the colours, as the hints and the reasons of a loss name them in a
+  // sentence; about 10 characters.
+  static const char* const names[] = {N_("red"),    N_("yellow"), N_("blue"),
+                                      N_("orange"), N_("purple"), N_("green"), N_("white")};
+  return code >= 0 && code < 7 ? engine::tr(names[code]) : "";
 }
 
 void MixHint::Show(int code) {
@@ -46,9 +50,10 @@ void MixHint::Show(int code) {
   if (first) first->sprite = At(buttonSprites, a);
   if (second) second->sprite = At(buttonSprites, b);
   if (result) result->sprite = At(wallSprites, code);
-  std::string name = ColourName(code);
-  name[0] = static_cast<char>(name[0] - 'a' + 'A');
-  if (title) title->text = name + " = " + ColourName(a) + " + " + ColourName(b);
+  // TRANSLATORS: the mixing hint in play, its title: a mixed colour, then the two it is
+  // mixed from ("Orange = red + yellow"); about 36 characters.
+  static const char* const kMixed[] = {N_("Orange = %s + %s"), N_("Purple = %s + %s"), N_("Green = %s + %s")};
+  if (title) title->text = engine::Format(engine::tr(kMixed[code - kOrange]), {ColourName(a), ColourName(b)});
   if (howTo) howTo->text = howToText ? howToText(a, b) : "";
   card->SetActive(true);
 }

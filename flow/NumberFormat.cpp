@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/ui/Translate.h"
+
 namespace {
 
 constexpr const char* defaultSeparator = ",";
@@ -32,6 +34,11 @@ std::optional<std::string>& Override() {
 
 const std::string& NumberFormat::thousandsSeparator() {
   if (Override()) return *Override();
+  // The game's language writes its numbers its own way (German 12.345, French 12 345),
+  // whether or not the system has a locale for it; in its source texts the locale's way.
+  static thread_local std::string ofLanguage;
+  ofLanguage = engine::ThousandsSeparator();
+  if (!ofLanguage.empty()) return ofLanguage;
   static const std::string fromLocale = LocaleSeparator();
   return fromLocale;
 }

@@ -11,7 +11,8 @@ class NumberFormat {
   static std::string N0(double value);  // rounded half away from zero
   static std::string D2(int value);
 
-  // The separator between groups of three: from the user's locale, "," when it has none.
+  // The separator between groups of three: the game's language's, else the user's
+  // locale's, "," when it has none.
   static const std::string& thousandsSeparator();
   // Tests pin a separator; nullopt goes back to the locale's.
   static void OverrideThousandsSeparator(std::optional<std::string> separator);

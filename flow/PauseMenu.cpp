@@ -55,6 +55,7 @@ void PauseMenu::Open() {
   // Only a run in progress (or waiting for its start) pauses: a judged contact has stopped
   // it (Game.started is false until a continue), and the screens after it have their own way on.
   if (isOpen() || !menu || !Game::started || ResultShown() || ContinueOffered() || Covered()) return;
+  Game::SaveRecordNow();  // a pause may be the last the game sees of this run
   timeScaleBefore_ = engine::ResumeCount::Interrupt();  // a count under way was about to play on
   promptBefore_ = tapToStart && tapToStart->activeSelf();
   engine::Time::timeScale = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "state/Game.h"
 #include "state/Mode.h"
@@ -9,10 +10,11 @@
 std::string StarLine::For(int best) {
   using MyFunctions::Mode;
   switch (best) {
-    case Mode::colors3: return "Win in 4 colours for the next star";
-    case Mode::colors4: return "Win in 6 colours for the next star";
-    case Mode::colors6: return "Win in 6 colours with swapping for red stars";
-    case Mode::colors6Swap: return "Every star won: all three are red";
+    // TRANSLATORS: the win screen, under the stars: what earns the next; about 46 characters.
+    case Mode::colors3: return engine::tr("Win in 4 colours for the next star");
+    case Mode::colors4: return engine::tr("Win in 6 colours for the next star");
+    case Mode::colors6: return engine::tr("Win in 6 colours with swapping for red stars");
+    case Mode::colors6Swap: return engine::tr("Every star won: all three are red");
     default: return "";
   }
 }

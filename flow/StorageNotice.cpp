@@ -2,22 +2,41 @@
 
 #include "engine/app/Input.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Translate.h"
 
 using engine::Application;
 
 std::string StorageNotice::Words(const Application::StorageStatus& status) {
   // Each reporter may say why; these stand in when it does not.
-  auto sentence = [&status](const char* head, const char* fallback) {
-    return std::string(head) + ": " + (status.why.empty() ? fallback : status.why);
+  // A reporter's reason is a source text of the catalogue (the page's are), perhaps with a
+  // browser's error name in brackets after it, or a system's own message, shown as it came.
+  auto reason = [](const std::string& why) {
+    if (const size_t open = why.rfind(" ("); open != std::string::npos && why.back() == ')')
+      return engine::tr(why.substr(0, open)) + why.substr(open);
+    return engine::tr(why);
+  };
+  // TRANSLATORS: the notice over any screen when progress cannot be kept: what happens,
+  // then why (one of the reasons such as "the disk cannot be written"); two lines of about
+  // 40 characters in all.
+  auto sentence = [&status, &reason](const char* head, const char* fallback) {
+    // TRANSLATORS: the storage notice over any screen when progress cannot be kept: what
+    // happens, then why ("Progress could not be saved: the disk cannot be written"); two
+    // lines of about 40 characters in all.
+    return engine::Format(engine::tr("%s: %s"),
+                          {engine::tr(head), status.why.empty() ? engine::tr(fallback) : reason(status.why)});
   };
   switch (status.state) {
     case Application::Storage::kept: return {};
     case Application::Storage::failing:
-      return sentence("Progress could not be saved", "the disk cannot be written");
+      // TRANSLATORS: the storage notice: what happens to the player's progress, and the
+      // reason given when none more precise is known.
+      return sentence(N_("Progress could not be saved"), N_("the disk cannot be written"));
     case Application::Storage::elsewhere:
-      return sentence("Progress is not being kept", "the game is open in another window");
+      // TRANSLATORS: the storage notice, as above.
+      return sentence(N_("Progress is not being kept"), N_("the game is open in another window"));
     case Application::Storage::unavailable:
-      return sentence("Progress will not be kept", "there is no storage for it");
+      // TRANSLATORS: the storage notice, as above.
+      return sentence(N_("Progress will not be kept"), N_("there is no storage for it"));
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/UI.h"
 #include "flow/InGameCanvas.h"
 #include "playfield/Level.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/LevelUnlock.h"
 #include "state/Mode.h"
@@ -54,6 +55,7 @@ void UiManager::Awake() {
 
 void UiManager::Start() {
   sceneIndex = engine::SceneManager::activeBuildIndex();
+  DailyRun::SceneStarted(sceneIndex);
   game = engine::FindFirst<Game>();
   Game::score = 0;
   Game::ResetLevelVariables();
@@ -72,7 +74,7 @@ void UiManager::Start() {
   if (engine::AudioSource* music = menuMusic()) music->SetEnabled(false);
   auto* player = GetComponent<engine::AudioSource>();
   if (player && !inGameMusics.empty()) {
-    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))];
+    player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))]();
     player->Play();
   }
 }
@@ -116,6 +118,7 @@ void UiManager::ActiveWinScreen() {
 }
 
 void UiManager::ActiveContinueScreen() {
+  Game::SaveRecordNow();  // play stops here, and the player may leave at the offer
   if (auto* canvas = engine::FindFirst<InGameCanvas>()) canvas->ContinueIn(true);
   engine::Time::timeScale = 0;
   PauseMusic();
@@ -136,6 +139,7 @@ void UiManager::DeActiveContinueScreenNo() {
 }
 
 void UiManager::ActiveLoseScreen() {
+  Game::SaveRecordNow();  // the run is over: its record is on the disk before the panel shows
   Activate(Entry(inGameScreens, loseScreen));
   PauseMusic();
   MenuMusicUnderScreen(true);

@@ -26,7 +26,8 @@ class UiManager : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> buyScreens;
   // Play scenes only: [0] the win screen, [1] unused, [2] the lose screen.
   std::vector<engine::Ref<engine::GameObject>> inGameScreens;
-  std::vector<engine::AudioClipPtr> inGameMusics;  // play scenes: at least one track
+  // Play scenes: at least one track, each made (or read back) only when it is drawn to play.
+  std::vector<std::function<engine::AudioClipPtr()>> inGameMusics;
   engine::AudioClipPtr winSound;
   engine::AudioClipPtr loseSound;
   engine::AudioClipPtr hitSound;     // in-box, cannon and fall contacts

@@ -15,8 +15,10 @@
 #include "flow/InGameCanvas.h"
 #include "flow/NumberFormat.h"
 #include "playfield/Level.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "engine/ui/Translate.h"
 
 namespace {
 
@@ -59,7 +61,10 @@ void WinLosePanel::Start() {
 
   // A score of 0 beats nothing, even against an empty record: the screen's own title stays.
   if (level_ && level_->isEndless && Game::score > 0 && Game::isHighestScore() && loseText)
-    if (auto* title = loseText->GetComponent<engine::Text>()) title->text = "Highest Score";
+    // TRANSLATORS: the endless lose screen's title when the run made a new best (the day's
+    // best in a daily run); about 16 characters in large type.
+    if (auto* title = loseText->GetComponent<engine::Text>())
+      title->text = DailyRun::active() ? engine::tr("Today's best") : engine::tr("Highest Score");
 
   AdManager::rewardMode = MyFunctions::Mode::multiplierReward;
 

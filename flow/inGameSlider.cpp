@@ -7,6 +7,7 @@
 #include "flow/NumberFormat.h"
 #include "playfield/Level.h"
 #include "state/Mode.h"
+#include "engine/ui/Translate.h"
 
 namespace {
 // The share is shown in percent, scaled in single precision like the share itself.
@@ -22,7 +23,9 @@ void inGameSlider::Start() {
 
 std::string inGameSlider::Caption(int remaining) {
   if (remaining <= 0) return "";
-  return NumberFormat::N0(static_cast<long long>(remaining)) + (remaining == 1 ? " wall or frame to break" : " walls or frames to break");
+  // TRANSLATORS: fall mode, the line under the header's progress bar; about 40 characters.
+  return engine::Format(engine::trn("%s wall or frame to break", "%s walls or frames to break", remaining),
+                        {NumberFormat::N0(static_cast<long long>(remaining))});
 }
 
 void inGameSlider::Update() {

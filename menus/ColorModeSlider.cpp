@@ -5,13 +5,17 @@
 #include "state/Game.h"
 #include "state/Mode.h"
 #include "state/MyData.h"
+#include "engine/ui/Translate.h"
 
 namespace {
 
 using MyFunctions::Mode;
 
+// The knob's label stands under it: two blank lines carry it below the knob.
+constexpr const char* kUnderKnob = " \n \n";
+
 struct Look {
-  const char* label;        // written by SliderMove(value)
+  const char* label;        // written by SliderMove(value), under the knob
   const char* sliderLabel;  // written by SliderMove()
   int whiteStars;           // stars shown white from the left; the rest grey
   bool red;                 // all three red
@@ -19,10 +23,13 @@ struct Look {
 
 // By colour mode 1 to 4.
 constexpr Look kLooks[] = {
-    {" \n \n3 colours", "3\n\ncolours", 1, false},
-    {" \n \n4 colours", "4\n\ncolours", 2, false},
-    {" \n \n6 colours", "6\n\ncolours", 3, false},
-    {" \n \n6 + swap", "6 colours\n\nswapping", 3, true},
+    // TRANSLATORS: level select, under the knob of the colour-mode selector: the chosen
+    // mode; about 12 characters. The second of each pair is the same in three lines (its
+    // first line on the knob, the middle one empty).
+    {N_("3 colours"), N_("3\n\ncolours"), 1, false},
+    {N_("4 colours"), N_("4\n\ncolours"), 2, false},
+    {N_("6 colours"), N_("6\n\ncolours"), 3, false},
+    {N_("6 + swap"), N_("6 colours\n\nswapping"), 3, true},
 };
 
 const Look* LookFor(int value) {
@@ -41,7 +48,7 @@ void ColorModeSlider::SliderMove(int sliderValue) {
   Game::colorMode = sliderValue;
   const Look* look = LookFor(sliderValue);
   if (!look) return;
-  if (engine::Text* t = label()) t->text = look->label;
+  if (engine::Text* t = label()) t->text = kUnderKnob + engine::tr(look->label);
   for (int i = 0; i < static_cast<int>(stars.size()); ++i) {
     engine::GameObject* star = stars[i].get();
     auto* img = star ? star->GetComponent<engine::UIImage>() : nullptr;
@@ -59,5 +66,5 @@ void ColorModeSlider::SliderMove() {
   Game::sliderColorMode(value);
   Game::colorMode = value;
   if (const Look* look = LookFor(value))
-    if (engine::Text* t = label()) t->text = look->sliderLabel;
+    if (engine::Text* t = label()) t->text = engine::tr(look->sliderLabel);
 }

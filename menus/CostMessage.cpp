@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "flow/NumberFormat.h"
 #include "state/Game.h"
+#include "engine/ui/Translate.h"
 
 long long CostMessage::Shortfall() {
   return std::max(0LL, static_cast<long long>(Game::storeCost) - Game::coins());
@@ -19,5 +20,8 @@ void CostMessage::Update() {
     return;
   }
   const long long missing = Shortfall();
-  label->text = "You need " + NumberFormat::N0(missing) + (missing == 1 ? " more coin" : " more coins");
+  // TRANSLATORS: the store's "Not enough coins" card: the coins still missing; about 30
+  // characters.
+  label->text = engine::Format(engine::trn("You need %s more coin", "You need %s more coins", missing),
+                               {NumberFormat::N0(missing)});
 }

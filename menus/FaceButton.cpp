@@ -8,6 +8,7 @@
 #include "flow/UiManager.h"
 #include "menus/Face.h"
 #include "state/Game.h"
+#include "engine/ui/Translate.h"
 
 namespace {
 constexpr int ownedLook = 0;
@@ -61,7 +62,9 @@ void FaceButton::Update() {
     if (mark && mark->gameObject()->activeSelf()) mark->gameObject()->SetActive(false);
     const bool selected = faceIndex == Game::currentFace();
     look(selected ? selectedLook : ownedLook);
-    if (label) label->text = selected ? "Selected" : "Unlocked";
+    // TRANSLATORS: the store, on a face's strip: the face worn, or one bought; about 10
+    // characters in small type.
+    if (label) label->text = selected ? engine::tr("Selected") : engine::tr("Unlocked");
     return;
   }
   look(lockedLook);

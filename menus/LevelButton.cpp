@@ -11,6 +11,7 @@
 #include "state/LevelUnlock.h"
 #include "state/Mode.h"
 #include "state/MyData.h"
+#include "engine/ui/Translate.h"
 
 namespace {
 
@@ -28,24 +29,29 @@ engine::Color StarColor(int record, int star) {
   return record > star ? engine::Color::white() : MyFunctions::MyData::grayStarColor();
 }
 
-const char* ModeWords(int m) {
-  switch (m) {
-    case Mode::colors4: return "in 4 colours";
-    case Mode::colors6: return "in 6 colours";
-    case Mode::colors6Swap: return "with swapping";
-    default: return "";
-  }
-}
+
 
 }  // namespace
 
 std::string LevelButton::LockReason(int n, int m) {
-  const std::string before = "level " + NumberFormat::D2(n - 1);
+  using engine::Format;
+  using engine::tr;
   if (m == Mode::colors6Swap && Stars(Game::noOfLevels) < LevelUnlock::swapOpensAt)
-    return "Win level " + NumberFormat::D2(Game::noOfLevels) + " in 6 colours to open swapping";
-  if ((m == Mode::colors4 || m == Mode::colors6) && Stars(n) < 1) return "Win this level in 3 colours first";
-  if (m == Mode::colors3) return "Win " + before + " first";
-  return "Win " + before + " " + ModeWords(m) + " first";
+    // TRANSLATORS: level select, the note under the grid when a closed level is pressed:
+    // what opens it (%s is a level's two-digit number); about 50 characters.
+    return Format(tr("Win level %s in 6 colours to open swapping"), {NumberFormat::D2(Game::noOfLevels)});
+  // TRANSLATORS: level select, the note under the grid, as above.
+  if ((m == Mode::colors4 || m == Mode::colors6) && Stars(n) < 1) return tr("Win this level in 3 colours first");
+  const std::string before = NumberFormat::D2(n - 1);
+  switch (m) {
+    // TRANSLATORS: level select, the note under the grid, as above: the level before must
+    // be won first (in that colour mode).
+    case Mode::colors3: return Format(tr("Win level %s first"), {before});
+    case Mode::colors4: return Format(tr("Win level %s in 4 colours first"), {before});
+    case Mode::colors6: return Format(tr("Win level %s in 6 colours first"), {before});
+    case Mode::colors6Swap: return Format(tr("Win level %s with swapping first"), {before});
+    default: return Format(tr("Win level %s first"), {before});
+  }
 }
 
 engine::Text* LevelButton::label() const {
@@ -116,5 +122,8 @@ void LevelButton::LoadButtonScene() {
   if (!note) return;
   const std::string missing = whyUnavailable ? whyUnavailable(levelIndex) : std::string();
   note->Show(missing.empty() ? LockReason(levelIndex, Game::colorMode)
-                             : "Level " + NumberFormat::D2(levelIndex) + ": " + missing);
+                             // TRANSLATORS: level select, the note under the grid when a
+                             // level not there is pressed: its number, then "coming soon" or
+                             // "unavailable"; about 50 characters.
+                             : engine::Format(engine::tr("Level %s: %s"), {NumberFormat::D2(levelIndex), missing}));
 }

@@ -11,11 +11,21 @@ void LevelLoader::Start() { StartCoroutine(LoadAsynchronously()); }
 
 engine::Routine LevelLoader::LoadAsynchronously() {
   operation = engine::SceneManager::LoadSceneAsync(SceneIndex::home);
-  operation->allowSceneActivation = false;
-  // The work goes on at the end of each frame; the opening waits for it and for its moment.
+  // While the load is quick, home follows in the very frame its work is done (the engine
+  // ends this scene then, and this routine with it).
+  operation->allowSceneActivation = true;
   float shown = 0;
-  for (;;) {
+  auto showProgress = [this] {
     if (slider) slider->SetValue(engine::Mathf::Clamp01(operation->progress / fullAt));
+  };
+  for (showProgress(); shown < quickSeconds; showProgress()) {
+    co_await engine::NextFrame{};
+    shown += engine::Time::unscaledDeltaTime;
+  }
+  // The opening has been seen: it stays for its moment, whole, and fades out before home.
+  operation->allowSceneActivation = false;
+  for (;;) {
+    showProgress();
     if (operation->progress >= 1.0f && shown >= shownSeconds) break;
     co_await engine::NextFrame{};
     shown += engine::Time::unscaledDeltaTime;

@@ -1,25 +1,31 @@
 #include "menus/SettingsPanel.h"
 
+#include <algorithm>
+
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Translate.h"
 #include "flow/UiManager.h"
 #include "menus/Mute.h"
 #include "state/PlayerSettings.h"
 
 namespace {
 
-const char* const kColourNames[] = {"red", "yellow", "blue"};
+using engine::tr;
 
-std::string OnOff(bool on) { return on ? "On" : "Off"; }
+// TRANSLATORS: settings, the values shown on a row's switch button; about 10 characters.
+std::string OnOff(bool on) { return on ? tr("On") : tr("Off"); }
 
 std::string TapMixingName(PlayerSettings::TapMixing use) {
   switch (use) {
-    case PlayerSettings::TapMixing::mouse: return "Mouse";
-    case PlayerSettings::TapMixing::always: return "Always";
+    // TRANSLATORS: settings, the values of "Mix by taps" (for a mouse only, always, never);
+    // about 10 characters.
+    case PlayerSettings::TapMixing::mouse: return tr("Mouse");
+    case PlayerSettings::TapMixing::always: return tr("Always");
     case PlayerSettings::TapMixing::off: break;
   }
-  return "Off";
+  return tr("Off");
 }
 
 void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
@@ -31,6 +37,10 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
 void SettingsPanel::Start() {
   // As the sound toggle starts: a saved mute silences the listener.
   Mute::ApplyVolume();
+  if (openAtStart) {
+    openAtStart = false;
+    Open();
+  }
 }
 
 void SettingsPanel::Open() {
@@ -85,7 +95,8 @@ void SettingsPanel::ToggleReducedMotion() {
 void SettingsPanel::ToggleVibration() {
   PlayerSettings& s = PlayerSettings::Current();
   if (s.reducedMotion) {
-    SetText(message, "Vibration stays off while motion is reduced");
+    // TRANSLATORS: settings, the message line at the card's foot; about 50 characters.
+    SetText(message, tr("Vibration stays off while motion is reduced"));
     return;
   }
   s.vibration = !s.vibration;
@@ -118,12 +129,30 @@ void SettingsPanel::ToggleFullscreen() {
   Refresh();
 }
 
+void SettingsPanel::NextLanguage() {
+  std::string& chosen = PlayerSettings::Current().language;
+  const std::vector<std::string> installed = engine::InstalledLanguages();
+  auto at = std::find(installed.begin(), installed.end(), chosen);
+  chosen = chosen.empty() ? (installed.empty() ? "" : installed.front())
+           : at == installed.end() || at + 1 == installed.end() ? ""
+                                                                : *(at + 1);
+  PlayerSettings::Save();
+  PlayerSettings::ApplyLanguage();
+  if (relabel) relabel();
+  else Refresh();
+}
+
 void SettingsPanel::BindKey(int code) {
   if (code < 0 || code >= static_cast<int>(keyValues.size())) return;
   binding_ = code;
   // The next key is the binding's alone: it neither presses the focused row nor walks.
   engine::Button::CaptureKeys(true);
-  SetText(message, std::string("Press a key for ") + kColourNames[code] + " (Escape keeps the old one)");
+  // TRANSLATORS: settings, the message line at the card's foot once a colour key's button
+  // is pressed; about 50 characters.
+  static const char* const kPressFor[] = {N_("Press a key for red (Escape keeps the old one)"),
+                                          N_("Press a key for yellow (Escape keeps the old one)"),
+                                          N_("Press a key for blue (Escape keeps the old one)")};
+  SetText(message, tr(kPressFor[code]));
   Refresh();
 }
 
@@ -150,7 +179,10 @@ void SettingsPanel::TakeKey(engine::KeyCode key) {
   }
   PlayerSettings& s = PlayerSettings::Current();
   if (std::string clash = PlayerSettings::KeyClash(s.colourKeys, binding_, key); !clash.empty()) {
-    SetText(message, clash + ": press another");
+    // TRANSLATORS: settings, the message line at the card's foot: why a key cannot be bound
+    // (one of the texts such as "%s is the back key"), then to press another; about 50
+    // characters in all.
+    SetText(message, engine::Format(tr("%s: press another"), {clash}));
     return;
   }
   s.colourKeys[binding_] = key;
@@ -178,11 +210,19 @@ void SettingsPanel::Refresh() {
   const PlayerSettings& s = PlayerSettings::Current();
   SetText(soundValue, OnOff(!Mute::muted()));
   SetText(marksValue, OnOff(s.colourMarks));
-  SetText(motionValue, s.reducedMotion ? "Reduced" : "Full");
+  // TRANSLATORS: settings, the values of the Motion row (calm bursts or full ones) and of
+  // the hand the colour buttons are laid out for (on the next line); about 10 characters.
+  SetText(motionValue, s.reducedMotion ? tr("Reduced") : tr("Full"));
   SetText(vibrationValue, OnOff(PlayerSettings::VibrationNow()));
   SetText(mixingValue, TapMixingName(s.tapMixing));
-  SetText(handValue, s.leftHanded ? "Left" : "Right");
-  SetText(screenValue, screenWords[PlayerSettings::FullscreenNow()]);
+  SetText(handValue, s.leftHanded ? tr("Left") : tr("Right"));
+  SetText(screenValue, tr(screenWords[PlayerSettings::FullscreenNow()]));
+  if (languageValue) {
+    // TRANSLATORS: settings, the Language row's value when the game follows the system's
+    // language; about 10 characters. The languages themselves are named in their own.
+    const engine::LanguageInfo* info = engine::FindLanguage(s.language);
+    SetText(languageValue, s.language.empty() ? tr("System") : info ? std::string(info->name) : s.language);
+  }
   for (size_t i = 0; i < keyValues.size(); ++i)
     SetText(keyValues[i], static_cast<int>(i) == binding_ ? "..." : engine::KeyName(s.colourKeys[i]));
   if (musicSlider && musicSlider->value() != s.musicVolume) musicSlider->SetValue(s.musicVolume);
@@ -197,7 +237,8 @@ void SettingsPanel::Update() {
   if (!open_) return;
   // F11, or the browser leaving full screen (Escape, a back gesture), changes the mode
   // behind the panel's back.
-  if (screenValue && screenValue->text != screenWords[PlayerSettings::FullscreenNow()]) {
+  if (message && messageCovers) messageCovers->SetActive(message->text.empty());
+  if (screenValue && screenValue->text != tr(screenWords[PlayerSettings::FullscreenNow()])) {
     PlayerSettings::Current().fullscreen = PlayerSettings::FullscreenNow();
     Refresh();
   }

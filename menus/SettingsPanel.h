@@ -5,7 +5,8 @@
 // reduced), the way of mixing (one button after the other for a mouse, for every press, or
 // only held together), the left-handed layout, the three colour keys (press a key to bind
 // it; one that clashes is refused with a message; a desktop's) and window or full screen, as
-// the window really is (F11 or the browser change it too). Every change takes effect at
+// the window really is (F11 or the browser change it too), and on home the language (the
+// system's, or one of the catalogues the game has). Every change takes effect at
 // once, also in a paused run, and is kept through PlayerSettings. "How to play" shows the
 // controls again, told as the settings now make them, on a card over the panel. Sits on an
 // object that stays active; `card` (a child) is what shows. While it is open the scene's
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "menus/Mute.h"
 
@@ -29,10 +31,16 @@ class SettingsPanel : public engine::Component {
   // Set by the builder; all weak.
   engine::Ref<engine::GameObject> card;
   engine::Ref<engine::Text> soundValue, marksValue, motionValue, vibrationValue, mixingValue, handValue, screenValue,
-      message;
+      languageValue, message;
+  // A caption the message line stands in for while it says something (a desktop's keys).
+  engine::Ref<engine::GameObject> messageCovers;
+  // Writes the open screen again in the new language (the builder reloads the scene).
+  std::function<void()> relabel;
+  bool openAtStart = false;  // a scene built again for a new language opens on the panel
   // What the screen row says in a window and in full screen ("Display: Window" on a
   // desktop; a phone's page is only ever full screen or not).
-  std::array<std::string, 2> screenWords = {"Window", "Full screen"};
+  // TRANSLATORS: settings, the values of the Display row on a computer; about 10 characters.
+  std::array<std::string, 2> screenWords = {N_("Window"), N_("Full screen")};
   std::array<engine::Ref<engine::Text>, 3> keyValues;
   engine::Ref<engine::Slider> musicSlider, effectsSlider;
   // The "How to play" card over the panel, hidden until asked for, and its lines.
@@ -59,6 +67,8 @@ class SettingsPanel : public engine::Component {
   void NextTapMixing();
   void ToggleLeftHanded();
   void ToggleFullscreen();
+  // The system's language, then each the game has a catalogue for, and round again.
+  void NextLanguage();
   void BindKey(int code);
   void ShowHowToPlay();
   void HideHowToPlay();

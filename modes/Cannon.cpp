@@ -67,17 +67,23 @@ void Cannon::Start() {
 }
 
 void Cannon::Update() {
-  // Cast before this frame's turn: the ray sees where the barrel pointed last frame.
-  engine::RaycastHit2D hit;
-  if (engine::Transform* m = muzzle()) hit = engine::Physics2D::Raycast(Vector2(m->position()), barrelDirection(), kAimRayLength);
   if (stopCannon || isShot) return;
+  // The ray sees where the barrel pointed last frame, before this frame's turn; it is cast
+  // only when the turn alone does not settle the aim.
+  engine::Transform* m = muzzle();
+  const Vector2 from = m ? Vector2(m->position()) : Vector2{}, along = barrelDirection();
 
   RotateToWall();
   Wall* target = Target();
   if (!target) return;
   const Quaternion q = transform()->rotation();
+  auto rayOnTarget = [&] {
+    if (!m) return false;
+    const engine::RaycastHit2D hit = engine::Physics2D::Raycast(from, along, kAimRayLength);
+    return hit && hit.transform() == target->aimPoint();
+  };
   const bool onAim = SameRotation(q, cannonRotation) || AngleBetween(q, cannonRotation) < kFireAngle ||
-                     q == cannonRotation || (hit && hit.transform() == target->aimPoint());
+                     q == cannonRotation || rayOnTarget();
   if (onAim) ShottingBall();
 }
 

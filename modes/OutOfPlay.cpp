@@ -12,7 +12,7 @@ bool BallOutOfPlay(engine::GameObject* object) {
   if (!object || !object->GetComponent<Ball>()) return false;
   // The level's mode controller handed over how it judges the loss at its start-up.
   if (auto* level = engine::FindFirst<Level>(); level && level->modeOperations.ballOutOfPlay) {
-    if (Game::started) LossCue::Note(LossCue::outOfPlay);  // a run in play loses by it
+    if (Game::started) LossCue::Note(engine::tr(LossCue::outOfPlay));  // a run in play loses by it
     level->modeOperations.ballOutOfPlay();
   }
   return true;

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
+#include "state/DailyRun.h"
 #include "state/Mode.h"
 #include "state/SaveStore.h"
 
@@ -120,8 +121,12 @@ engine::Routine Game::KeepSaving() {
 }
 
 void Game::Update() {
-  if (engine::Input::focusLostThisFrame()) SaveStore::Flush();
-  else SaveStore::DeliverLogs();
+  if (engine::Input::focusLostThisFrame()) {
+    SaveRecordNow();
+    return;
+  }
+  if (recordHeld && engine::Time::unscaledTime - recordHeldSince >= recordSaveSeconds) SaveRecord();
+  SaveStore::DeliverLogs();
 }
 
 void Game::LoadAll() {
@@ -138,16 +143,34 @@ void Game::LoadAll() {
   isFirstTimeNormal = SaveStore::Load(keyFirstTimeNormal, isFirstTimeNormal);
   isFirstTimeEndless = SaveStore::Load(keyFirstTimeEndless, isFirstTimeEndless);
   modeTipsShown = AtLeastAsLong(SaveStore::Load(keyModeTips, modeTipsShown), modeTipsShown);
+  DailyRun::Load();
 }
 
 void Game::SetHighestScore() {
-  if (score > highestScore[gameMode]) {
-    highestScore[gameMode] = score;
-    SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
+  // A daily run's score counts for its day alone, never for the free record.
+  if (DailyRun::active()) {
+    DailyRun::Record(score);
+    return;
   }
+  if (score <= highestScore[gameMode]) return;
+  highestScore[gameMode] = score;
+  if (!recordHeld) recordHeldSince = engine::Time::unscaledTime;
+  recordHeld = true;
+  if (recordSaveSeconds <= 0) SaveRecord();
 }
 
-bool Game::isHighestScore() { return score >= highestScore[gameMode]; }
+void Game::SaveRecord() {
+  if (!recordHeld) return;
+  SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
+  recordHeld = false;
+}
+
+void Game::SaveRecordNow() {
+  SaveRecord();
+  SaveStore::Flush();
+}
+
+bool Game::isHighestScore() { return DailyRun::active() ? DailyRun::isBest(score) : score >= highestScore[gameMode]; }
 
 void Game::SetWinStars() {
   const int level = CurrentLevel;
@@ -208,4 +231,7 @@ void Game::ResetStatics() {
   CurrentLevel = 0;
   Coins = 0;
   CurrentFace = 0;
+  recordSaveSeconds = defaultRecordSaveSeconds;
+  recordHeld = false;
+  recordHeldSince = 0.0f;
 }

@@ -78,15 +78,28 @@ class Game : public engine::Component {
 
   int executionOrder() const override { return executionOrderFirst; }
   void Awake() override;
-  // A focus loss may be the last the game hears of the player: whatever is queued for the
-  // disk lands before the frame goes on. Otherwise passes on the writer's messages.
+  // A focus loss may be the last the game hears of the player: whatever is held or queued
+  // for the disk lands before the frame goes on. Otherwise writes a record held back long
+  // enough and passes on the writer's messages.
   void Update() override;
 
-  // Stores and saves score as the game mode's record when it beats it. The file holds a
-  // 32-bit integer: a record past the largest one is saved as the largest, and none below 0
-  // is ever written.
+  // Stores score as the game mode's record when it beats it, to be saved (in a daily run, as
+  // that day's best instead: DailyRun). An endless run
+  // beats its record on almost every hit, and each save derives a key and waits for the
+  // disk, many times the work of the frames between two hits: a record is held back for
+  // recordSaveSeconds of real time, then the newest is written (Update; 0 writes each at
+  // once). The run's end, a pause, a focus loss and the program's exit write one held back
+  // (SaveRecordNow), so only a process killed in mid-run can lose the last of its record. The file
+  // holds a 32-bit integer: a record past the largest one is saved as the largest, and none
+  // below 0 is ever written.
   static void SetHighestScore();
-  // True when score reaches the game mode's record (equal counts).
+  static constexpr float defaultRecordSaveSeconds = 60.0f;
+  static inline float recordSaveSeconds = defaultRecordSaveSeconds;
+  // Writes a record held back, if any, and waits until everything queued has landed: for
+  // the moments after which the player may leave the game without a word.
+  static void SaveRecordNow();
+  // True when score reaches the game mode's record (equal counts), or the day's best in a
+  // daily run.
   static bool isHighestScore();
   // Records the win of currentLevel in colorMode; a repeat win in that colour mode or a
   // lower one pays a quarter of the level's coins.
@@ -118,4 +131,8 @@ class Game : public engine::Component {
   static inline int CurrentLevel = 0;
   static inline int Coins = 0;
   static inline int CurrentFace = 0;
+  // A record in memory newer than the file's, since this real time.
+  static inline bool recordHeld = false;
+  static inline float recordHeldSince = 0.0f;
+  static void SaveRecord();
 };

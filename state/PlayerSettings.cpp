@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Translate.h"
 
 std::function<void()> PlayerSettings::save;
 std::function<void(bool)> PlayerSettings::applyFullscreen;
@@ -36,21 +37,32 @@ bool PlayerSettings::KeyReserved(engine::KeyCode k) {
 }
 
 std::string PlayerSettings::KeyClash(const std::array<engine::KeyCode, 3>& keys, int code, engine::KeyCode key) {
-  static const char* const kColour[] = {"red", "yellow", "blue"};
-  if (key == engine::KeyCode::None) return "That key cannot be used";
-  if (key == engine::KeyCode::F11) return "F11 is kept for full screen";
-  if (engine::IsWindowKey(key)) return engine::KeyName(key) + " is kept for full screen (with Return)";
-  if (key == engine::KeyCode::Escape || key == engine::KeyCode::Back) return engine::KeyName(key) + " is the back key";
-  if (KeyReserved(key)) return engine::KeyName(key) + " is kept for the game";
+  using engine::Format;
+  using engine::tr;
+  // TRANSLATORS: settings, the message line under the colour keys when the key pressed for
+  // a colour cannot be bound (%s is a key's name such as Alt or J); about 40 characters, and
+  // ": press another" follows it.
+  static const char* const kAlready[] = {N_("%s is already the red key"), N_("%s is already the yellow key"),
+                                         N_("%s is already the blue key")};
+  if (key == engine::KeyCode::None) return tr("That key cannot be used");
+  if (key == engine::KeyCode::F11) return tr("F11 is kept for full screen");
+  if (engine::IsWindowKey(key)) return Format(tr("%s is kept for full screen (with Return)"), {engine::KeyName(key)});
+  if (key == engine::KeyCode::Escape || key == engine::KeyCode::Back)
+    return Format(tr("%s is the back key"), {engine::KeyName(key)});
+  if (KeyReserved(key)) return Format(tr("%s is kept for the game"), {engine::KeyName(key)});
   for (int other = 0; other < static_cast<int>(keys.size()); ++other)
-    if (other != code && keys[other] == key)
-      return engine::KeyName(key) + " is already the " + kColour[other] + " key";
+    if (other != code && keys[other] == key) return Format(tr(kAlready[other]), {engine::KeyName(key)});
   return "";
 }
 
 void PlayerSettings::ApplyVolumes() {
   engine::AudioListener::SetMusicVolume(Current().musicVolume);
   engine::AudioListener::SetEffectsVolume(Current().effectsVolume);
+}
+
+void PlayerSettings::ApplyLanguage() {
+  const std::string& chosen = Current().language;
+  if (chosen.empty() || !engine::SetLanguage(chosen)) engine::SetLanguage(engine::SystemLanguage());
 }
 
 void PlayerSettings::ResetStatics() {

@@ -26,6 +26,9 @@ struct PlayerSettings {
   // lone mouse (fingers and keys chord), every press, or nobody.
   enum class TapMixing { mouse, always, off };
   TapMixing tapMixing = TapMixing::mouse;
+  // The language the game speaks (a catalogue's code such as de or pt_BR), "" for the one the
+  // system asks for.
+  std::string language;
 
   static PlayerSettings& Current();
   // Keeps Current() where the program keeps it (when a program said how), and counts the
@@ -54,5 +57,7 @@ struct PlayerSettings {
 
   // Sends the volumes to the audio listener.
   static void ApplyVolumes();
+  // Shows the game in `language`, or in the system's when that is "" or has no catalogue.
+  static void ApplyLanguage();
   static void ResetStatics();
 };

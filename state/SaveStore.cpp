@@ -735,6 +735,7 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
                              ": a value is an int, a bool or an array of only ints or only bools");
     return false;
   }
+  if (discardSaves) return true;
   DeliverWriterLogs();
   PendingSave save{key, PathFor(key), value, encode, password, DataDir()};
   if (Waiting()) {
@@ -744,6 +745,8 @@ bool SaveStore::SaveJson(const std::string& key, const nlohmann::json& value) {
   RetryFailures(save.path);  // the older ones first, as they were made
   return Submit(save);
 }
+
+bool SaveStore::heldForAnotherCopy() { return Waiting(); }
 
 void SaveStore::SetMerge(const std::string& key, Merge rule) { MergeRules()[key] = rule; }
 

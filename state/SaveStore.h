@@ -44,6 +44,10 @@ class SaveStore {
   // Stands in until the Game composes the real one; no build of the game saves under it.
   static inline std::string password = "huebound-store-default-password";
 
+  // While set, a save is taken and dropped: a replay plays a run again without paying its
+  // coins or keeping its records a second time.
+  static inline bool discardSaves = false;
+
   // Turning background writes off first writes everything queued.
   static void SetBackgroundWrites(bool on);
   static bool backgroundWrites();
@@ -102,6 +106,9 @@ class SaveStore {
   // unavailable: no lock can be had here (a file system without locks); saves go on.
   enum class LockStatus { held, busy, unavailable };
   static LockStatus LockDataDirectory();
+  // Whether another copy of the game owns the data directory, so this one holds its saves:
+  // what else the game keeps there waits too.
+  static bool heldForAnotherCopy();
   // Writes what is queued, then gives the lock up (tests; otherwise the process's exit does).
   // A copy that was waiting for the lock drops what it held.
   static void UnlockDataDirectory();

@@ -9,12 +9,15 @@
 // tells the player once, in plain words, as on the desktop.
 (function () {
   var root = '/persistent';
-  var folder = typeof location == 'object' ? location.pathname.replace(/[^/]*$/, '') : '/';
+  var folder = typeof location == 'object' ? location.pathname.slice(0, location.pathname.lastIndexOf('/') + 1) : '/';
   var name = 'huebound ' + folder;
   var states = { kept: 0, failing: 1, elsewhere: 2, unavailable: 3 };
   // What the page's tests and scripts can see of it.
   var storage = Module['hueboundStorage'] = { name: name, state: 'kept', why: '' };
   Module['hueboundSavesInFlight'] = 0;
+
+  // Marks a reason for the translators' template: the game translates it where it shows it.
+  function N_(text) { return text; }
 
   var told = false;  // whether the program is running, so it can be told
   function report(state, why) {
@@ -43,9 +46,12 @@
 
   function why(error, fallback) {
     var kind = error && error.name;
-    if (kind === 'QuotaExceededError') return "the browser's storage for this site is full";
+    // TRANSLATORS: the page's storage notice, after "Progress could not be saved:" or
+    // "Progress will not be kept:": why; about 45 characters. A browser's error name in
+    // brackets may follow a reason.
+    if (kind === 'QuotaExceededError') return N_("the browser's storage for this site is full");
     if (kind === 'SecurityError' || (kind === 'UnknownError' && /denied/i.test(error.message))) {
-      return "this browser blocks this site's storage";  // Chromium's answer when site data is blocked
+      return N_("this browser blocks this site's storage");  // Chromium's answer when site data is blocked
     }
     return fallback + (kind ? ' (' + kind + ')' : '');
   }
@@ -116,7 +122,8 @@
 
   function failed(paths, error) {
     paths.forEach(function (p) { dirty[p] = true; });
-    report('failing', why(error, 'the browser did not store it'));
+    // TRANSLATORS: the page's storage notice, as above: why progress could not be saved.
+    report('failing', why(error, N_('the browser did not store it')));
     if (retry === null) {
       retry = setTimeout(function () { retry = null; flush(); }, wait);
       wait = Math.min(2 * wait, 30000);
@@ -190,7 +197,8 @@
       try {
         request = indexedDB.open(name, 1);
       } catch (error) {
-        return done(null, why(error, "the browser's storage could not be opened"));
+        // TRANSLATORS: the page's storage notice, as above: why progress will not be kept.
+        return done(null, why(error, N_("the browser's storage could not be opened")));
       }
       request.onupgradeneeded = function (event) {
         if (!earlier) {  // a new store: first fetch what the earlier page kept
@@ -204,7 +212,7 @@
       request.onerror = function (event) {
         if (request.error && request.error.name === 'AbortError' && !earlier) return;  // reading the earlier page's
         event.preventDefault();
-        done(null, why(request.error, "the browser's storage could not be opened"));
+        done(null, why(request.error, N_("the browser's storage could not be opened")));
       };
       request.onblocked = function () {};
       request.onsuccess = function () {
@@ -213,7 +221,8 @@
         opened.onversionchange = function () {
           opened.close();
           db = null;
-          report('unavailable', 'a newer version of the game was opened on this site');
+          // TRANSLATORS: the page's storage notice, as above: why progress will not be kept.
+          report('unavailable', N_('a newer version of the game was opened on this site'));
         };
         done(opened);
       };
@@ -250,6 +259,10 @@
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     // The program keeps its data under $XDG_DATA_HOME/huebound and the player's settings
     // under $XDG_CONFIG_HOME/huebound, as on the desktop: both in the stored folder.
+    // The game speaks the first of the browser's languages it has a catalogue for, as a
+    // desktop follows LANGUAGE (pt-BR reads as pt_BR there).
+    var languages = (typeof navigator == 'object' && (navigator.languages || [navigator.language])) || [];
+    if (!ENV['LANGUAGE'] && languages.length) ENV['LANGUAGE'] = languages.filter(Boolean).join(':');
     ENV['XDG_DATA_HOME'] = root;
     ENV['XDG_CONFIG_HOME'] = root + '/config';
     FS.mkdir(root);
@@ -264,12 +277,14 @@
         readAll(function (error, files) {
           if (error) {
             db = null;
-            report('unavailable', why(error, "the browser's storage could not be read"));
+            // TRANSLATORS: the page's storage notice, as above: why progress will not be kept.
+            report('unavailable', why(error, N_("the browser's storage could not be read")));
           } else {
             for (var path in files) place(path, files[path]);
             stored = files;
             holder = holding;
-            if (!holding) report('elsewhere', 'the game is open in another tab, which keeps it');
+            // TRANSLATORS: the page's storage notice, as above: why progress is not being kept.
+            if (!holding) report('elsewhere', N_('the game is open in another tab, which keeps it'));
           }
           removeRunDependency('huebound-saves');
         });
@@ -281,7 +296,7 @@
       // saves it (SaveStore::Retry).
       if (!db) return;
       readAll(function (error, files) {
-        if (error) return report('failing', why(error, "the browser's storage could not be read"));
+        if (error) return report('failing', why(error, N_("the browser's storage could not be read")));
         for (var path in files) place(path, files[path]);
         stored = files;
         holder = true;
@@ -300,3 +315,59 @@ Module['hueboundScreen'] = function () {
   if (!Module['calledRun']) return { scene: '', buttons: [], texts: [] };  // still loading
   return JSON.parse(UTF8ToString(Module['_huebound_describe_screen']()));
 };
+
+// "Share" (engine/app/Share.cpp): the files the game hands over are offered on the page's
+// share card (web/shell.html), each as a download, and all at once to the system's share
+// sheet where the browser can share files. The links' addresses live until the card is
+// closed or the next share.
+(function () {
+  var files = [];
+  var urls = [];
+  function element(id) { return typeof document == 'object' ? document.getElementById(id) : null; }
+  function close() {
+    var card = element('share');
+    if (card) card.hidden = true;
+    urls.forEach(function (u) { URL.revokeObjectURL(u); });
+    urls = [];
+    var canvas = element('canvas');
+    if (canvas) canvas.focus();
+  }
+  Module['hueboundShareBegin'] = function () { files = []; };
+  Module['hueboundShareFile'] = function (name, type, bytes) {
+    files.push(new File([bytes], name, { type: type }));
+  };
+  Module['hueboundShareOffer'] = function (title) {
+    var card = element('share');
+    if (!card) return;
+    close();
+    var picture = files.find(function (f) { return f.type === 'image/png'; });
+    var replay = files.find(function (f) { return f.type !== 'image/png'; });
+    function link(id, file) {
+      var a = element(id);
+      a.hidden = !file;
+      if (!file) return;
+      var url = URL.createObjectURL(file);
+      urls.push(url);
+      a.href = url;
+      a.download = file.name;
+    }
+    link('share-png', picture);
+    link('share-replay', replay);
+    var img = element('share-card');
+    img.hidden = !picture;
+    if (picture) img.src = element('share-png').href;
+    var offered = files.slice();
+    var sheet = element('share-sheet');
+    sheet.hidden = !(navigator.canShare && navigator.canShare({ files: offered }));
+    sheet.onclick = function () {
+      // A share the reader cancels, or one the browser refuses, leaves the downloads here.
+      navigator.share({ files: offered, title: title }).catch(function (e) {
+        if (e && e.name !== 'AbortError') console.warn('Huebound: could not share: ' + e);
+      });
+    };
+    element('share-close').onclick = close;
+    card.onkeydown = function (e) { if (e.key === 'Escape') close(); };
+    card.hidden = false;
+    element(sheet.hidden ? 'share-png' : 'share-sheet').focus();
+  };
+})();

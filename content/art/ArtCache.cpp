@@ -12,7 +12,8 @@ namespace {
 thread_local CachedPaintings* current = nullptr;
 
 // An entry's contents: per picture its name, width and height in pixels, pixels per unit,
-// then its RGBA bytes LZ4-packed, after their length. Read back only through a cache that
+// its form (halvings, 0 for whole pixels; whether opaque; the kept texels' width and
+// height), then those RGBA bytes LZ4-packed, after their length. Read back only through a cache that
 // checked the whole.
 struct Reader {
   const uint8_t* at;
@@ -27,6 +28,7 @@ struct Reader {
 };
 
 constexpr int kMaxSide = 8192;  // a side beyond this is no picture of ours: the entry is refused
+constexpr int kMaxHalvings = 8;
 
 }  // namespace
 
@@ -42,14 +44,18 @@ CachedPaintings::CachedPaintings(std::string entry, std::string settings)
       int32_t w = 0, h = 0;
       uint32_t packedSize = 0;
       float ppu = 0;
+      int32_t halvings = 0, opaque = 0, tw = 0, th = 0;
       whole = r.Take(nameLength) && static_cast<size_t>(r.end - r.at) >= nameLength;
       if (!whole) break;
       std::string name(reinterpret_cast<const char*>(r.at), nameLength);
       r.at += nameLength;
-      whole = r.Take(w) && r.Take(h) && r.Take(ppu) && r.Take(packedSize) && w > 0 && h > 0 && w <= kMaxSide &&
-              h <= kMaxSide && static_cast<size_t>(r.end - r.at) >= packedSize;
+      whole = r.Take(w) && r.Take(h) && r.Take(ppu) && r.Take(halvings) && r.Take(opaque) && r.Take(tw) && r.Take(th) &&
+              r.Take(packedSize) && w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && tw > 0 && th > 0 && tw <= w &&
+              th <= h && halvings >= 0 && halvings <= kMaxHalvings && (halvings > 0 || (tw == w && th == h)) &&
+              static_cast<size_t>(r.end - r.at) >= packedSize;
       if (!whole) break;
-      stored_.push_back({std::move(name), w, h, ppu, static_cast<size_t>(r.at - bytes_.data()), packedSize});
+      stored_.push_back({std::move(name), w, h, ppu, Form{halvings, opaque != 0, tw, th},
+                         static_cast<size_t>(r.at - bytes_.data()), packedSize});
       r.at += packedSize;
     }
     if (!whole || r.at != r.end) {  // not what this build writes: made anew
@@ -65,9 +71,9 @@ CachedPaintings::~CachedPaintings() { current = outer_; }
 std::shared_ptr<const Image> CachedPaintings::Take(size_t index) const {
   const Stored& s = stored_[index];
   auto image = std::make_shared<Image>();
-  image->width = s.width;
-  image->height = s.height;
-  image->rgba.resize(static_cast<size_t>(s.width) * s.height * 4);
+  image->width = s.form.width;
+  image->height = s.form.height;
+  image->rgba.resize(static_cast<size_t>(s.form.width) * s.form.height * 4);
   if (!engine::PreparedCache::Unpack(bytes_.data() + s.offset, s.packedSize, image->rgba.data(), image->rgba.size()))
     return nullptr;
   return image;
@@ -77,7 +83,7 @@ void CachedPaintings::KeepTakenSoFar() {
   for (size_t i = kept_.size(); i < count_ && i < stored_.size(); ++i) {
     const Stored& s = stored_[i];
     const uint8_t* at = bytes_.data() + s.offset;
-    kept_.push_back({s.name, s.width, s.height, s.pixelsPerUnit,
+    kept_.push_back({s.name, s.width, s.height, s.pixelsPerUnit, s.form,
                      std::make_shared<const std::vector<uint8_t>>(at, at + s.packedSize)});
   }
 }
@@ -85,11 +91,12 @@ void CachedPaintings::KeepTakenSoFar() {
 engine::SpritePtr CachedPaintings::Next(std::string name, const Canvas& sized, const std::function<Image()>& paint,
                                         std::function<Canvas()> repaint, bool dither, Held held) {
   const size_t index = count_;
+  const int halvings = TexelHalvings(held, sized.width(), sized.height());
   std::shared_ptr<const Image> image;
   if (!differs_ && index < stored_.size()) {
     const Stored& s = stored_[index];
     if (s.name == name && s.width == sized.width() && s.height == sized.height() &&
-        s.pixelsPerUnit == sized.pixelsPerUnit())
+        s.pixelsPerUnit == sized.pixelsPerUnit() && s.form.halvings == halvings)
       image = Take(index);  // none when its bytes do not unpack: painted, and the entry made anew
   }
   const bool taken = image != nullptr;
@@ -105,10 +112,31 @@ engine::SpritePtr CachedPaintings::Next(std::string name, const Canvas& sized, c
     CheckCancelled();  // packing a large picture is some milliseconds too
   }
   ++count_;
+  if (halvings > 0) {
+    // Kept as the texture's texels: read back, they are what the upload takes as it is.
+    if (taken) {
+      const Stored& s = stored_[index];
+      return HeldTexels(std::move(name), sized, {image, halvings, s.form.opaque}, std::move(repaint), dither);
+    }
+    engine::SpritePtr sprite = HeldPainting(name, sized, std::move(image), repaint, dither, held);
+    const engine::Sprite::Painter::Texels texels = sprite->TexelsFor(halvings);
+    if (texels.image) {
+      const Image& t = *texels.image;
+      kept_.push_back({std::move(name), sized.width(), sized.height(), sized.pixelsPerUnit(),
+                       Form{halvings, texels.opaque, t.width, t.height},
+                       std::make_shared<const std::vector<uint8_t>>(engine::PreparedCache::Pack(t.rgba.data(), t.rgba.size()))});
+      return sprite;
+    }
+    // Not expected (a window's art of this size keeps texels): kept whole instead.
+    image = sprite->Pixels();
+    kept_.push_back({std::move(name), sized.width(), sized.height(), sized.pixelsPerUnit(), Form{0, false, image->width, image->height},
+                     std::make_shared<const std::vector<uint8_t>>(engine::PreparedCache::Pack(image->rgba.data(), image->rgba.size()))});
+    return sprite;
+  }
   std::shared_ptr<const std::vector<uint8_t>> packed;
   if (differs_) {
     packed = std::make_shared<const std::vector<uint8_t>>(engine::PreparedCache::Pack(image->rgba.data(), image->rgba.size()));
-    kept_.push_back({name, image->width, image->height, sized.pixelsPerUnit(), packed});
+    kept_.push_back({name, image->width, image->height, sized.pixelsPerUnit(), Form{0, false, image->width, image->height}, packed});
   }
   // A painted picture may wait for its first draw in the packed form the entry keeps; one
   // taken from the entry was unpacked, and so checked, already.
@@ -137,6 +165,10 @@ void CachedPaintings::Save() {
     put(head, static_cast<int32_t>(k.width));
     put(head, static_cast<int32_t>(k.height));
     put(head, k.pixelsPerUnit);
+    put(head, static_cast<int32_t>(k.form.halvings));
+    put(head, static_cast<int32_t>(k.form.opaque));
+    put(head, static_cast<int32_t>(k.form.width));
+    put(head, static_cast<int32_t>(k.form.height));
     put(head, static_cast<uint32_t>(k.packed->size()));
   }
   // The heads are all made before any is pointed at: the vector holding them no longer moves.

@@ -29,23 +29,33 @@ class CachedPaintings {
  private:
   friend engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint,
                                           std::function<Canvas()> repaint, bool dither, Held held);
-  // A picture to write: its RGBA bytes packed as soon as it is made, so a first start does
-  // not hold the step's whole pictures until they are written.
+  // What a picture is kept as: its RGBA pixels, or (halvings > 0) the texels its texture
+  // is made from, width x height of them, and whether all of those are opaque.
+  struct Form {
+    int halvings = 0;
+    bool opaque = false;
+    int width = 0, height = 0;
+  };
+  // A picture to write: its bytes packed as soon as it is made, so a first start does not
+  // hold the step's whole pictures until they are written.
   struct Kept {
     std::string name;
     int width, height;
     float pixelsPerUnit;
+    Form form;
     std::shared_ptr<const std::vector<uint8_t>> packed;
   };
-  // A picture of the entry: where its packed RGBA bytes lie in the entry's bytes.
+  // A picture of the entry: where its packed bytes lie in the entry's bytes.
   struct Stored {
     std::string name;
     int width, height;
     float pixelsPerUnit;
+    Form form;
     size_t offset, packedSize;
   };
   engine::SpritePtr Next(std::string name, const Canvas& sized, const std::function<Image()>& paint,
                          std::function<Canvas()> repaint, bool dither, Held held);
+  // The stored picture's bytes as its form has them (pixels or texels); none when they do not unpack.
   std::shared_ptr<const Image> Take(size_t index) const;
   // From the first picture that differs on, the step's pictures are kept to be written; the
   // ones taken before it are taken again from the entry's bytes for that.

@@ -1,6 +1,8 @@
 #include "content/art/Raster.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 #include "engine/app/Application.h"
 #include "engine/app/PreparedCache.h"
@@ -175,16 +177,28 @@ engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::funct
                       std::move(paint), dither, held);
 }
 
+int TexelHalvings(Held held, int width, int height) {
+  // Only pictures of more texels than the cache looks at for a flat colour (a few dozen).
+  constexpr int kMinSide = 16;
+  if (held == Held::pixels || !engine::TexturesKeepPixels() || width < kMinSide || height < kMinSide) return 0;
+  return std::max(0, engine::TextureHalvings().load());
+}
+
+engine::SpritePtr HeldTexels(std::string name, const Canvas& sized, engine::Sprite::Painter::Texels texels,
+                             std::function<Canvas()> paint, bool dither) {
+  engine::SpritePtr sprite = PaintLater(std::move(name), sized, std::move(paint), dither);
+  sprite->painter->texels = std::move(texels);
+  return sprite;
+}
+
 engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::shared_ptr<const Image> pixels,
                                std::function<Canvas()> paint, bool dither, Held held,
                                std::shared_ptr<const std::vector<uint8_t>> packed) {
   if (!engine::TexturesKeepPixels()) return engine::MakeSprite(std::move(name), std::move(pixels), sized.pixelsPerUnit());
-  engine::SpritePtr sprite = PaintLater(std::move(name), sized, paint, dither);
-  pixels = sprite->Checked(std::move(pixels));
-  const int halvings = engine::TextureHalvings();
-  // Only pictures of more texels than the cache looks at for a flat colour (a few dozen).
-  constexpr int kMinSide = 16;
-  if (held == Held::pixels || halvings <= 0 || pixels->width < kMinSide || pixels->height < kMinSide) {
+  const int halvings = TexelHalvings(held, sized.width(), sized.height());
+  if (halvings <= 0) {
+    engine::SpritePtr sprite = PaintLater(std::move(name), sized, paint, dither);
+    pixels = sprite->Checked(std::move(pixels));
     if (packed && !packed->empty()) {
       // Most such art waits long for its first draw, some for ever: packed it is a tenth.
       sprite->painter->unpack = [packed = std::move(packed), w = pixels->width, h = pixels->height,
@@ -199,8 +213,10 @@ engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::share
     }
     return sprite;
   }
+  if (!pixels || pixels->width != sized.width() || pixels->height != sized.height())
+    throw std::logic_error("the sprite " + name + " painted to another size than it promised");
   // What the texture cache makes of the pixels on upload, done here: the same texels.
-  engine::Sprite::Painter::Texels& kept = sprite->painter->texels;
+  engine::Sprite::Painter::Texels kept;
   kept.opaque = engine::Opaque(*pixels);
   kept.halvings = halvings;
   int w = pixels->width, h = pixels->height;
@@ -215,7 +231,7 @@ engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::share
   auto texels = std::make_shared<Image>();
   texels->width = w, texels->height = h, texels->rgba = std::move(px);
   kept.image = std::move(texels);
-  return sprite;
+  return HeldTexels(std::move(name), sized, std::move(kept), std::move(paint), dither);
 }
 
 PixelRect OpaqueBox(const engine::Sprite& sprite, uint8_t minAlpha) {

@@ -471,6 +471,13 @@ engine::SpritePtr PaintedNow(std::string name, const Canvas& painted, std::funct
 bool CachingPaintings();
 engine::SpritePtr CachedPainting(std::string name, const Canvas& sized, const std::function<Image()>& paint,
                                  std::function<Canvas()> repaint, bool dither = false, Held held = Held::pixels);
+// How often art of that size, held so, is halved for this window's textures when it keeps
+// only its texels; 0 when it keeps its pixels (a picture too small to halve, or no window).
+int TexelHalvings(Held held, int width, int height);
+// A sprite of `sized`'s size that keeps only `texels` for its texture (made now, or read
+// back from an earlier run's cache), and paints its pixels anew should they be asked for.
+engine::SpritePtr HeldTexels(std::string name, const Canvas& sized, engine::Sprite::Painter::Texels texels,
+                             std::function<Canvas()> paint, bool dither);
 // A sprite of `sized`'s size showing `pixels` (painted by paint(), now or in an earlier run),
 // held as PaintedNow holds what it paints; where it would keep the pixels whole and they
 // were packed (PreparedCache::Pack) as `packed`, it holds those until they are asked for.

@@ -15,6 +15,7 @@
 #include "engine/app/Application.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Translate.h"
 #include "flow/MusicWhenReady.h"
 #include "flow/StorageNotice.h"
 #include "state/Game.h"
@@ -194,7 +195,9 @@ void ApplyAdOptions(const SceneOptions& options) {
   creativeSet = true;
   engine::ads::HouseCreative creative;
   creative.title = "Huebound";
-  creative.tagline = "Match the colour. Keep the ball alive.";
+  // TRANSLATORS: the house video card and banner (the stand-ins for ads), under the game's
+  // name; about 40 characters.
+  creative.tagline = N_("Match the colour. Keep the ball alive.");
   creative.rewardedPlacement = AdManager::rewarded_ID;
   creative.picture = art::Art().Ball(kCreativeBallCode, Assets::colourMarks());
   engine::ads::Advertisement::SetHouseCreative(creative);
@@ -247,9 +250,12 @@ void AddPersistentObjects(const SceneOptions& options) {
 
   GameObject* adObject = engine::CreateGameObject("AdManager");
   auto* manager = adObject->AddComponent<AdManager>();
-  manager->noInternet =
-      BuildNotice(adObject->transform(), "No internet", "No internet connection", "Connect to watch a video");
-  manager->noVideo = BuildNotice(adObject->transform(), "No video", "No video available right now", "Please try again later");
+  // TRANSLATORS: the notices shown when a video was asked for and none can play: a title
+  // (about 30 characters) and a line under it (about 36 characters).
+  manager->noInternet = BuildNotice(adObject->transform(), "No internet", engine::tr("No internet connection"),
+                                    engine::tr("Connect to watch a video"));
+  manager->noVideo = BuildNotice(adObject->transform(), "No video", engine::tr("No video available right now"),
+                                 engine::tr("Please try again later"));
 }
 
 GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine::Transform* parent) {

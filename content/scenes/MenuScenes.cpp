@@ -22,6 +22,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "flow/BGColor.h"
 #include "flow/BGScroll.h"
@@ -29,6 +30,7 @@
 #include "flow/NumberFormat.h"
 #include "flow/UiManager.h"
 #include "menus/ColorModeSlider.h"
+#include "menus/DailyButton.h"
 #include "menus/EndlessButtons.h"
 #include "menus/EndlessInterface.h"
 #include "menus/HomeBall.h"
@@ -103,6 +105,12 @@ constexpr float kFirstEntryY = 360;
 constexpr float kEntryPitch = 230;
 constexpr Vector2 kEntrySize{760, 190};
 
+// The daily runs under the endless entries, above the banner's strip: a heading, the line
+// of date, streak and countdown, and one small button per game mode with today's best.
+constexpr float kDailyTitleY = -480, kDailyStatusY = -540, kDailyRowY = -665;
+constexpr float kDailyPitch = 255;
+constexpr Vector2 kDailySize{240, 165};
+
 // Home's "Quit?" panel, over the menu.
 constexpr int kQuitCanvasOrder = 100;
 constexpr Vector2 kQuitCardSize{880, 520};
@@ -135,8 +143,11 @@ class PageLabel : public engine::Component {
     auto* label = GetComponent<Text>();
     if (!label || !first) return;
     const int pages = (Game::noOfLevels + SwitchButton::levelsPerPage - 1) / SwitchButton::levelsPerPage;
-    label->text = "Page " + std::to_string((first->levelIndex - 1) / SwitchButton::levelsPerPage + 1) + " of " +
-                  std::to_string(pages);
+    // TRANSLATORS: level select, under the grid between the page arrows: the page's number
+    // and how many there are ("Page 2 of 7"); room for about 20 characters.
+    label->text = engine::Format(engine::tr("Page %s of %s"),
+                                 {std::to_string((first->levelIndex - 1) / SwitchButton::levelsPerPage + 1),
+                                  std::to_string(pages)});
   }
 };
 
@@ -150,14 +161,18 @@ class PageModeLabel : public engine::Component {
     int shared = 0;
     for (int m : modes) {
       if (m == 0) continue;
-      if (shared != 0 && m != shared) return "Mixed modes";
+      // TRANSLATORS: level select, over the page number: the page's levels are of several
+      // game modes; room for about 16 characters.
+      if (shared != 0 && m != shared) return engine::tr("Mixed modes");
       shared = m;
     }
     switch (shared) {
-      case Mode::jump: return "Jump";
-      case Mode::inBox: return "In the box";
-      case Mode::cannon: return "Cannon";
-      case Mode::fall: return "Fall";
+      // TRANSLATORS: the four game modes, as the level select's page and the endless
+      // select's entries name them; room for about 14 characters.
+      case Mode::jump: return engine::tr("Jump");
+      case Mode::inBox: return engine::tr("In the box");
+      case Mode::cannon: return engine::tr("Cannon");
+      case Mode::fall: return engine::tr("Fall");
       default: return "";
     }
   }
@@ -182,10 +197,14 @@ class ModeCaption : public engine::Component {
     auto* label = GetComponent<Text>();
     if (!label) return;
     switch (Game::colorMode) {
-      case Mode::colors3: label->text = "Three colours: win a level to open the next"; break;
-      case Mode::colors4: label->text = "Four colours: for levels won in three, in order"; break;
-      case Mode::colors6: label->text = "Six colours: for levels won in four, in order"; break;
-      case Mode::colors6Swap: label->text = "Six colours that swap: opens when level 84 is won in six"; break;
+      // TRANSLATORS: level select, one line under the colour-mode selector: what the chosen
+      // colour mode opens; room for about 50 characters.
+      case Mode::colors3: label->text = engine::tr("Three colours: win a level to open the next"); break;
+      case Mode::colors4: label->text = engine::tr("Four colours: for levels won in three, in order"); break;
+      case Mode::colors6: label->text = engine::tr("Six colours: for levels won in four, in order"); break;
+      case Mode::colors6Swap:
+        label->text = engine::tr("Six colours that swap: opens when level 84 is won in six");
+        break;
       default: break;
     }
   }
@@ -328,29 +347,48 @@ namespace {
 // A pressed colour stays on the ball after the button is let go, so nothing says "hold"
 // but the chords; three colours have no mixed walls, so no mixing is taught for them.
 std::vector<std::string> ControlLines(int colourMode, bool endless) {
+  using engine::tr;
   const PlayerSettings& settings = PlayerSettings::Current();
-  std::vector<std::string> lines = {"Press a colour button to colour the ball;",
-                                    "it keeps the colour when you let go."};
+  // TRANSLATORS: the "How to play" cards (first visit of a select screen, settings): one
+  // sentence in two lines of about 45 characters each.
+  std::vector<std::string> lines = {tr("Press a colour button to colour the ball;"),
+                                    tr("it keeps the colour when you let go.")};
   if (endless || colourMode >= Mode::colors4) {
     // A lone mouse, or every press, mixes by pressing the buttons in turn (see the play
-    // scene's way of mixing); chords mix for everyone else.
-    std::string how = "hold two at once";
-    if (settings.tapMixing == PlayerSettings::TapMixing::always) how = "press two in turn";
-    else if (settings.tapMixing == PlayerSettings::TapMixing::mouse && engine::Application::isDesktop())
-      how = "click two in turn";
-    lines.push_back((endless ? "Later, mix colours: " : "To mix colours, ") + how + ":");
+    // scene's way of mixing); chords mix for everyone else. Each way is a whole line of its
+    // own, so a translation need not be pieced together.
+    enum { hold, press, click } how = hold;
+    if (settings.tapMixing == PlayerSettings::TapMixing::always) how = press;
+    else if (settings.tapMixing == PlayerSettings::TapMixing::mouse && engine::Application::isDesktop()) how = click;
+    static const char* const kMixing[2][3] = {
+        // TRANSLATORS: "How to play" cards, a line of about 45 characters that leads into the
+        // mixes listed on the next lines.
+        {N_("To mix colours, hold two at once:"), N_("To mix colours, press two in turn:"),
+         N_("To mix colours, click two in turn:")},
+        {N_("Later, mix colours: hold two at once:"), N_("Later, mix colours: press two in turn:"),
+         N_("Later, mix colours: click two in turn:")}};
+    lines.push_back(tr(kMixing[endless ? 1 : 0][how]));
     if (colourMode == Mode::colors4 && !endless) {
-      lines.push_back("red + blue = purple.");
+      // TRANSLATORS: "How to play" cards: the mixes of the colour buttons, lines of about 45
+      // characters; the colour names as the game uses them elsewhere.
+      lines.push_back(tr("red + blue = purple."));
     } else {
-      lines.push_back("red + yellow = orange, red + blue = purple,");
-      lines.push_back("yellow + blue = green.");
+      // TRANSLATORS: "How to play" cards: the mixes of the colour buttons, in two lines of
+      // about 45 characters; the colour names as the game uses them elsewhere.
+      lines.push_back(tr("red + yellow = orange, red + blue = purple,"));
+      lines.push_back(tr("yellow + blue = green."));
     }
-    if (colourMode == Mode::colors6Swap && !endless) lines.push_back("The buttons change places as you play.");
+    // TRANSLATORS: "How to play" cards, a line of about 45 characters.
+    if (colourMode == Mode::colors6Swap && !endless) lines.push_back(tr("The buttons change places as you play."));
   }
-  lines.push_back("Touch only walls of the ball's colour.");
+  // TRANSLATORS: "How to play" cards, a line of about 45 characters.
+  lines.push_back(tr("Touch only walls of the ball's colour."));
   if (engine::Application::isDesktop())
-    lines.push_back("Keys: " + engine::KeyName(settings.colourKeys[0]) + " red, " + engine::KeyName(settings.colourKeys[1]) +
-                    " yellow, " + engine::KeyName(settings.colourKeys[2]) + " blue.");
+    // TRANSLATORS: "How to play" cards on a computer, about 45 characters: the keys of the
+    // red, yellow and blue buttons, in that order (key names such as J, K, L).
+    lines.push_back(engine::Format(tr("Keys: %s red, %s yellow, %s blue."),
+                                   {engine::KeyName(settings.colourKeys[0]), engine::KeyName(settings.colourKeys[1]),
+                                    engine::KeyName(settings.colourKeys[2])}));
   return lines;
 }
 
@@ -409,7 +447,8 @@ GameObject* Hint(engine::Transform* canvas, const std::string& name, const std::
   for (size_t i = 0; i < HintLines::kSlots; ++i)
     lines->slots.emplace_back(MakeText(card->transform(), "Hint line " + std::to_string(i + 1), "", {0, 0}, 42,
                                        ui::kText, Text::Align::Center, {840, 70}));
-  MakeText(card->transform(), "Hint close", "Tap anywhere to begin", {0, -365}, 44, ui::kAccent, Text::Align::Center,
+  // TRANSLATORS: the first-visit card of a select screen, its last line; about 36 characters.
+  MakeText(card->transform(), "Hint close", engine::tr("Tap anywhere to begin"), {0, -365}, 44, ui::kAccent, Text::Align::Center,
            {840, 70})->bold = true;
   shade->SetActive(false);
   auto* closer = root->AddComponent<HintCloser>();
@@ -436,14 +475,22 @@ GameObject* QuitConfirm(Ref<UiManager> ui) {
     if (ui) ui->StayInGame();
   });
   engine::Transform* card = MakeHiddenCard(root->transform(), "Quit card", {0, 0}, kQuitCardSize)->transform();
-  MakeText(card, "Quit title", "Quit?", {0, 150}, 110, ui::kAccent, Text::Align::Center, {800, 140})->bold = true;
-  MakeText(card, "Quit line", engine::Application::isDesktop() ? "Press Escape again to quit" : "Press back again to quit",
+  // TRANSLATORS: home, the card that asks before the game closes: its title, about 12
+  // characters in large type.
+  MakeText(card, "Quit title", engine::tr("Quit?"), {0, 150}, 110, ui::kAccent, Text::Align::Center, {800, 140})->bold =
+      true;
+  MakeText(card, "Quit line",
+           // TRANSLATORS: home, under "Quit?": the back key pressed again closes the game
+           // (Escape on a computer, the phone's back key); about 34 characters.
+           engine::Application::isDesktop() ? engine::tr("Press Escape again to quit")
+                                            : engine::tr("Press back again to quit"),
            {0, 30}, 46, ui::kMuted, Text::Align::Center, {800, 70});
   // Stay first, on the left: the focus lands on it, so a stray Enter keeps the game open.
-  MakeButton(card, "Stay", "Stay", {-kQuitAnswerX, -140}, kQuitAnswerSize, [ui] {
+  // TRANSLATORS: home, the answers of "Quit?", small buttons of about 9 characters.
+  MakeButton(card, "Stay", engine::tr("Stay"), {-kQuitAnswerX, -140}, kQuitAnswerSize, [ui] {
     if (ui) ui->StayInGame();
   }, ui::kMain);
-  MakeButton(card, "Confirm quit", "Quit", {kQuitAnswerX, -140}, kQuitAnswerSize, [ui] {
+  MakeButton(card, "Confirm quit", engine::tr("Quit"), {kQuitAnswerX, -140}, kQuitAnswerSize, [ui] {
     if (ui) ui->QuitGame();
   }, ui::kDecline);
   root->SetActive(false);
@@ -464,18 +511,23 @@ GameObject* StarsCard(const Assets& assets) {
     if (self) self->SetActive(false);
   });
   engine::Transform* card = MakeHiddenCard(root->transform(), "Stars card plate", {0, 0}, kStarsCardSize)->transform();
-  MakeText(card, "Stars title", "Stars", {0, 465}, 80, ui::kAccent, Text::Align::Center, {800, 110})->bold = true;
-  MakeText(card, "Stars intro", "Win a level in more colours for more stars:", {0, 370}, 40, ui::kText,
+  // TRANSLATORS: level select, the card the "?" opens: its title, about 16 characters.
+  MakeText(card, "Stars title", engine::tr("Stars"), {0, 465}, 80, ui::kAccent, Text::Align::Center, {800, 110})->bold =
+      true;
+  // TRANSLATORS: level select, the stars card: the line over its four rows; about 45 characters.
+  MakeText(card, "Stars intro", engine::tr("Win a level in more colours for more stars:"), {0, 370}, 40, ui::kText,
            Text::Align::Center, {880, 64});
   struct Row {
     const char* text;
     int whiteStars;
     bool red;
   };
-  static const Row kRows[] = {{"in 3 colours", 1, false},
-                              {"in 4 colours", 2, false},
-                              {"in 6 colours", 3, false},
-                              {"in 6 with swapping", 3, true}};
+  // TRANSLATORS: level select, the stars card: a row of stars, then the win that earns
+  // them; about 20 characters.
+  static const Row kRows[] = {{N_("in 3 colours"), 1, false},
+                              {N_("in 4 colours"), 2, false},
+                              {N_("in 6 colours"), 3, false},
+                              {N_("in 6 with swapping"), 3, true}};
   const engine::SpritePtr star = Trimmed(assets.starGold);
   float y = kStarsRowsTop;
   for (const Row& r : kRows) {
@@ -484,19 +536,22 @@ GameObject* StarsCard(const Assets& assets) {
       MakeImage(card, "Stars row star", star, {kStarsRowStarsX + (i - 1) * kStarsRowStarPitch, y},
                 {kStarsRowStarSize, kStarsRowStarSize}, tint);
     }
-    MakeText(card, "Stars row", r.text, {110, y}, 48, ui::kText, Text::Align::Left, {520, 80})->bold = true;
+    MakeText(card, "Stars row", engine::tr(r.text), {110, y}, 48, ui::kText, Text::Align::Left, {520, 80})->bold = true;
     y -= kStarsRowPitch;
   }
-  const char* const kLines[] = {"Choose the colours above the levels.",
-                                "A level opens in 4 or 6 colours once it is won",
-                                "in 3, and the level before it in that mode.",
-                                "Swapping: the buttons change places in play."};
+  // TRANSLATORS: level select, the stars card under its rows: lines of about 48
+  // characters; the second and third lines are one sentence.
+  const char* const kLines[] = {N_("Choose the colours above the levels."),
+                                N_("A level opens in 4 or 6 colours once it is won"),
+                                N_("in 3, and the level before it in that mode."),
+                                N_("Swapping: the buttons change places in play.")};
   y -= 20;
   for (const char* line : kLines) {
-    MakeText(card, "Stars line", line, {0, y}, 38, ui::kMuted, Text::Align::Center, {900, 60});
+    MakeText(card, "Stars line", engine::tr(line), {0, y}, 38, ui::kMuted, Text::Align::Center, {900, 60});
     y -= 62;
   }
-  MakeText(card, "Stars close", "Tap anywhere to close", {0, -500}, 44, ui::kAccent, Text::Align::Center, {840, 70})
+  // TRANSLATORS: level select, the stars card's last line; about 36 characters.
+  MakeText(card, "Stars close", engine::tr("Tap anywhere to close"), {0, -500}, 44, ui::kAccent, Text::Align::Center, {840, 70})
       ->bold = true;
   // The card and its stars are only shown: a tap on them is the shade's, which closes it.
   for (auto* image : card->gameObject()->GetComponentsInChildren<engine::UIImage>(true)) image->raycastTarget = false;
@@ -505,7 +560,9 @@ GameObject* StarsCard(const Assets& assets) {
 }
 
 engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
-  Title(canvas, "Huebound", "Match the colour of every wall");
+  // The game's name is the same in every language.
+  // TRANSLATORS: home, under the game's name; about 40 characters.
+  Title(canvas, "Huebound", engine::tr("Match the colour of every wall"));
   // The player's ball with the equipped face; its eyes keep still in the menus. Home takes
   // only the art it shows, so it need not wait for the rest to be painted.
   const AssetsWithoutArt& assets = AssetsWithoutArt::Get();
@@ -517,24 +574,28 @@ engine::Button* BuildHome(Ref<UiManager> ui, engine::Transform* canvas) {
   sr->sortingOrder = 5;
   ball->AddComponent<HomeBall>()->faceTemplates = assets.faceTemplates;
 
-  engine::Button* play = MakeButton(canvas, "Play levels", "Play levels", {0, 50}, kWideButton, [ui] {
+  // TRANSLATORS: home, the three wide buttons; about 18 characters each.
+  engine::Button* play = MakeButton(canvas, "Play levels", engine::tr("Play levels"), {0, 50}, kWideButton, [ui] {
     if (ui) ui->LoadNormalLevelsScene();
   }, ui::kMain);
-  MakeButton(canvas, "Endless", "Endless", {0, -150}, kWideButton, [ui] {
+  MakeButton(canvas, "Endless", engine::tr("Endless"), {0, -150}, kWideButton, [ui] {
     if (ui) ui->LoadEndlessLevelsScene();
   }, ui::kNavigate);
-  MakeButton(canvas, "Store", "Store", {0, -350}, kWideButton, [ui] {
+  MakeButton(canvas, "Store", engine::tr("Store"), {0, -350}, kWideButton, [ui] {
     if (ui) ui->LoadStoreScene();
   }, ui::kNavigate);
-  SettingsPanel* settings = AddSettingsPanel(canvas);
+  SettingsPanel* settings = AddSettingsPanel(canvas, true);
   Ref<SettingsPanel> settingsRef(settings);
-  MakeButton(canvas, "Settings", "Settings", kSettingsAt, kSmallButtonSize, [settingsRef] {
+  // TRANSLATORS: home, a small button under the wide ones (also the pause menu's); about 10
+  // characters.
+  MakeButton(canvas, "Settings", engine::tr("Settings"), kSettingsAt, kSmallButtonSize, [settingsRef] {
     if (settingsRef) settingsRef->Open();
   }, ui::kSetting);
   // A browser page is closed by its reader: there is no Quit to offer, nor to ask about.
   // The button asks first, as the back key does.
   if (engine::Application::canQuit()) {
-    MakeButton(canvas, "Quit", "Quit", kQuitAt, kSmallButtonSize, [ui] {
+    // TRANSLATORS: home, the small button that closes the game; about 10 characters.
+    MakeButton(canvas, "Quit", engine::tr("Quit"), kQuitAt, kSmallButtonSize, [ui] {
       if (ui) ui->AskToQuit();
     }, ui::kDecline);
     if (ui) ui->quitConfirm = QuitConfirm(ui);
@@ -605,7 +666,8 @@ void BuildColorModeSelector(engine::Transform* canvas) {
 }
 
 engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, const SceneOptions& options) {
-  Title(canvas, "Levels", "", kLevelsTitleY);
+  // TRANSLATORS: the level select's title, in large type; about 10 characters.
+  Title(canvas, engine::tr("Levels"), "", kLevelsTitleY);
   engine::Button* back = MenuBackButton(canvas, ui);
   BuildColorModeSelector(canvas);
   const Assets& assets = Assets::Get();
@@ -618,16 +680,19 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
   for (int n = 1; n <= Game::noOfLevels; ++n) {
     const int scene = n + Game::startNoramlSceneNo;
     if (!HasPlayScene(scene) || !engine::SceneManager::HasScene(scene)) {
-      (*missing)[n] = "coming soon";
+      // TRANSLATORS: level select, on a tile of a level not in this build; about 12 characters.
+      (*missing)[n] = engine::tr("coming soon");
     } else if (std::string error = LevelLoadError(scene); !error.empty()) {
       engine::Debug::LogWarning("Level " + NumberFormat::D2(n) + " is unavailable: " + error);
-      (*missing)[n] = "unavailable";
+      // TRANSLATORS: level select, on a tile of a level whose file is damaged; about 12
+      // characters.
+      (*missing)[n] = engine::tr("unavailable");
     } else if (const LevelData* data = FindLevelData(scene)) {
       (*gameModes)[n] = data->gameMode;
     }
   }
   auto whyUnavailable = [missing](int n) {
-    return n >= 1 && n < static_cast<int>(missing->size()) ? (*missing)[n] : std::string("unavailable");
+    return n >= 1 && n < static_cast<int>(missing->size()) ? (*missing)[n] : engine::tr("unavailable");
   };
 
   auto* note = MakeText(canvas, "Note", "", {0, kNoteY}, 42, ui::kAccent, Text::Align::Center, {1000, 70})
@@ -707,9 +772,12 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
   pageModeLabel->gameModes = gameModes;
 
   // In the colours the levels are played in, as the selector opens on them.
-  Hint(canvas, "Level hint", "How to play", [] {
+  // TRANSLATORS: the title of the "How to play" cards; about 20 characters in large type.
+  Hint(canvas, "Level hint", engine::tr("How to play"), [] {
     std::vector<std::string> lines = ControlLines(Game::sliderColorMode(), false);
-    lines.push_back("More colours, more stars: see the ? above.");
+    // TRANSLATORS: the level select's first-visit card, its last line (the "?" is the button
+    // by the stars over the levels); about 45 characters.
+    lines.push_back(engine::tr("More colours, more stars: see the ? above."));
     return lines;
   })->AddComponent<NormalInterface>();
   (void)back;
@@ -717,7 +785,9 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
 }
 
 engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas, const SceneOptions& options) {
-  Title(canvas, "Endless", "How far can you go?");
+  // TRANSLATORS: the endless select: its title in large type (about 10 characters; the
+  // home button's "Endless" too), and the line under it (about 40 characters).
+  Title(canvas, engine::tr("Endless"), engine::tr("How far can you go?"));
   engine::Button* back = MenuBackButton(canvas, ui);
   struct Entry {
     int scene;
@@ -726,13 +796,19 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
     void (UiManager::*load)();
   };
   static const Entry kEntries[] = {
-      {SceneIndex::endlessJump, Mode::jump, "Jump", &UiManager::LoadEndlessJump},
-      {SceneIndex::endlessInBox, Mode::inBox, "In the box", &UiManager::LoadEndlessInBox},
-      {SceneIndex::endlessCannon, Mode::cannon, "Cannon", &UiManager::LoadEndlessCannon},
-      {SceneIndex::endlessFall, Mode::fall, "Fall", &UiManager::LoadEndlessFall},
+      {SceneIndex::endlessJump, Mode::jump, N_("Jump"), &UiManager::LoadEndlessJump},
+      {SceneIndex::endlessInBox, Mode::inBox, N_("In the box"), &UiManager::LoadEndlessInBox},
+      {SceneIndex::endlessCannon, Mode::cannon, N_("Cannon"), &UiManager::LoadEndlessCannon},
+      {SceneIndex::endlessFall, Mode::fall, N_("Fall"), &UiManager::LoadEndlessFall},
   };
   float y = kFirstEntryY;
   engine::Button* first = back;
+  MakeText(canvas, "Daily title", "Daily run", {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 80})
+      ->bold = true;
+  MakeText(canvas, "Daily status", "", {0, kDailyStatusY}, 36, ui::kMuted, Text::Align::Center, {1000, 56})
+      ->gameObject()
+      ->AddComponent<DailyStatus>();
+  float dailyX = -1.5f * kDailyPitch;
   for (const Entry& e : kEntries) {
     auto load = e.load;
     const bool there = HasPlayScene(e.scene) && engine::SceneManager::HasScene(e.scene);
@@ -743,22 +819,44 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
     }, open ? ui::kMain : ui::kDecline);
     y -= kEntryPitch;
     // Children as the entry reads them: 0 the mode, 1 the caption, 2 the best score.
-    MakeText(b->transform(), "Name", e.name, {0, 32}, 66, open ? ui::kText : ui::kMuted, Text::Align::Center, {640, 90})
+    MakeText(b->transform(), "Name", engine::tr(e.name), {0, 32}, 66, open ? ui::kText : ui::kMuted, Text::Align::Center, {640, 90})
         ->bold = true;
     if (!open) {
       if (!error.empty()) engine::Debug::LogWarning("Endless " + std::string(e.name) + " is unavailable: " + error);
       b->interactable = false;
-      MakeText(b->transform(), "Caption", there ? "Unavailable" : "Coming soon", {0, -46}, 40, ui::kMuted,
+      // TRANSLATORS: endless select, under a mode that cannot be played (its file is damaged,
+      // or it is not in this build); about 30 characters.
+      const std::string why = there ? engine::tr("Unavailable") : engine::tr("Coming soon");
+      MakeText(b->transform(), "Caption", why, {0, -46}, 40, ui::kMuted,
                Text::Align::Center, {640, 60});
       continue;
     }
-    MakeText(b->transform(), "Caption", "Best", {-120, -46}, 40, ui::kMuted, Text::Align::Right, {200, 60});
+    // TRANSLATORS: endless select, before a mode's best score; about 8 characters.
+    MakeText(b->transform(), "Caption", engine::tr("Best"), {-120, -46}, 40, ui::kMuted, Text::Align::Right, {200, 60});
     MakeText(b->transform(), "Best", "0", {150, -46}, 40, ui::kText, Text::Align::Left, {260, 60})->bold = true;
     b->gameObject()->AddComponent<EndlessButtons>()->gameMode = e.gameMode;
     if (first == back) first = b;
+
+    // Children as the daily entry reads them: 0 the mode, 1 today's best.
+    engine::Button* daily = MakeButton(canvas, std::string("Daily ") + e.name, "", {dailyX, kDailyRowY}, kDailySize,
+                                       nullptr, ui::kOffer);
+    dailyX += kDailyPitch;
+    MakeText(daily->transform(), "Name", e.name, {0, 32}, 34, ui::kText, Text::Align::Center, {230, 60})->bold = true;
+    MakeText(daily->transform(), "Today", "0", {0, -34}, 40, ui::kText, Text::Align::Center, {230, 60});
+    auto* entry = daily->gameObject()->AddComponent<DailyButton>();
+    entry->gameMode = e.gameMode;
+    entry->loadScene = [ui, load] {
+      if (ui) (ui.get()->*load)();
+    };
+    Ref<DailyButton> entryRef(entry);
+    daily->onClick.push_back([entryRef] {
+      if (entryRef) entryRef->Play();
+    });
   }
-  Hint(canvas, "Endless hint", "Endless runs", [] {
-    std::vector<std::string> lines = {"Faster walls, more colours as you score."};
+  // TRANSLATORS: the endless select's first-visit card: its title (about 20 characters in
+  // large type) and its first line (about 45 characters).
+  Hint(canvas, "Endless hint", engine::tr("Endless runs"), [] {
+    std::vector<std::string> lines = {engine::tr("Faster walls, more colours as you score.")};
     for (const std::string& line : ControlLines(Mode::colors3, true)) lines.push_back(line);
     return lines;
   })->AddComponent<EndlessInterface>();

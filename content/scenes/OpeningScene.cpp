@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Fonts.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "menus/LevelLoader.h"
 #include "state/SceneIndex.h"
@@ -112,14 +113,16 @@ void BuildOpeningScene(engine::Scene&, const SceneOptions& options) {
   slider->fillRect = fill->gameObject();
 
   auto* label = Widget(root, "Loading label", kLabelAt, kLabelSize)->AddComponent<engine::Text>();
-  label->text = "Loading 0%";
+  // TRANSLATORS: the opening screen, under its bar: how much is loaded; about 20 characters.
+  label->text = engine::Format(engine::tr("Loading %s%%"), {"0"});
   label->fontSize = kLabelFont;
   label->color = kMuted;
   label->shadow = false;
 
   engine::Ref<engine::Text> labelRef(label);
   slider->onValueChanged.push_back([labelRef](float value) {
-    if (labelRef) labelRef->text = "Loading " + std::to_string(static_cast<int>(value * 100.0f)) + "%";
+    if (labelRef)
+      labelRef->text = engine::Format(engine::tr("Loading %s%%"), {std::to_string(static_cast<int>(value * 100.0f))});
   });
 
   RegisterLoadTasks();

@@ -29,6 +29,8 @@
 #include "playfield/Level.h"
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
+#include "engine/core/Random.h"
+#include "state/DailyRun.h"
 #include "state/PlayerSettings.h"
 #include "state/Game.h"
 #include "state/Mode.h"
@@ -520,6 +522,9 @@ void BuildPlayScene(engine::Scene& scene, const SceneOptions& options) {
 
 void BuildPlayScene(engine::Scene& scene, const LevelData& d, const SceneOptions& options) {
   const int buildIndex = scene.buildIndex();
+  // A daily run's draws start from its date's seed, whatever the process was seeded with:
+  // nothing is drawn between here and the first wall's colour but what every run draws.
+  if (buildIndex == DailyRun::scene()) DailyRun::Reseed();
   // Modes that spawn walls make them as this builder does.
   modes::SetWallMaker([](GameObject& wall, Vector2 scale) {
     WallData w;

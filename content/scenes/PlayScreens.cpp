@@ -8,6 +8,7 @@
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
+#include "content/ShareCard.h"
 #include "content/scenes/SettingsPanel.h"
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "flow/HighestScore.h"
 #include "flow/InGameCanvas.h"
@@ -24,6 +26,7 @@
 #include "flow/ScoreText.h"
 #include "flow/StarLine.h"
 #include "flow/UiManager.h"
+#include "flow/ShareControl.h"
 #include "flow/WinLosePanel.h"
 #include "flow/inGameSlider.h"
 #include "flow/inWinStar.h"
@@ -33,6 +36,7 @@
 #include "menus/Mute.h"
 #include "playfield/TapMix.h"
 #include "playfield/Wall.h"
+#include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
 #include "state/SceneIndex.h"
@@ -110,6 +114,9 @@ constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 255)
 constexpr float kOfferStrip = 230;
 // A screen without stars draws its title lower and the rest higher, closing the gap.
 constexpr float kNoStarsShift = 90;
+// The line under "Share" that says where its files went.
+constexpr float kShareLineGap = 50;
+constexpr Vector2 kShareLineSize{1040, 110};
 
 // The pause menu: over the start prompt, under the notices and the ad service's cards.
 constexpr int kPauseMenuOrder = kTapToStartOrder + 5;
@@ -218,12 +225,18 @@ void LayOutBand(const TapToStartControl& c, bool withTip) {
 
 // What the player matches in each game mode, under "Tap to start" at every start, and the
 // line on how the mode plays, at its first start ever (by game mode, 1 to 4).
-const char* const kMatchLine[] = {"Match the ball to the wall it lands on", "Match the ball to the wall it flies at",
-                                  "Match the ball to the wall the cannon aims at",
-                                  "Match the ball to the wall it falls on"};
-const char* const kModeTip[] = {"Jump: the ball hops up from wall to wall", "In the box: it flies at the marked wall",
-                                "Cannon: it fires the ball where it points",
-                                "Fall: the ball drops onto the walls below"};
+// TRANSLATORS: a play scene, under "Tap to start": what the player matches in each game
+// mode; about 50 characters.
+const char* const kMatchLine[] = {N_("Match the ball to the wall it lands on"),
+                                  N_("Match the ball to the wall it flies at"),
+                                  N_("Match the ball to the wall the cannon aims at"),
+                                  N_("Match the ball to the wall it falls on")};
+// TRANSLATORS: a play scene, under "Tap to start" at a game mode's first start: how the
+// mode plays, after its name (Jump, In the box, Cannon, Fall); about 50 characters.
+const char* const kModeTip[] = {N_("Jump: the ball hops up from wall to wall"),
+                                N_("In the box: it flies at the marked wall"),
+                                N_("Cannon: it fires the ball where it points"),
+                                N_("Fall: the ball drops onto the walls below")};
 
 // Words the prompt by the scene's game mode at its start-up, after the Level is built; the
 // first start of a mode shows its tip once, and the saves remember it.
@@ -234,9 +247,9 @@ class ModeTip : public engine::Component {
     auto* level = engine::FindFirst<Level>();
     const int mode = level ? level->gameMode : 0;
     if (mode < 1 || mode > Game::noOfModes || !control.root) return;
-    control.hint->text = kMatchLine[mode - 1];
+    control.hint->text = engine::tr(kMatchLine[mode - 1]);
     const bool first = !Game::modeTipsShown[mode];
-    control.tip->text = kModeTip[mode - 1];
+    control.tip->text = engine::tr(kModeTip[mode - 1]);
     LayOutBand(control, first);
     if (first) Game::SetModeTipShown(mode);
   }
@@ -322,20 +335,25 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
   root->AddComponent<engine::Button>();
   GameObject* card = MakeCard(r, "Card", {0, 0}, kPauseCardSize);
   engine::Transform* c = card->transform();
-  MakeText(c, "Title", "Paused", {0, kPauseRows[0]}, 100, ui::kAccent, Text::Align::Center, {700, 130})->bold = true;
+  // TRANSLATORS: the pause menu's title, in large type; about 12 characters.
+  MakeText(c, "Title", engine::tr("Paused"), {0, kPauseRows[0]}, 100, ui::kAccent, Text::Align::Center, {700, 130})
+      ->bold = true;
   Ref<PauseMenu> menu(pause);
-  MakeButton(c, "Resume", "Resume", {0, kPauseRows[1]}, kPauseButtonSize, [menu] {
+  // TRANSLATORS: the pause menu's buttons; about 16 characters each. The third leads back
+  // to the run's select screen: the level select (Levels) or the endless select (Endless).
+  MakeButton(c, "Resume", engine::tr("Resume"), {0, kPauseRows[1]}, kPauseButtonSize, [menu] {
     if (menu) menu->Resume();
   }, ui::kMain);
-  MakeButton(c, "Restart", "Restart", {0, kPauseRows[2]}, kPauseButtonSize, [menu] {
+  MakeButton(c, "Restart", engine::tr("Restart"), {0, kPauseRows[2]}, kPauseButtonSize, [menu] {
     if (menu) menu->Restart();
   }, ui::kNavigate);
-  MakeButton(c, "Levels", endless ? "Endless" : "Levels", {0, kPauseRows[3]}, kPauseButtonSize, [menu] {
+  MakeButton(c, "Levels", endless ? engine::tr("Endless") : engine::tr("Levels"), {0, kPauseRows[3]}, kPauseButtonSize,
+             [menu] {
     if (menu) menu->BackToSelect();
   }, ui::kNavigate);
   // Over the paused run, which waits beneath with everything as it was.
   Ref<SettingsPanel> settingsRef(settings);
-  MakeButton(c, "Settings", "Settings", {0, kPauseRows[4]}, kPauseButtonSize, [settingsRef] {
+  MakeButton(c, "Settings", engine::tr("Settings"), {0, kPauseRows[4]}, kPauseButtonSize, [settingsRef] {
     if (settingsRef) settingsRef->Open();
   }, ui::kSetting);
   // The menus' sound switch: its icon (child 0) carries the Mute, so every screen agrees.
@@ -343,7 +361,8 @@ GameObject* BuildPauseMenu(engine::Transform* parentless, const Assets& assets, 
                                          ui::kSetting);
   auto* mute = sound->transform()->GetChild(0)->gameObject()->AddComponent<Mute>();
   mute->muteSprite = {assets.soundOn, assets.soundOff};
-  MakeText(c, "Sound label", "Sound", {90, kPauseRows[5]}, 52, ui::kText, Text::Align::Left, {300, 90});
+  // TRANSLATORS: the pause menu, beside the sound switch; about 10 characters.
+  MakeText(c, "Sound label", engine::tr("Sound"), {90, kPauseRows[5]}, 52, ui::kText, Text::Align::Left, {300, 90});
   Ref<Mute> muteRef(mute);
   sound->onClick.push_back([muteRef] {
     if (muteRef) muteRef->ToggleMuteSound();
@@ -373,13 +392,22 @@ std::string HowToMix(int first, int second) {
   const bool desktop = engine::Application::isDesktop();
   const std::string a = engine::KeyName(settings.colourKeys[first]), b = engine::KeyName(settings.colourKeys[second]);
   switch (settings.tapMixing) {
-    case TapMix::Use::always: return "Press one, then the other" + (desktop ? " (keys " + a + ", then " + b + ")" : "");
+    case TapMix::Use::always:
+      // TRANSLATORS: the mixing hint in play, under "Orange = red + yellow": how to press the
+      // two buttons of a mix; about 50 characters. The keys are key names such as J and K.
+      return desktop ? engine::Format(engine::tr("Press one, then the other (keys %s, then %s)"), {a, b})
+                     : engine::tr("Press one, then the other");
     case TapMix::Use::mouse:
-      if (desktop) return "Click one, then the other, or hold keys " + a + " + " + b;
+      // TRANSLATORS: the mixing hint in play, as above, for a mouse that clicks the buttons
+      // one after the other while the keys are held together; about 50 characters.
+      if (desktop) return engine::Format(engine::tr("Click one, then the other, or hold keys %s + %s"), {a, b});
       break;
     case TapMix::Use::off: break;
   }
-  return "Hold both buttons together" + (desktop ? " (keys " + a + " + " + b + ")" : "");
+  // TRANSLATORS: the mixing hint in play, as above, for buttons held together; about 50
+  // characters.
+  return desktop ? engine::Format(engine::tr("Hold both buttons together (keys %s + %s)"), {a, b})
+                 : engine::tr("Hold both buttons together");
 }
 
 void BuildMixHint(engine::Transform* canvas, const Assets& assets) {
@@ -458,13 +486,15 @@ TapToStartControl BuildTapToStart(UiManager* ui, bool autostart) {
   button->padButtons = {engine::KeyCode::PadA};
   AddClick(button);
   GameObject* band = MakePanel(c.root->transform(), "Band", {0, kPromptSpots[0]}, kPromptBandSize, kPromptBand);
-  c.label = MakeText(band->transform(), "Label", "Tap to start", {0, 38}, 92, ui::kText, Text::Align::Center,
+  // TRANSLATORS: a play scene, the band across the screen before play; about 20 characters
+  // in large type.
+  c.label = MakeText(band->transform(), "Label", engine::tr("Tap to start"), {0, 38}, 92, ui::kText, Text::Align::Center,
                      {1000, 120});
   c.label->bold = true;
   c.band = band;
   c.tip = MakeText(band->transform(), "Tip", "", {0, -62}, 44, ui::kAccent, Text::Align::Center, {1000, 70});
   c.tip->bold = true;
-  c.hint = MakeText(band->transform(), "Hint", kMatchLine[0], {0, -62}, 44, ui::kMuted, Text::Align::Center, {1000, 70});
+  c.hint = MakeText(band->transform(), "Hint", engine::tr(kMatchLine[0]), {0, -62}, 44, ui::kMuted, Text::Align::Center, {1000, 70});
   LayOutBand(c, false);
   c.root->AddComponent<ModeTip>()->control = c;
   c.root->AddComponent<PromptPlacement>()->band = Ref<GameObject>(band);
@@ -544,16 +574,23 @@ GameObject* BuildContinuePanel(engine::Transform* canvas, const Assets& assets, 
                                 {engine::Canvas::kWidth, engine::Canvas::kHeight}, ui::kShade);
   GameObject* card = MakeCard(panel->transform(), "Card", {0, 0}, kContinueCardSize);
   engine::Transform* c = card->transform();
-  MakeText(c, "Title", "Continue?", {0, 255}, 100, ui::kAccent, Text::Align::Center, {760, 130})->bold = true;
-  MakeText(c, "Hint", "Watch a short video to play on from here", {0, 150}, 42, ui::kMuted, Text::Align::Center,
+  // TRANSLATORS: the continue offer after the first wrong wall: its title in large type
+  // (about 12 characters) and the line under it (about 40 characters).
+  MakeText(c, "Title", engine::tr("Continue?"), {0, 255}, 100, ui::kAccent, Text::Align::Center, {760, 130})->bold =
+      true;
+  MakeText(c, "Hint", engine::tr("Watch a short video to play on from here"), {0, 150}, 42, ui::kMuted,
+           Text::Align::Center,
            {760, 70});
   Ref<UiManager> uiRef(ui);
   engine::Button* watch = MakeButton(c, "Watch video", "", {0, -20}, {640, 170}, [uiRef] {
     if (uiRef) uiRef->DispalyRewardAd();
   }, ui::kMain);
   MakeImage(watch->transform(), "Icon", assets.video, {-190, 0}, {100, 100});
-  MakeText(watch->transform(), "Label", "Watch video", {60, 0}, 62, ui::kText, Text::Align::Center, {400, 100})->bold = true;
-  MakeButton(c, "No thanks", "No thanks", {0, -240}, {440, 130}, [uiRef] {
+  // TRANSLATORS: the continue offer's button, beside a video icon; about 12 characters.
+  MakeText(watch->transform(), "Label", engine::tr("Watch video"), {60, 0}, 62, ui::kText, Text::Align::Center,
+           {400, 100})->bold = true;
+  // TRANSLATORS: the continue offer's button that ends the run; about 12 characters.
+  MakeButton(c, "No thanks", engine::tr("No thanks"), {0, -240}, {440, 130}, [uiRef] {
     if (uiRef) uiRef->DeActiveContinueScreenNo();
   }, ui::kDecline);
   return panel;
@@ -595,6 +632,22 @@ class NextLevelControl : public engine::Component {
       }
   }
 };
+
+// The result screen's "Share" with the line that says where the files went, under the
+// row of buttons at rowY; the control decides whether the run offers it.
+std::vector<GameObject*> BuildShareControl(engine::Transform* screen, float y) {
+  engine::Button* button = MakeButton(screen, "Share", "Share", {0, y}, kResultButtonSize, nullptr, ui::kOffer);
+  Text* where = MakeText(screen, "Shared where", "", {0, y - kResultButtonSize.y / 2 - kShareLineGap}, 34, ui::kText,
+                         Text::Align::Center, kShareLineSize);
+  auto* control = button->gameObject()->AddComponent<ShareControl>();
+  control->where = where;
+  control->share = [] { return ShareRun(); };
+  Ref<ShareControl> ref(control);
+  button->onClick.push_back([ref] {
+    if (ref) ref->Share();
+  });
+  return {button->gameObject(), where->gameObject()};
+}
 
 // A result screen: [0] win (with stars) or [2] lose. The panel's children keep the order
 // the result panel reads them by: offer, score, coins, total.
@@ -643,11 +696,14 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   MakeText(offer->transform(), "Multiplier", "X2", {-200, 0}, 76, ui::kText, Text::Align::Center, {160, 110})
       ->bold = true;
   MakeImage(offer->transform(), "Icon", assets.video, {-70, 0}, {90, 90});
-  MakeText(offer->transform(), "Caption", "Watch video", {130, 0}, 46, ui::kText, Text::Align::Center, {280, 100})
+  // TRANSLATORS: the result screen's offer to double the coins, after "X2" and a video
+  // icon; about 12 characters.
+  MakeText(offer->transform(), "Caption", engine::tr("Watch video"), {130, 0}, 46, ui::kText, Text::Align::Center, {280, 100})
       ->bold = true;
-  ResultRow(p, "Score", "Score", 210);
-  ResultRow(p, "Coins", "Coins earned", 95);
-  ResultRow(p, "Total", "Coin total", -20);
+  // TRANSLATORS: the result screen's rows, each before its number; about 16 characters.
+  ResultRow(p, "Score", engine::tr("Score"), 210);
+  ResultRow(p, "Coins", engine::tr("Coins earned"), 95);
+  ResultRow(p, "Total", engine::tr("Coin total"), -20);
 
   auto* audio = panelObject->AddComponent<engine::AudioSource>();
   audio->playOnAwake = false;
@@ -658,10 +714,13 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
   const float buttonX = kResultButtonSize.x / 2 + 10;
   // The win screen leads on to the next level first; the other two sit a row below it.
   const float rowY = kResultButtonsY + shift - (withStars ? kNextButtonSize.y + kRowGap : 0);
-  engine::Button* select = MakeButton(s, "Select", endless ? "Endless" : "Levels", {-buttonX, rowY}, kResultButtonSize,
+  // TRANSLATORS: the result screen's buttons; about 14 characters each.
+  engine::Button* select = MakeButton(s, "Select", endless ? engine::tr("Endless") : engine::tr("Levels"),
+                                      {-buttonX, rowY}, kResultButtonSize,
                                       SelectScreenAction(uiRef, endless), ui::kNavigate);
-  engine::Button* replay = MakeButton(s, "Replay", "Play again", {buttonX, rowY}, kResultButtonSize, [uiRef, buildIndex] {
+  engine::Button* replay = MakeButton(s, "Replay", engine::tr("Play again"), {buttonX, rowY}, kResultButtonSize, [uiRef, buildIndex] {
     if (!uiRef) return;
+    DailyRun::Reseed();
     switch (buildIndex) {
       case kEndlessJump: uiRef->LoadEndlessJump(); break;
       case kEndlessInBox: uiRef->LoadEndlessInBox(); break;
@@ -671,8 +730,10 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
     }
   }, withStars ? ui::kNavigate : ui::kMain);
   std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject()};
+  for (GameObject* o : BuildShareControl(s, rowY - kResultButtonSize.y - kRowGap)) below.emplace_back(o);
   if (withStars) {
-    engine::Button* next = MakeButton(s, "Next level", "Next level", {0, kResultButtonsY + shift}, kNextButtonSize,
+    // TRANSLATORS: the win screen's main button; about 20 characters.
+    engine::Button* next = MakeButton(s, "Next level", engine::tr("Next level"), {0, kResultButtonsY + shift}, kNextButtonSize,
                                       [uiRef] {
                                         if (uiRef) uiRef->LoadNextLevel();
                                       }, ui::kMain);
@@ -751,11 +812,15 @@ PlayScreens BuildPlayScreens(engine::Scene& scene, const SceneOptions& options) 
   BuildAnimator(animator, out.inGameCanvas, [tap] {
     // An accepted continue leaves play frozen with the run started again; a declined one
     // has ended the run.
-    if (Game::started) ShowTapToStart(tap, "Tap to continue", "The run goes on from here");
+    // TRANSLATORS: the band across the screen after a continue was watched: in large type
+    // (about 20 characters), and the line under it (about 50 characters).
+    if (Game::started) ShowTapToStart(tap, engine::tr("Tap to continue"), engine::tr("The run goes on from here"));
   });
 
-  GameObject* win = BuildResultScreen("WinScreen", "Level complete", true, endless, buildIndex, ui, assets);
-  GameObject* lose = BuildResultScreen("LoseScreen", endless ? "Game over" : "Try again", false, endless,
+  // TRANSLATORS: the result screens' titles, in large type; about 16 characters.
+  GameObject* win = BuildResultScreen("WinScreen", engine::tr("Level complete"), true, endless, buildIndex, ui, assets);
+  GameObject* lose = BuildResultScreen("LoseScreen", endless ? engine::tr("Game over") : engine::tr("Try again"), false,
+                                       endless,
                                        buildIndex, ui, assets, cue);
   ui->inGameScreens = {win, nullptr, lose};
   return out;

@@ -7,6 +7,7 @@
 #include "content/scenes/MenuParts.h"
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Translate.h"
 
 namespace content {
 namespace {
@@ -26,7 +27,8 @@ constexpr Color kSettingsShade = Color(0, 0, 0, 0.88f);
 // up to 162 units from the bottom), with room for every row at a finger's pitch.
 constexpr Vector2 kCardSize{980, 1740};
 constexpr float kCardY = 75;  // its centre, up from the screen's
-constexpr float kTitleY = 790, kFirstRowY = 650, kRowPitch = 136;
+// The rows 2 units apart: ten fit on a phone's card, nine and the colour keys on a desktop's.
+constexpr float kTitleY = 790, kFirstRowY = 650, kRowPitch = 134;
 constexpr float kLabelX = -440, kValueX = 250;  // row label's left edge; value button's centre
 // Every control a finger's reach high (ui::kFingerReach); the volume bars are drawn thin
 // and take a finger over the whole row's height.
@@ -36,9 +38,11 @@ constexpr float kKeyPitch = 230;
 constexpr Vector2 kBarSize{360, 40};
 constexpr Vector2 kCloseSize{420, ui::kFingerReach};
 constexpr float kBottomRowX = 230;  // "How to play" left of the centre, "Close" right of it
-// Below the last row: the keys' caption, the keys, the message line (desktop); the
-// message line alone (phone).
-constexpr float kKeysLabelDrop = 110, kKeysDrop = 120, kMessageDrop = 110;
+// Below the last row: the keys' caption, which the message line takes the place of while it
+// says something, and the keys (desktop); the message line alone (phone).
+constexpr float kKeysLabelDrop = 100, kKeysDrop = 100, kMessageDrop = 100;
+constexpr Vector2 kMessageSize{900, 60};
+constexpr float kBottomRowInset = 95;  // the card's bottom edge to the bottom buttons' centre
 // The "How to play" card over the panel: its title, up to kHowToPlayLines lines, "Got it".
 constexpr Vector2 kHowToPlaySize{940, 900};
 constexpr int kHowToPlayLines = 8;
@@ -46,7 +50,7 @@ constexpr float kHowToPlayFirstLineY = 250, kHowToPlayLinePitch = 66;
 
 // A row's name on the left.
 void RowLabel(engine::Transform* card, const std::string& name, float y) {
-  MakeText(card, name + " label", name, {kLabelX + 240, y}, 50, ui::kText, Text::Align::Left, {480, 90});
+  MakeText(card, name + " label", engine::tr(name), {kLabelX + 240, y}, 50, ui::kText, Text::Align::Left, {480, 90});
 }
 
 // A row whose value is a button ("<name> switch") that switches it; returns its label.
@@ -77,9 +81,12 @@ Ref<engine::Slider> VolumeRow(engine::Transform* card, const std::string& name, 
   return Ref<engine::Slider>(slider);
 }
 
+// The home scene again in a new language, with the settings open on it as they were.
+bool reopenSettings = false;
+
 }  // namespace
 
-SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
+SettingsPanel* AddSettingsPanel(engine::Transform* parent, bool languageRow) {
   GameObject* root = MakeCanvas("Settings panel", kSettingsCanvasOrder, parent);
   auto* panel = root->AddComponent<SettingsPanel>();
   Ref<SettingsPanel> self(panel);
@@ -91,31 +98,52 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
                                 kSettingsShade);
   shade->AddComponent<engine::Button>();
   engine::Transform* card = MakeHiddenCard(shown->transform(), "Card", {0, kCardY}, kCardSize)->transform();
-  MakeText(card, "Title", "Settings", {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
+  MakeText(card, "Title", engine::tr("Settings"), {0, kTitleY}, 96, ui::kAccent, Text::Align::Center, {800, 130})->bold = true;
 
   float y = kFirstRowY;
   auto next = [&y] { return std::exchange(y, y - kRowPitch); };
-  panel->soundValue = SwitchRow(card, "Sound", next(), [self] { if (self) self->ToggleSound(); });
-  panel->musicSlider = VolumeRow(card, "Music volume", next(), [self](float v) { if (self) self->SetMusicVolume(v); });
-  panel->effectsSlider = VolumeRow(card, "Effects volume", next(), [self](float v) { if (self) self->SetEffectsVolume(v); });
-  panel->marksValue = SwitchRow(card, "Colour-blind marks", next(), [self] { if (self) self->ToggleColourMarks(); });
-  panel->motionValue = SwitchRow(card, "Motion", next(), [self] { if (self) self->ToggleReducedMotion(); });
+  // TRANSLATORS: settings, the names of the rows, left of their switches; about 18
+  // characters. "Colour buttons hand" is the hand the colour buttons are laid out for (left or
+  // right); "Motion" is how lively the bursts are (full or reduced).
+  panel->soundValue = SwitchRow(card, N_("Sound"), next(), [self] { if (self) self->ToggleSound(); });
+  panel->musicSlider = VolumeRow(card, N_("Music volume"), next(), [self](float v) { if (self) self->SetMusicVolume(v); });
+  panel->effectsSlider = VolumeRow(card, N_("Effects volume"), next(), [self](float v) { if (self) self->SetEffectsVolume(v); });
+  panel->marksValue = SwitchRow(card, N_("Colour-blind marks"), next(), [self] { if (self) self->ToggleColourMarks(); });
+  panel->motionValue = SwitchRow(card, N_("Motion"), next(), [self] { if (self) self->ToggleReducedMotion(); });
   // A phone buzzes at a loss; a desktop has nothing to buzz.
   const bool desktop = engine::Application::isDesktop();
-  if (!desktop) panel->vibrationValue = SwitchRow(card, "Vibration", next(), [self] { if (self) self->ToggleVibration(); });
-  panel->mixingValue = SwitchRow(card, "Mix by taps", next(), [self] { if (self) self->NextTapMixing(); });
-  panel->handValue = SwitchRow(card, "Colour buttons hand", next(), [self] { if (self) self->ToggleLeftHanded(); });
+  // TRANSLATORS: settings, the names of the rows, as above; about 18 characters.
+  if (!desktop) panel->vibrationValue = SwitchRow(card, N_("Vibration"), next(), [self] { if (self) self->ToggleVibration(); });
+  panel->mixingValue = SwitchRow(card, N_("Mix by taps"), next(), [self] { if (self) self->NextTapMixing(); });
+  panel->handValue = SwitchRow(card, N_("Colour buttons hand"), next(), [self] { if (self) self->ToggleLeftHanded(); });
+  if (languageRow) {
+    // TRANSLATORS: settings, the names of the rows, as above; about 18 characters.
+    panel->languageValue = SwitchRow(card, N_("Language"), next(), [self] { if (self) self->NextLanguage(); });
+    const int scene = engine::SceneManager::activeBuildIndex();
+    panel->relabel = [scene] {
+      reopenSettings = true;
+      engine::SceneManager::LoadScene(scene);
+    };
+    panel->openAtStart = std::exchange(reopenSettings, false);
+  }
   // A desktop's window, or a page's full screen on a phone where the browser offers one; keys
   // only where there is a keyboard.
-  if (!desktop) panel->screenWords = {"Off", "On"};
+  // TRANSLATORS: settings, the values on the switch of the Full screen row; about 10
+  // characters.
+  if (!desktop) panel->screenWords = {N_("Off"), N_("On")};
   if (engine::Application::canFullscreen())
-    panel->screenValue = SwitchRow(card, desktop ? "Display" : "Full screen", next(),
+    // TRANSLATORS: settings, the names of the rows, as above; about 18 characters.
+    panel->screenValue = SwitchRow(card, desktop ? N_("Display") : N_("Full screen"), next(),
                                    [self] { if (self) self->ToggleFullscreen(); });
   float messageY = y + kRowPitch - kMessageDrop;
   if (desktop) {
     const float keysY = y + kRowPitch - kKeysLabelDrop;
-    MakeText(card, "Keys label", "Colour keys: red, yellow, blue", {0, keysY}, 46, ui::kMuted, Text::Align::Center,
-             {900, 80});
+    // TRANSLATORS: settings on a computer, over the three colour keys' buttons; about 40
+    // characters.
+    Text* caption = MakeText(card, "Keys label", engine::tr("Colour keys: red, yellow, blue"), {0, keysY}, 46, ui::kMuted,
+                             Text::Align::Center, kMessageSize);
+    panel->messageCovers = Ref<GameObject>(caption->gameObject());
+    messageY = keysY;
     static const char* const kKeyNames[] = {"Red key", "Yellow key", "Blue key"};
     static const art::Tone kKeyTones[] = {art::Tone::pink, art::Tone::orange, art::Tone::blue};
     const float keyRowY = keysY - kKeysDrop;
@@ -124,13 +152,13 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
                                      [self, code] { if (self) self->BindKey(code); }, kKeyTones[code]);
       panel->keyValues[code] = Ref<Text>(b->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
     }
-    messageY = keyRowY - kMessageDrop;
   }
-  panel->message = Ref<Text>(MakeText(card, "Message", "", {0, messageY}, 42, ui::kAccent, Text::Align::Center, {900, 80}));
-  const float bottomY = -kCardSize.y / 2 + 110;
-  MakeButton(card, "How to play", "How to play", {-kBottomRowX, bottomY}, kCloseSize,
+  panel->message = Ref<Text>(MakeText(card, "Message", "", {0, messageY}, 42, ui::kAccent, Text::Align::Center, kMessageSize));
+  const float bottomY = -kCardSize.y / 2 + kBottomRowInset;
+  // TRANSLATORS: settings, the two buttons at the card's foot; about 12 characters each.
+  MakeButton(card, "How to play", engine::tr("How to play"), {-kBottomRowX, bottomY}, kCloseSize,
              [self] { if (self) self->ShowHowToPlay(); }, ui::kSetting);
-  MakeButton(card, "Close", "Close", {kBottomRowX, bottomY}, kCloseSize, [self] { if (self) self->Close(); },
+  MakeButton(card, "Close", engine::tr("Close"), {kBottomRowX, bottomY}, kCloseSize, [self] { if (self) self->Close(); },
              ui::kNavigate);
 
   // The controls told again, over the panel: a shade of its own takes the presses meant
@@ -140,13 +168,14 @@ SettingsPanel* AddSettingsPanel(engine::Transform* parent) {
             kSettingsShade)
       ->AddComponent<engine::Button>();
   engine::Transform* helpCard = MakeHiddenCard(help->transform(), "How to play card", {0, 0}, kHowToPlaySize)->transform();
-  MakeText(helpCard, "How to play title", "How to play", {0, kHowToPlaySize.y / 2 - 100}, 72, ui::kAccent,
+  MakeText(helpCard, "How to play title", engine::tr("How to play"), {0, kHowToPlaySize.y / 2 - 100}, 72, ui::kAccent,
            Text::Align::Center, {800, 100})->bold = true;
   for (int i = 0; i < kHowToPlayLines; ++i)
     panel->howToPlayLines.emplace_back(MakeText(helpCard, "How to play line " + std::to_string(i + 1), "",
                                                 {0, kHowToPlayFirstLineY - i * kHowToPlayLinePitch}, 42, ui::kText,
                                                 Text::Align::Center, {880, 66}));
-  MakeButton(helpCard, "Got it", "Got it", {0, -kHowToPlaySize.y / 2 + 100}, kCloseSize,
+  // TRANSLATORS: settings, the button that closes the "How to play" card; about 12 characters.
+  MakeButton(helpCard, "Got it", engine::tr("Got it"), {0, -kHowToPlaySize.y / 2 + 100}, kCloseSize,
              [self] { if (self) self->HideHowToPlay(); }, ui::kMain);
   panel->howToPlay = Ref<GameObject>(help);
   panel->howToPlayText = [] { return HowToPlayLines(); };

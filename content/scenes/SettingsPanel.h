@@ -8,6 +8,8 @@
 namespace content {
 
 // `parent`: the scene's canvas (or any object of the scene); the panel's canvas is its child.
-SettingsPanel* AddSettingsPanel(engine::Transform* parent);
+// With `languageRow` (home's) it offers the language too, and a new one builds the scene
+// again in it, the panel open; a run's pause menu keeps to the language the run began in.
+SettingsPanel* AddSettingsPanel(engine::Transform* parent, bool languageRow = false);
 
 }  // namespace content

@@ -14,6 +14,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "flow/UiManager.h"
 #include "menus/BuyFacePreview.h"
@@ -75,8 +76,9 @@ class StorePageLabel : public engine::Component {
     auto* label = GetComponent<Text>();
     if (!label || !first) return;
     constexpr int pages = (Game::noOfFaces + SwitchButtonStore::facesPerPage - 1) / SwitchButtonStore::facesPerPage;
-    label->text = "Page " + std::to_string(first->faceIndex / SwitchButtonStore::facesPerPage + 1) + " of " +
-                  std::to_string(pages);
+    label->text = engine::Format(engine::tr("Page %s of %s"),
+                                 {std::to_string(first->faceIndex / SwitchButtonStore::facesPerPage + 1),
+                                  std::to_string(pages)});
   }
 };
 
@@ -86,7 +88,9 @@ engine::Button* OfferButton(engine::Transform* parent, const std::string& name, 
   const Assets& assets = Assets::Get();
   engine::Button* button = MakeButton(parent, name, "", at, size, nullptr, ui::kOffer);
   MakeImage(button->transform(), "Video", assets.video, {-size.x / 2 + 80, 0}, {84, 84});
-  MakeText(button->transform(), "Caption", "Free coins", {-size.x / 2 + 240, 0}, 46, ui::kText, Text::Align::Center,
+  // TRANSLATORS: the store's offer of coins for a video, between a video icon and the
+  // coins it pays; about 11 characters.
+  MakeText(button->transform(), "Caption", engine::tr("Free coins"), {-size.x / 2 + 240, 0}, 46, ui::kText, Text::Align::Center,
            {240, 80})->bold = true;
   MakeImage(button->transform(), "Coin", assets.coin, {size.x / 2 - 230, 0}, {64, 64});
   Text* amount = MakeText(button->transform(), "Amount", "", {size.x / 2 - 110, 0}, 52, ui::kAccent, Text::Align::Center,
@@ -204,7 +208,9 @@ void BuildPanels(Ref<UiManager> ui) {
   };
 
   // Child 0: the confirmation, with the face and its price.
-  GameObject* buy = BuildPanel(canvas->transform(), "Buy panel", "Buy this face?", kBuyCardSize);
+  // TRANSLATORS: the store, the card that opens on a face not yet bought: its title (about
+  // 20 characters in large type) and its buttons (about 12 characters).
+  GameObject* buy = BuildPanel(canvas->transform(), "Buy panel", engine::tr("Buy this face?"), kBuyCardSize);
   engine::UIImage* ball = MakeImage(buy->transform(), "Face on sale", art::Art().Ball(kWhiteBall, false), {0, 165},
                                     {kBallDiameter, kBallDiameter});
   ball->gameObject()->AddComponent<BuyFacePreview>()->faceTemplates = assets.faceTemplates;
@@ -212,17 +218,19 @@ void BuildPanels(Ref<UiManager> ui) {
   Text* price = MakeText(buy->transform(), "Price", "", {50, -10}, 100, ui::kText, Text::Align::Center, {300, 130});
   price->bold = true;
   price->gameObject()->AddComponent<CostMessage>();
-  MakeButton(buy->transform(), "Buy", "Buy", {0, -175}, {480, 140}, [ui] {
+  MakeButton(buy->transform(), "Buy", engine::tr("Buy"), {0, -175}, {480, 140}, [ui] {
     if (ui) ui->BuyFace();
   }, ui::kMain);
-  MakeButton(buy->transform(), "Cancel", "Cancel", {0, -330}, {400, ui::kFingerReach}, close, ui::kDecline);
+  MakeButton(buy->transform(), "Cancel", engine::tr("Cancel"), {0, -330}, {400, ui::kFingerReach}, close, ui::kDecline);
 
   // Child 1: not enough coins, with what is missing and the free-coins offer.
-  GameObject* poor = BuildPanel(canvas->transform(), "Not enough panel", "Not enough coins");
+  // TRANSLATORS: the store, the card that opens on a face the player cannot pay for: its
+  // title, about 20 characters in large type, and its button (about 10 characters).
+  GameObject* poor = BuildPanel(canvas->transform(), "Not enough panel", engine::tr("Not enough coins"));
   Text* missing = MakeText(poor->transform(), "Missing", "", {0, 120}, 54, ui::kText, Text::Align::Center, {740, 90});
   missing->gameObject()->AddComponent<CostMessage>()->shows = CostMessage::Shows::shortfall;
   OfferButton(poor->transform(), "Panel offer", {0, -60}, {700, 140});
-  MakeButton(poor->transform(), "OK", "OK", {0, -250}, {400, ui::kFingerReach}, close, ui::kDecline);
+  MakeButton(poor->transform(), "OK", engine::tr("OK"), {0, -250}, {400, ui::kFingerReach}, close, ui::kDecline);
 
   BuildPanelAnimator(canvas, store, {"Buy panel", "Not enough panel"});
   if (ui) ui->buyScreens = {Ref<GameObject>(buy->transform()->parent()->gameObject()),
@@ -239,7 +247,8 @@ void BuildStoreScene(engine::Scene&, const SceneOptions& options) {
   engine::Transform* canvas = MakeCanvas("MenuCanvas", kMenuOrder)->transform();
   MenuSoundToggle(canvas);
   MenuBackButton(canvas, ui);
-  MakeText(canvas, "Title", "Store", {0, kTitleY}, 110, ui::kAccent, Text::Align::Center, {600, 150})->bold = true;
+  // TRANSLATORS: the store's title, in large type; about 10 characters.
+  MakeText(canvas, "Title", engine::tr("Store"), {0, kTitleY}, 110, ui::kAccent, Text::Align::Center, {600, 150})->bold = true;
 
   GameObject* purse = MakeCard(canvas, "Purse", kPurseAt, kPurseSize);
   MakeImage(purse->transform(), "Coin", assets.coin, {-kPurseSize.x / 2 + 90, 0}, {96, 96});

@@ -100,10 +100,7 @@ engine::AudioClipPtr ToClip(const std::string& name, StereoBuffer buffer, float 
   float peak = Peak(buffer.samples);
   float scale = peak > 0.0f ? peakLinear / peak : 0.0f;
   clip->samples.resize(buffer.samples.size());
-  for (size_t i = 0; i < buffer.samples.size(); ++i) {
-    float v = std::clamp(buffer.samples[i] * scale * 32767.0f, -32767.0f, 32767.0f);
-    clip->samples[i] = static_cast<int16_t>(v < 0.0f ? v - 0.5f : v + 0.5f);  // round to nearest
-  }
+  for (size_t i = 0; i < buffer.samples.size(); ++i) clip->samples[i] = ToSample(buffer.samples[i], scale);
   return clip;
 }
 

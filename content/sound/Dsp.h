@@ -2,6 +2,7 @@
 // The synthesiser's building blocks: oscillators, envelopes, filters, noise, reverb, echo and
 // the final conversion to 16-bit PCM. Everything is deterministic (no global state, no
 // clocks), so the same build renders the same bytes every time.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -249,6 +250,12 @@ inline float SoftClip(float x, float knee, float ceiling) {
 }
 
 float Peak(std::span<const float> samples);
+
+// A sample scaled by `scale` (1 for full scale) as 16 bits, rounded to the nearest.
+inline int16_t ToSample(float sample, float scale) {
+  float v = std::clamp(sample * scale * 32767.0f, -32767.0f, 32767.0f);
+  return static_cast<int16_t>(v < 0.0f ? v - 0.5f : v + 0.5f);
+}
 
 // Scales a buffer so its peak reaches `peakLinear` and converts it to a 16-bit clip. An
 // all-silent buffer stays silent.

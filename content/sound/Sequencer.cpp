@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <limits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -94,20 +96,12 @@ int RootPitch(const Chord& chord, int lowMidi) {
   return lowMidi + ((chord.root - lowMidi) % 12 + 12) % 12;
 }
 
-// A song is made in the background over some 100 ms; this often (about 0.1 s of sound, well
-// under a millisecond of work) it asks whether the program still wants it.
-constexpr int kFramesBetweenChecks = 4096;
-
-// Runs `process(frame)` over the `warm` frames that precede frame 0 in the endless
-// repetition of a loop of `frames` frames (wrapping more than once if the loop is short).
-template <typename F>
-void WarmUp(int frames, int warm, F&& process) {
-  int start = ((-warm) % frames + frames) % frames;
-  for (int k = 0, f = start; k < warm; ++k) {
-    if (k % kFramesBetweenChecks == 0) engine::SceneManager::CheckCancelled();
-    process(f);
-    if (++f == frames) f = 0;
-  }
+// The `warm` frames that precede frame 0 in the endless repetition of a loop of `frames`
+// frames (wrapping more than once if the loop is short), from the k-th of them on: the
+// frame that the k-th is.
+int WarmFrame(int frames, int warm, int k) {
+  const int start = ((-warm) % frames + frames) % frames;
+  return static_cast<int>((static_cast<int64_t>(start) + k) % frames);
 }
 
 int TailFrames(float decayToMinus60Seconds) {
@@ -232,55 +226,77 @@ int LoopFrames(const Song& song) {
   return static_cast<int>(std::lround(seconds * kSampleRate));
 }
 
-engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
-  // One song at a time, whichever threads ask: each holds its whole mix and sends in floats
-  // (some 20 MB for half a minute) until it is done, and the songs are made in the
-  // background, where waiting costs the player nothing.
-  static std::mutex oneAtATime;
-  std::lock_guard<std::mutex> lock(oneAtATime);
-  const int frames = LoopFrames(song);
-  const double framesPerTick = static_cast<double>(frames) / (song.bars * kTicksPerBar);
-  StereoBuffer mix(frames);
-  engine::ScratchVector<float> roomSend(frames, 0.0f);
-  engine::ScratchVector<float> echoSend(frames, 0.0f);
+// The stages of a loop's making, in order. Each but the notes goes over frames.
+enum class LoopRender::Stage { notes, echoWarm, roomWarm, effects, dcWarm, dcBlock, limit, centre, pack, done };
 
-  // Most notes repeat (drums every bar, chords every few), so each distinct one renders once,
-  // and is let go after its last use: a song's parts come one after another, so only the
-  // part being mixed holds its notes.
+struct LoopRender::Work {
   using Key = std::tuple<Instrument, int, int, int>;
-  auto gateOf = [&](const Note& note) {
+
+  Song song;
+  float peakLinear;
+  int frames;
+  double framesPerTick;
+  StereoBuffer mix;
+  engine::ScratchVector<float> roomSend, echoSend;
+  std::map<Key, size_t> lastUse;
+  std::map<Key, std::vector<float>> rendered;
+  Echo echo;
+  Reverb reverb;
+  int echoWarm, roomWarm;
+  DcBlocker blockLeft, blockRight;
+  float peak = 0.0f, scale = 0.0f, meanLeft = 0.0f, meanRight = 0.0f, outPeak = 0.0f;
+  double sumLeft = 0.0, sumRight = 0.0;
+  engine::PackedPcm packed;
+  std::vector<int16_t> block;
+  Stage stage = Stage::notes;
+  int at = 0;  // the next note, or the next frame of the stage
+
+  Work(const Song& s, float peakWanted)
+      : song(s), peakLinear(peakWanted), frames(LoopFrames(s)),
+        framesPerTick(static_cast<double>(frames) / (s.bars * kTicksPerBar)), mix(frames),
+        roomSend(frames, 0.0f), echoSend(frames, 0.0f),
+        echo(SecondsToFrames(s.echoBeats * 60.0f / s.bpm), s.echoFeedback, kEchoToneHz),
+        reverb(s.reverbSeconds, kRoomDampingHz) {
+    // Each repeat is `echoFeedback` of the one before: this many repeats reach kSilenceDb.
+    const float repeats = (-kSilenceDb / 20.0f) / -std::log10(song.echoFeedback);
+    echoWarm = static_cast<int>(SecondsToFrames(song.echoBeats * 60.0f / song.bpm) * (repeats + 1.0f));
+    roomWarm = TailFrames(song.reverbSeconds);
+    for (size_t i = 0; i < song.notes.size(); ++i) lastUse[KeyOf(song.notes[i])] = i;
+  }
+
+  int GateOf(const Note& note) const {
     return std::max(1, static_cast<int>(std::lround(note.length * framesPerTick * note.voice.gate)));
-  };
-  auto keyOf = [&](const Note& note) {
-    Key key{note.voice.instrument, note.midi, gateOf(note), note.variant};
+  }
+  Key KeyOf(const Note& note) const {
+    Key key{note.voice.instrument, note.midi, GateOf(note), note.variant};
     if (IsDrum(note.voice.instrument)) key = {note.voice.instrument, 0, 0, note.variant};
     if (!HasVariants(note.voice.instrument)) std::get<3>(key) = 0;
     return key;
-  };
-  std::map<Key, size_t> lastUse;
-  for (size_t i = 0; i < song.notes.size(); ++i) lastUse[keyOf(song.notes[i])] = i;
-  std::map<Key, std::vector<float>> rendered;
-  for (size_t index = 0; index < song.notes.size(); ++index) {
-    engine::SceneManager::CheckCancelled();  // a song made for a program that is ending is not kept
+  }
+
+  // Most notes repeat (drums every bar, chords every few), so each distinct one renders
+  // once, and is let go after its last use: a song's parts come one after another, so only
+  // the part being mixed holds its notes.
+  void MixNote(size_t index) {
     const Note& note = song.notes[index];
     if (note.tick < 0 || note.tick >= song.bars * kTicksPerBar) {
       throw std::invalid_argument(song.name + ": a note at sixteenth " + std::to_string(note.tick) +
                                   " lies outside its " + std::to_string(song.bars) + " bars");
     }
-    const Key key = keyOf(note);
-    const int gateFrames = gateOf(note);
+    const Key key = KeyOf(note);
+    const int gateFrames = GateOf(note);
     auto it = rendered.find(key);
     if (it == rendered.end()) {
       it = rendered.emplace(key, RenderNote(note.voice.instrument, note.midi, gateFrames, std::get<3>(key))).first;
     }
     const std::vector<float>& sound = it->second;
-    double at = note.tick * framesPerTick + (note.tick % 2 ? song.swing * framesPerTick : 0.0);
-    int pos = static_cast<int>(std::lround(at)) % frames;
+    double start = note.tick * framesPerTick + (note.tick % 2 ? song.swing * framesPerTick : 0.0);
+    int pos = static_cast<int>(std::lround(start)) % frames;
     float gain = note.voice.gain * note.velocity;
     float left, right;
     PanGains(note.voice.pan, left, right);
     float gl = gain * left, gr = gain * right;
-    float room = gain * note.voice.reverb, echo = gain * note.voice.echo;
+    float room = gain * note.voice.reverb, echoGain = gain * note.voice.echo;
     // In runs that do not cross the loop's end, so the adds vectorise.
     for (size_t done = 0; done < sound.size();) {
       size_t run = std::min(sound.size() - done, static_cast<size_t>(frames - pos));
@@ -294,9 +310,9 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
         float* r = roomSend.data() + pos;
         for (size_t i = 0; i < run; ++i) r[i] += in[i] * room;
       }
-      if (echo != 0.0f) {
+      if (echoGain != 0.0f) {
         float* e = echoSend.data() + pos;
-        for (size_t i = 0; i < run; ++i) e[i] += in[i] * echo;
+        for (size_t i = 0; i < run; ++i) e[i] += in[i] * echoGain;
       }
       done += run;
       pos = 0;
@@ -304,60 +320,160 @@ engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
     if (lastUse[key] == index) rendered.erase(it);
   }
 
-  // The sends are periodic, so after a warm-up over the loop's own end the effects produce
-  // exactly the tails that a previous lap would have left ringing into this one.
-  const int echoDelay = SecondsToFrames(song.echoBeats * 60.0f / song.bpm);
-  Echo echo(echoDelay, song.echoFeedback, kEchoToneHz);
-  // Each repeat is `echoFeedback` of the one before: this many repeats reach kSilenceDb.
-  const float repeats = (-kSilenceDb / 20.0f) / -std::log10(song.echoFeedback);
-  const int echoWarm = static_cast<int>(echoDelay * (repeats + 1.0f));
-  float unusedLeft, unusedRight;
-  WarmUp(frames, echoWarm, [&](int f) { echo.Process(echoSend[f], 0.0f, unusedLeft, unusedRight); });
-  Reverb reverb(song.reverbSeconds, kRoomDampingHz);
-  WarmUp(frames, TailFrames(song.reverbSeconds), [&](int f) { reverb.Process(roomSend[f], unusedLeft, unusedRight); });
-  for (int f = 0; f < frames; ++f) {
-    if (f % kFramesBetweenChecks == 0) engine::SceneManager::CheckCancelled();
-    float el, er, rl, rr;
-    echo.Process(echoSend[f], 0.0f, el, er);
-    reverb.Process(roomSend[f], rl, rr);
-    mix.samples[2 * f] += song.echoReturn * el + song.reverbReturn * rl;
-    mix.samples[2 * f + 1] += song.echoReturn * er + song.reverbReturn * rr;
+  // Frames [from, to) of the stage.
+  void Run(int from, int to) {
+    float* out = mix.samples.data();
+    float unusedLeft, unusedRight;
+    switch (stage) {
+      // The sends are periodic, so after a warm-up over the loop's own end the effects
+      // produce exactly the tails that a previous lap would have left ringing into this one.
+      case Stage::echoWarm:
+        for (int k = from; k < to; ++k)
+          echo.Process(echoSend[WarmFrame(frames, echoWarm, k)], 0.0f, unusedLeft, unusedRight);
+        break;
+      case Stage::roomWarm:
+        for (int k = from; k < to; ++k) reverb.Process(roomSend[WarmFrame(frames, roomWarm, k)], unusedLeft, unusedRight);
+        break;
+      case Stage::effects:
+        for (int f = from; f < to; ++f) {
+          float el, er, rl, rr;
+          echo.Process(echoSend[f], 0.0f, el, er);
+          reverb.Process(roomSend[f], rl, rr);
+          out[2 * f] += song.echoReturn * el + song.reverbReturn * rl;
+          out[2 * f + 1] += song.echoReturn * er + song.reverbReturn * rr;
+        }
+        break;
+      // Master: no DC, normalised, gently limited. The blockers warm up on the loop's end
+      // before they rewrite the loop in place from the start.
+      case Stage::dcWarm:
+        for (int k = from; k < to; ++k) {
+          const int f = WarmFrame(frames, SecondsToFrames(1.0f), k);
+          blockLeft.Process(out[2 * f]);
+          blockRight.Process(out[2 * f + 1]);
+        }
+        break;
+      case Stage::dcBlock:
+        for (int f = from; f < to; ++f) {
+          out[2 * f] = blockLeft.Process(out[2 * f]);
+          out[2 * f + 1] = blockRight.Process(out[2 * f + 1]);
+          peak = std::max({peak, std::fabs(out[2 * f]), std::fabs(out[2 * f + 1])});
+        }
+        break;
+      case Stage::limit:
+        for (int f = from; f < to; ++f) {
+          out[2 * f] = SoftClip(out[2 * f] * scale, kLimiterKnee, kLimiterCeiling);
+          out[2 * f + 1] = SoftClip(out[2 * f + 1] * scale, kLimiterKnee, kLimiterCeiling);
+          sumLeft += out[2 * f];
+          sumRight += out[2 * f + 1];
+        }
+        break;
+      // The limiter is not symmetric for lopsided drum hits; take out what offset it left.
+      case Stage::centre:
+        for (int f = from; f < to; ++f) {
+          out[2 * f] -= meanLeft;
+          out[2 * f + 1] -= meanRight;
+          outPeak = std::max({outPeak, std::fabs(out[2 * f]), std::fabs(out[2 * f + 1])});
+        }
+        break;
+      // To 16 bits at the peak asked for, packed a block at a time.
+      case Stage::pack: {
+        const float toPeak = outPeak > 0.0f ? peakLinear / outPeak : 0.0f;
+        block.resize(static_cast<size_t>(to - from) * 2);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = ToSample(out[2 * static_cast<size_t>(from) + i], toPeak);
+        packed.Append(block);
+        break;
+      }
+      default:
+        break;
+    }
   }
-  roomSend = {};
-  echoSend = {};
 
-  // Master: no DC, normalised, gently limited. The blockers warm up on the loop's end before
-  // they rewrite the loop in place from the start.
-  float* out = mix.samples.data();
-  DcBlocker blockLeft, blockRight;
-  WarmUp(frames, SecondsToFrames(1.0f), [&](int f) {
-    blockLeft.Process(out[2 * f]);
-    blockRight.Process(out[2 * f + 1]);
-  });
-  float peak = 0.0f;
-  engine::SceneManager::CheckCancelled();
-  for (int f = 0; f < frames; ++f) {
-    out[2 * f] = blockLeft.Process(out[2 * f]);
-    out[2 * f + 1] = blockRight.Process(out[2 * f + 1]);
-    peak = std::max({peak, std::fabs(out[2 * f]), std::fabs(out[2 * f + 1])});
+  int StageLength() const {
+    switch (stage) {
+      case Stage::notes: return static_cast<int>(song.notes.size());
+      case Stage::echoWarm: return echoWarm;
+      case Stage::roomWarm: return roomWarm;
+      case Stage::dcWarm: return SecondsToFrames(1.0f);
+      case Stage::done: return 0;
+      default: return frames;
+    }
   }
-  float scale = peak > 0.0f ? kMasterDrive / peak : 0.0f;
-  double sumLeft = 0.0, sumRight = 0.0;
-  engine::SceneManager::CheckCancelled();
-  for (int f = 0; f < frames; ++f) {
-    out[2 * f] = SoftClip(out[2 * f] * scale, kLimiterKnee, kLimiterCeiling);
-    out[2 * f + 1] = SoftClip(out[2 * f + 1] * scale, kLimiterKnee, kLimiterCeiling);
-    sumLeft += out[2 * f];
-    sumRight += out[2 * f + 1];
+
+  // Between stages: what one stage leaves the next.
+  void NextStage() {
+    switch (stage) {
+      case Stage::effects:
+        roomSend = {};
+        echoSend = {};
+        break;
+      case Stage::dcBlock: scale = peak > 0.0f ? kMasterDrive / peak : 0.0f; break;
+      case Stage::limit:
+        meanLeft = static_cast<float>(sumLeft / frames);
+        meanRight = static_cast<float>(sumRight / frames);
+        break;
+      case Stage::centre: packed = engine::PackedPcm::Begin(2); break;
+      case Stage::pack:
+        packed.Finish();
+        mix = StereoBuffer();
+        break;
+      default: break;
+    }
+    stage = static_cast<Stage>(static_cast<int>(stage) + 1);
+    at = 0;
   }
-  // The limiter is not symmetric for lopsided drum hits; take out what offset it left.
-  float meanLeft = static_cast<float>(sumLeft / frames), meanRight = static_cast<float>(sumRight / frames);
-  for (int f = 0; f < frames; ++f) {
-    out[2 * f] -= meanLeft;
-    out[2 * f + 1] -= meanRight;
+};
+
+LoopRender::LoopRender(const Song& song, float peakLinear) : work_(std::make_unique<Work>(song, peakLinear)) {}
+LoopRender::~LoopRender() = default;
+
+bool LoopRender::Step(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  const bool timed = seconds < std::numeric_limits<double>::max();
+  const auto until = timed ? Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))
+                           : Clock::time_point::max();
+  Work& w = *work_;
+  while (w.stage != Stage::done) {
+    // A song made for a program that is ending is not kept.
+    engine::SceneManager::CheckCancelled();
+    const int length = w.StageLength();
+    if (w.at >= length) {
+      w.NextStage();
+      continue;
+    }
+    if (w.stage == Stage::notes) {
+      w.MixNote(static_cast<size_t>(w.at++));
+    } else {
+      // Whole blocks of the packing, which the other stages follow for their slices:
+      // about 0.1 s of sound, well under a millisecond of work.
+      const int to = std::min(length, w.at + engine::PackedPcm::kBlockFrames);
+      w.Run(w.at, to);
+      w.at = to;
+    }
+    if (timed && Clock::now() >= until) break;
   }
-  engine::SceneManager::CheckCancelled();
-  return ToClip(song.name, std::move(mix), peakLinear);
+  return w.stage == Stage::done;
+}
+
+engine::AudioClipPtr LoopRender::clip() const {
+  if (work_->stage != Stage::done) return nullptr;
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = work_->song.name;
+  clip->sampleRate = kSampleRate;
+  clip->channels = 2;
+  clip->packed = work_->packed;
+  return clip;
+}
+
+engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear) {
+  // One song at a time, whichever threads ask: each holds its whole mix and sends in floats
+  // (some 20 MB for half a minute) until it is done, and the songs are made in the
+  // background, where waiting costs the player nothing.
+  static std::mutex oneAtATime;
+  std::lock_guard<std::mutex> lock(oneAtATime);
+  LoopRender render(song, peakLinear);
+  while (!render.Step(std::numeric_limits<double>::infinity())) {
+  }
+  return render.clip();
 }
 
 }  // namespace content::sound

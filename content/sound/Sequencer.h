@@ -3,6 +3,7 @@
 // sixteenths; RenderLoop plays it as one turn of an endless repetition, so every tail that
 // runs past the end (note releases, echo, reverb) sounds again at the start and the last
 // frame joins the first like any two neighbours.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,8 +90,26 @@ void AddDrums(Song& song, const Voice& voice, int startBar, int bars, std::strin
 // The loop's length in frames: the bars at the tempo, rounded to a whole frame.
 int LoopFrames(const Song& song);
 
-// Renders the song as a seamless loop whose peak is `peakLinear`. Throws
-// std::invalid_argument for a note that starts outside the song's bars.
+// Renders the song as a seamless loop whose peak is `peakLinear`, packed (music is long:
+// see engine::PackedPcm). Throws std::invalid_argument for a note that starts outside the
+// song's bars.
 engine::AudioClipPtr RenderLoop(const Song& song, float peakLinear);
+
+// RenderLoop's work in slices, for a thread that cannot stop for a whole song (a browser
+// page has only the one): each Step does about `seconds` of it (a note, or a block of
+// frames, at a time) and the next goes on from there. The clip is the same to the bit.
+class LoopRender {
+ public:
+  LoopRender(const Song& song, float peakLinear);
+  ~LoopRender();
+  // True once the clip is made; throws as RenderLoop does.
+  bool Step(double seconds);
+  engine::AudioClipPtr clip() const;  // once made; nullptr before
+
+ private:
+  enum class Stage;
+  struct Work;
+  std::unique_ptr<Work> work_;
+};
 
 }  // namespace content::sound

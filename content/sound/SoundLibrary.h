@@ -2,14 +2,18 @@
 // Every sound of the game, synthesised once per process and shared by every scene. The
 // opening loader runs PreparationSteps() on its workers for an honest progress bar; any
 // accessor called before its clip is ready synthesises that clip on the spot, or waits for
-// the thread already making it. Each clip is made once, whichever thread asks.
+// the thread already making it. Each clip is made once, whichever thread asks. Play's songs
+// are long and a level plays one: where the prepared cache keeps them, each is held only
+// while something uses it, and read back from the cache when it is wanted again.
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "content/sound/Sequencer.h"
 #include "engine/audio/AudioClip.h"
 
 namespace content::sound {
@@ -44,6 +48,14 @@ class SoundLibrary {
   engine::AudioClipPtr Button();
   engine::AudioClipPtr MenuMusic();  // loops seamlessly
   std::vector<engine::AudioClipPtr> InGameMusics();  // each loops seamlessly
+  static size_t InGameMusicCount();
+  engine::AudioClipPtr InGameMusic(size_t i);  // one of InGameMusics(), made or read alone
+
+  // Makes the clip of that name (a name of Names()) a slice at a time, for a thread that must
+  // not stop for a whole song: each call does about `sliceSeconds` of a song's synthesis (an
+  // effect, or a read from the cache, whole) and says whether the clip is ready. An accessor
+  // called meanwhile finishes the song at once.
+  std::function<bool()> MakeInSlices(std::string_view name, double sliceSeconds);
 
   // The clip of that name if it is made already, else nullptr: never makes or waits for one.
   engine::AudioClipPtr Ready(std::string_view name);
@@ -55,14 +67,24 @@ class SoundLibrary {
 
  private:
   struct Entry {
+    Entry(const char* n, double c, std::function<engine::AudioClipPtr()> m) : name(n), cost(c), make(std::move(m)) {}
     const char* name;
     double cost;  // relative synthesis work, for the step weights
-    std::function<engine::AudioClipPtr()> make;
+    std::function<engine::AudioClipPtr()> make;  // at once
+    std::function<std::unique_ptr<LoopRender>()> startSong;  // a song's making in slices
+    std::unique_ptr<LoopRender> song;  // a song made in part, while no one is making it
+    bool onlyWhileUsed = false;  // play's songs: see above
     engine::AudioClipPtr clip;
+    std::weak_ptr<const engine::AudioClip> lent;  // such a song, while something uses it
+    bool kept = false;  // such a song was made and given to the cache: prepared
     bool making = false;
+    bool Prepared() const { return clip || kept; }
   };
   std::vector<Entry>& Entries();
   engine::AudioClipPtr Get(size_t index);
+  // The clip once ready; a song's synthesis goes on for about `seconds` at most, and until
+  // it is done this returns nullptr (infinity: until it is done).
+  engine::AudioClipPtr Make(size_t index, double seconds);
 
   std::vector<Entry> entries;
   mutable std::mutex mutex_;  // guards each entry's clip and making

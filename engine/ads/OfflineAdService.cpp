@@ -15,6 +15,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 
 namespace engine::ads {
@@ -233,7 +234,12 @@ class OfflineAdService final : public AdService {
     const bool pays = !creative.rewardedPlacement.empty() && showingPlacement_ == creative.rewardedPlacement;
     // A card that pays says when the reward comes; one that does not only says when it ends,
     // since it may lead anywhere (an interstitial opens the select screen, not the game).
-    return (pays ? "Reward in " : "Closes in ") + std::to_string(secondsLeft) + " s";
+    // TRANSLATORS: the house video card (the stand-in for a video ad), at its foot: the
+    // seconds left until the reward, or until it closes; about 24 characters.
+    return engine::Format(pays ? tr("Reward in %s s")
+                               // TRANSLATORS: the house video card, as above.
+                               : tr("Closes in %s s"),
+                          {std::to_string(secondsLeft)});
   }
 
   void OpenCard() {
@@ -258,13 +264,14 @@ class OfflineAdService final : public AdService {
     root->AddComponent<Button>();
     Transform* t = root->transform();
 
-    AddText(t, "Sponsor", "A word from us", {0, 760}, 44, Color(1, 1, 1, 0.6f));
+    // TRANSLATORS: the house video card, at its top; about 30 characters.
+    AddText(t, "Sponsor", tr("A word from us"), {0, 760}, 44, Color(1, 1, 1, 0.6f));
     if (creative.picture) {
       GameObject* pic = AddWidget(t, "Picture", {0, 160}, {760, 760});
       pic->AddComponent<UIImage>()->sprite = creative.picture;
     }
     AddText(t, "Title", creative.title, {0, -330}, 96, creative.accent)->bold = true;
-    if (!creative.tagline.empty()) AddText(t, "Tagline", creative.tagline, {0, -450}, 52, Color::white());
+    if (!creative.tagline.empty()) AddText(t, "Tagline", tr(creative.tagline), {0, -450}, 52, Color::white());
     countdown_ = AddText(t, "Countdown", "", {0, -640}, 48, Color(1, 1, 1, 0.8f));
 
     GameObject* close = AddWidget(t, "Close", {Canvas::kWidth / 2 - 110, Canvas::kHeight / 2 - 110}, {140, 140});
@@ -305,7 +312,7 @@ class OfflineAdService final : public AdService {
     }
     Text* title = AddText(t, "Title", creative.title, {textX, 28}, 44, creative.accent);
     title->bold = true;
-    if (!creative.tagline.empty()) AddText(t, "Tagline", creative.tagline, {textX, -32}, 32, Color::white());
+    if (!creative.tagline.empty()) AddText(t, "Tagline", tr(creative.tagline), {textX, -32}, 32, Color::white());
     root->SetActive(false);
     banner_ = root;
     return root;

@@ -56,6 +56,33 @@ bool Input::focusLostThisFrame() { return S().focusLost; }
 
 void Input::Reset() { S() = State{}; }
 
+Input::Held Input::held() {
+  Held h;
+  const State& s = S();
+  for (size_t i = 0; i < s.held.size(); ++i)
+    if (s.held[i]) h.keys.push_back(static_cast<KeyCode>(i));
+  for (const Pointer& p : s.pointers)
+    if (p.held) h.pointers.push_back(Pointer{p.id, p.position, true, false, false});
+  return h;
+}
+
+void Input::SetHeld(const Held& h) {
+  State& s = S();
+  s.held.fill(false);
+  s.down.fill(false);
+  s.up.fill(false);
+  s.focusLost = false;
+  s.frame.clear();
+  for (KeyCode k : h.keys) s.held[static_cast<size_t>(k)] = true;
+  s.pointers = h.pointers;
+}
+
+std::vector<InputEvent> Input::TakeQueued() {
+  std::vector<InputEvent> out = std::move(S().queued);
+  S().queued.clear();
+  return out;
+}
+
 void Input::BeginFrame() {
   State& s = S();
   s.down.fill(false);

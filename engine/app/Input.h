@@ -64,6 +64,17 @@ class Input {
   static bool focusLostThisFrame();
 
   static void Reset();
+  // What is held now, with no edges: a recorded run starts from it, and its replay puts it
+  // back (a colour key held through the load stays held, with no new press).
+  struct Held {
+    std::vector<KeyCode> keys;
+    std::vector<Pointer> pointers;
+  };
+  static Held held();
+  static void SetHeld(const Held& held);
+  // Takes the events queued since the last frame, leaving none: a replay's controls read
+  // the player's own input this way, so it never reaches the run being replayed.
+  static std::vector<InputEvent> TakeQueued();
   // Applies the queued events: phase 1 of the frame.
   static void BeginFrame();
 };

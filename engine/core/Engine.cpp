@@ -415,6 +415,7 @@ void Engine::PerformLoad(int buildIndex) {
     Debug::LogError("No scene is registered with build index " + std::to_string(buildIndex));
     return;
   }
+  if (SceneManager::beforeLoad) SceneManager::beforeLoad(buildIndex);
   if (active_) {
     for (size_t i = 0; i < active_->objects_.size(); ++i) {
       GameObject* o = active_->objects_[i].get();

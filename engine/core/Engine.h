@@ -120,6 +120,11 @@ class Engine {
   enum class Phase { Input, FixedStep, Advance, Reset };
   void AddSystem(Phase phase, std::function<void(float dt)> step);
 
+  // Scaled time not yet stepped (seconds): part of where a run stands, so a replay that
+  // starts mid-process steps on the frames its recording did.
+  double fixedAccumulator() const { return fixedAccumulator_; }
+  void SetFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
+
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 

@@ -7,6 +7,15 @@ namespace engine {
 class Random {
  public:
   static void InitState(uint64_t seed);
+  // Where the sequence stands: the last seed and the draws taken since. A recorded run keeps
+  // it at its start, and its replay puts the generator back there (the draws replayed, which
+  // takes a millisecond for millions), so the run draws the same numbers again.
+  struct State {
+    uint64_t seed = 0;
+    uint64_t draws = 0;
+  };
+  static State GetState();
+  static void SetState(State state);
   // Integer in [a, b): excludes b; returns a when b <= a.
   static int Range(int a, int b);
   // Real uniform over [min(a,b), max(a,b)], both ends possible, whichever bound comes first.

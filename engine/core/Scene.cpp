@@ -44,6 +44,7 @@ struct LoadTask {
   float weight;
   bool background;
   bool holdsLoad = true;  // false for work that may go on after the load (AddBackgroundTask)
+  std::function<bool()> slice = {};  // for the main thread, work in slices (AddBackgroundSlices)
   enum State { waiting, running, done } state = waiting;
 };
 
@@ -263,12 +264,23 @@ void RunLaterTaskWithoutWorkers() {
   std::unique_lock<std::mutex> lock(q.mutex);
   if (q.active > 0 || q.stopping) return;
   for (size_t i = 0; i < q.tasks.size(); ++i) {
-    if (q.tasks[i].holdsLoad || q.tasks[i].state != LoadTask::waiting) continue;
-    q.tasks[i].state = LoadTask::running;
-    auto work = q.tasks[i].work;
-    lock.unlock();
-    work();
+    LoadTask& t = q.tasks[i];
+    // A task in slices goes on where it stopped, before any other starts.
+    const bool goesOn = t.state == LoadTask::running && t.slice;
+    if (t.holdsLoad || (t.state != LoadTask::waiting && !goesOn)) continue;
+    t.state = LoadTask::running;
+    bool done = true;
+    if (t.slice) {
+      auto slice = t.slice;
+      lock.unlock();
+      done = slice();
+    } else {
+      auto work = t.work;
+      lock.unlock();
+      work();
+    }
     lock.lock();
+    if (!done) return;
     q.tasks[i].state = LoadTask::done;
     q.finished.notify_all();
     return;
@@ -296,6 +308,8 @@ bool SceneManager::HasScene(int buildIndex) { return Registry().count(buildIndex
 void SceneManager::ClearRegistry() { Registry().clear(); }
 
 void SceneManager::LoadScene(int buildIndex) { Engine::Get().RequestLoad(buildIndex, nullptr); }
+
+void SceneManager::LoadSceneNow(int buildIndex) { Engine::Get().PerformLoad(buildIndex); }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
@@ -331,6 +345,20 @@ void SceneManager::AddBackgroundTask(std::string name, std::function<void()> wor
   task.holdsLoad = false;
   q.tasks.push_back(std::move(task));
   q.EnsureWorkers(lock);
+}
+
+void SceneManager::AddBackgroundSlices(std::string name, std::function<bool()> slice) {
+  auto whole = [slice] {
+    while (!slice()) {
+    }
+  };
+  if (HasWorkers() || Application::isHeadless()) return AddBackgroundTask(std::move(name), whole);
+  LoadQueue& q = Queue();
+  std::lock_guard<std::mutex> lock(q.mutex);
+  LoadTask task{std::move(name), whole, 0.0f, true};
+  task.holdsLoad = false;
+  task.slice = std::move(slice);
+  q.tasks.push_back(std::move(task));
 }
 
 bool SceneManager::HasWorkers() {

@@ -55,6 +55,13 @@ class SceneManager {
   static void LoadScene(int buildIndex);
   // Runs the pending load tasks a slice per frame, then loads the scene.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  // Loads the scene at once, with no frame of the old one first: for a replay, which must
+  // build its scene from exactly the state it recorded. Between frames only (never from a
+  // hook), and with no load pending.
+  static void LoadSceneNow(int buildIndex);
+  // Called as a load begins, the old scene still in place: where a recorder notes the
+  // state the new scene's build will read. One listener for the process; empty for none.
+  static inline std::function<void(int buildIndex)> beforeLoad;
   static Scene* GetActiveScene();
   static int activeBuildIndex();
 
@@ -71,6 +78,11 @@ class SceneManager {
   // Work that may go on after the load: on a worker thread, holding no load up and adding
   // nothing to a bar (headless, at once). The same care as a background load task.
   static void AddBackgroundTask(std::string name, std::function<void()> work);
+  // The same in slices, for work too long for one frame where no worker would take it (a
+  // browser page): `slice` does a few milliseconds of it and says whether it is done. Where
+  // the main thread runs it, one slice goes between two frames, and it is finished before
+  // the next task starts; a worker runs it whole.
+  static void AddBackgroundSlices(std::string name, std::function<bool()> slice);
   // Whether such work runs on worker threads while the frames go on: with a window, on a
   // platform with threads. Headless runs and a browser page do it all on the main thread.
   static bool HasWorkers();

@@ -545,6 +545,10 @@ void ScreenArea::Set(const Letterbox& box) {
   VisibleArea() = box.visible;
   SafeArea() = box.safe;
 }
+void ScreenArea::Set(const CanvasArea& visible, const CanvasArea& safe) {
+  VisibleArea() = visible;
+  SafeArea() = safe;
+}
 void ScreenArea::Reset() {
   VisibleArea() = {};
   SafeArea() = {};

@@ -48,6 +48,8 @@ struct ScreenArea {
   static const CanvasArea& visible();
   static const CanvasArea& safe();
   static void Set(const Letterbox& box);
+  // As a recorded run saw it, for its replay.
+  static void Set(const CanvasArea& visible, const CanvasArea& safe);
   static void Reset();  // back to the design canvas
 };
 

@@ -249,12 +249,15 @@ void ParticleSystem::Advance(float scaledDt, float unscaledDt) {
   if (!playing_) return;
   const float dt = main.useUnscaledTime ? unscaledDt : scaledDt;
   const float fall = -kGravity * main.gravityModifier * dt;
+  // One pass: each particle moves and, still alive, is kept in place, in order.
+  auto kept = particles_.begin();
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity.y += fall;
     p.position += p.velocity * dt;
+    if (p.age + kTimeEpsilon < p.lifetime) *kept++ = p;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age + kTimeEpsilon >= p.lifetime; });
+  particles_.erase(kept, particles_.end());
   elapsed_ += dt;
   if (main.loop && main.duration > 0) {
     while (elapsed_ >= main.duration) {
@@ -315,8 +318,20 @@ void FollowCamera::SetFollow(Transform* target) {
 
 void ViewAnchor::LateUpdate() {
   Transform* t = transform();
-  const Camera* camera = t->parent() ? t->parent()->gameObject()->GetComponent<Camera>() : nullptr;
-  if (!camera) return;
+  GameObject* holder = t->parent() ? t->parent()->gameObject() : nullptr;
+  const Camera* camera = camera_.get();
+  if (!camera || camera->gameObject() != holder) {
+    camera = nullptr;
+    const uint64_t version = Engine::Get().sceneVersion();
+    if (holder && (noCameraSeen_ != version || noCameraOn_ != holder))
+      camera_ = Ref<Camera>(holder->GetComponent<Camera>());
+    camera = camera_.get();
+    if (!camera || camera->gameObject() != holder) {
+      noCameraSeen_ = version;
+      noCameraOn_ = holder;
+      return;
+    }
+  }
   if (!seen_) {
     seen_ = true;
     designY_ = t->localPosition().y;

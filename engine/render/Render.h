@@ -146,6 +146,12 @@ class ViewAnchor : public Component {
   bool seen_ = false;
   float designY_ = 0;
   Vector3 designScale_{1, 1, 1};
+  // The parent's camera as last found: still it while alive on the parent's object (a later
+  // camera there would come second); none found is looked for again when the scenes or the
+  // parent change.
+  Ref<Camera> camera_;
+  uint64_t noCameraSeen_ = 0;
+  const GameObject* noCameraOn_ = nullptr;
 };
 
 // Moves its own object (normally the camera) after a target in LateUpdate; with no target

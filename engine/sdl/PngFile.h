@@ -12,4 +12,8 @@ std::optional<engine::Image> ReadPng(const std::string& path);
 // Compressed RGBA with its alpha; false when the file cannot be written.
 bool WritePng(const std::string& path, const engine::Image& image);
 
+// Gives engine::Share its PNG encoder and text renderer (SDL_image and SDL_ttf, which need
+// no window), so a headless run makes the same cards as a windowed one.
+void InstallPictureMaking();
+
 }  // namespace engine::sdl

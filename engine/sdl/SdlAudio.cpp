@@ -22,6 +22,7 @@ MixerBackend::MixerBackend() {
   Mix_GroupChannels(kSourceChannels, total - 1, kOneShotGroup);
   channelOwner_.assign(total, 0);
   fades_.assign(total, Fade{});
+  streams_.resize(total);
 }
 
 MixerBackend::~MixerBackend() {
@@ -30,20 +31,78 @@ MixerBackend::~MixerBackend() {
     Mix_FreeChunk(c.chunk);
     if (c.converted) SDL_free(c.converted);
   }
+  if (silentChunk_) Mix_FreeChunk(silentChunk_);
+}
+
+bool MixerBackend::Streams(const AudioClip& clip) const {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  return clip.packed && Mix_QuerySpec(&freq, &format, &channels) && freq == clip.sampleRate &&
+         channels == clip.channels && format == AUDIO_S16SYS;
+}
+
+void MixerBackend::StreamEffect(int, void* stream, int bytes, void* data) {
+  Stream& s = *static_cast<Stream*>(data);
+  const PackedPcm& packed = *s.clip->packed;
+  const int channels = packed.channels;
+  auto* out = static_cast<int16_t*>(stream);
+  size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) / channels;
+  while (frames > 0) {
+    if (s.frame >= packed.frames) {
+      if (!s.loop) {
+        std::fill(out, out + frames * channels, int16_t{0});
+        return;
+      }
+      s.frame = 0;
+    }
+    const size_t block = s.frame / PackedPcm::kBlockFrames;
+    if (block != s.block) {
+      s.samples.resize(static_cast<size_t>(PackedPcm::kBlockFrames) * channels);
+      // A block that does not unpack plays as silence rather than as noise.
+      if (!packed.Unpack(block, s.samples.data())) std::fill(s.samples.begin(), s.samples.end(), int16_t{0});
+      s.block = block;
+    }
+    const size_t at = s.frame - block * PackedPcm::kBlockFrames;
+    const size_t run = std::min(frames, packed.BlockFrames(block) - at);
+    std::copy_n(s.samples.data() + at * channels, run * channels, out);
+    out += run * channels;
+    frames -= run;
+    s.frame += run;
+  }
 }
 
 Mix_Chunk* MixerBackend::ChunkFor(const AudioClipPtr& clip) {
-  if (!clip || clip->samples.empty() || clip->channels <= 0 || clip->sampleRate <= 0) return nullptr;
+  if (!clip || clip->frames() == 0 || clip->channels <= 0 || clip->sampleRate <= 0) return nullptr;
+  if (Streams(*clip)) {
+    if (!silentChunk_) {
+      // About 23 ms of silence at a time: long enough that the mixer asks for whole buffers.
+      silence_.assign(1024 * static_cast<size_t>(clip->channels), 0);
+      silentChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
+                                       static_cast<Uint32>(silence_.size() * sizeof(int16_t)));
+    }
+    return silentChunk_;
+  }
   if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
   int freq = 0, channels = 0;
   Uint16 format = 0;
   if (!Mix_QuerySpec(&freq, &format, &channels)) return nullptr;
   Chunk c;
   c.clip = clip;
-  const Uint32 bytes = static_cast<Uint32>(clip->samples.size() * sizeof(int16_t));
+  AudioClipPtr whole = clip;
+  if (clip->packed) {  // a device of another format: this clip is converted whole, like the effects
+    auto unpacked = std::make_shared<AudioClip>();
+    unpacked->name = clip->name;
+    unpacked->sampleRate = clip->sampleRate;
+    unpacked->channels = clip->channels;
+    unpacked->samples = clip->packed->UnpackAll();
+    if (unpacked->samples.empty()) return nullptr;
+    whole = unpacked;
+  }
+  const Uint32 bytes = static_cast<Uint32>(whole->samples.size() * sizeof(int16_t));
   // The mixer only reads a quick-loaded chunk; the clip owns the samples and outlives it.
-  auto* samples = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples.data()));
+  auto* samples = reinterpret_cast<Uint8*>(const_cast<int16_t*>(whole->samples.data()));
   if (freq == clip->sampleRate && channels == clip->channels && format == AUDIO_S16SYS) {
+    c.clip = whole;
     c.chunk = Mix_QuickLoad_RAW(samples, bytes);
   } else {
     SDL_AudioCVT cvt;
@@ -122,6 +181,7 @@ void MixerBackend::Start(uint64_t source, const AudioClipPtr& clip, float volume
   // The ramp goes on the idle channel before the sound does, so the very first buffer the
   // mixer makes of it is already faded; the mixer drops a channel's effects when it halts.
   // Samples in another format than the one asked for play at once.
+  const bool streaming = BeginStream(ch, clip, loop);
   bool fading = fadeSeconds > 0 && Mix_QuerySpec(&freq, &format, &channels) && format == AUDIO_S16SYS && channels > 0;
   if (fading) {
     Fade& fade = fades_[ch];
@@ -129,8 +189,9 @@ void MixerBackend::Start(uint64_t source, const AudioClipPtr& clip, float volume
     fading = Mix_RegisterEffect(ch, RampEffect, nullptr, &fade) != 0;
   }
   Mix_Volume(ch, MixVolume(volume));
-  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-    if (fading) Mix_UnregisterAllEffects(ch);  // or the next sound on this channel would rise too
+  if (Mix_PlayChannel(ch, chunk, Repeats(clip, loop, streaming)) < 0) {
+    // Or the next sound on this channel would rise too, or play this clip's samples.
+    if (fading || streaming) Mix_UnregisterAllEffects(ch);
     return;
   }
   // Music started while the listener is paused waits for the listener.
@@ -174,7 +235,28 @@ void MixerBackend::PlayOneShot(const AudioClipPtr& clip, float volume) {
   int ch = FreeChannel(kOneShotGroup);
   if (ch < 0) return;
   Mix_Volume(ch, MixVolume(volume));
-  Mix_PlayChannel(ch, chunk, 0);
+  const bool streaming = BeginStream(ch, clip, false);
+  if (Mix_PlayChannel(ch, chunk, Repeats(clip, false, streaming)) < 0 && streaming) Mix_UnregisterAllEffects(ch);
+}
+
+bool MixerBackend::BeginStream(int ch, const AudioClipPtr& clip, bool loop) {
+  if (!Streams(*clip)) return false;
+  // The channel is halted (so its effects are gone): the mixer's thread cannot be reading
+  // this stream until the effect is registered again.
+  Stream& s = streams_[ch];
+  s.clip = clip;
+  s.loop = loop;
+  s.frame = 0;
+  s.block = SIZE_MAX;
+  return Mix_RegisterEffect(ch, StreamEffect, nullptr, &s) != 0;
+}
+
+int MixerBackend::Repeats(const AudioClipPtr& clip, bool loop, bool streaming) const {
+  if (loop) return -1;
+  if (!streaming) return 0;
+  // The silent chunk, as often as covers the clip; the effect writes silence after its end.
+  const size_t chunkFrames = silence_.size() / clip->channels;
+  return static_cast<int>((clip->frames() + chunkFrames - 1) / chunkFrames) - 1;
 }
 
 void MixerBackend::SetListener(float volume, bool paused) {

@@ -2,7 +2,9 @@
 // Sound through SDL2_mixer: sources (music and other looping or stoppable sounds) on one
 // group of channels, fire-and-forget one-shots on another, the listener as master volume
 // and pause. Each clip becomes a Mix_Chunk once; a clip already in the device's format is
-// played from its own samples without a copy. Needs an opened mixer (Mix_OpenAudio).
+// played from its own samples without a copy. A packed clip (the music) is unpacked as the
+// mixer reaches it, a block at a time, and never held whole. Needs an opened mixer
+// (Mix_OpenAudio).
 #include <SDL_mixer.h>
 
 #include <cstdint>
@@ -48,6 +50,26 @@ class MixerBackend : public AudioBackend {
     int channels = 2;
   };
   static void RampEffect(int channel, void* stream, int bytes, void* fade);
+  // A packed clip playing on one channel: the channel plays a short silent chunk over and
+  // over, and this effect, run first, writes the clip's next samples into what it mixes
+  // (so the channel's volume, pause and fade apply as to any chunk). The mixer's thread
+  // advances it; a pause stops the mixer calling it, so play resumes where it paused.
+  struct Stream {
+    AudioClipPtr clip;
+    bool loop = false;
+    size_t frame = 0;                  // the next frame to play
+    size_t block = SIZE_MAX;           // the block held in `samples`
+    std::vector<int16_t> samples;      // one block, unpacked
+  };
+  static void StreamEffect(int channel, void* stream, int bytes, void* data);
+  // Plays packed clips straight from their blocks when the device takes the clip's own
+  // format; otherwise a packed clip is unpacked whole and converted like any other.
+  bool Streams(const AudioClip& clip) const;
+  // Puts the stream effect on a halted channel about to play `clip`; false for a clip that
+  // plays from a chunk of its own.
+  bool BeginStream(int channel, const AudioClipPtr& clip, bool loop);
+  // Mix_PlayChannel's loops for the clip.
+  int Repeats(const AudioClipPtr& clip, bool loop, bool streaming) const;
   struct Playing {
     int channel = -1;
     Mix_Chunk* chunk = nullptr;
@@ -63,6 +85,9 @@ class MixerBackend : public AudioBackend {
   std::unordered_map<uint64_t, Playing> sources_;
   std::vector<uint64_t> channelOwner_;  // source id per channel, 0 for none
   std::vector<Fade> fades_;  // per channel; the mixer reads one only while its effect is on
+  std::vector<Stream> streams_;  // per channel, likewise
+  std::vector<int16_t> silence_;
+  Mix_Chunk* silentChunk_ = nullptr;
   bool listenerPaused_ = false;
 };
 

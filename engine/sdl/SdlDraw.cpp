@@ -12,8 +12,6 @@
 
 namespace engine::sdl {
 
-namespace {
-
 // DejaVu Sans: the copy shipped with the game's data, else Debian's fonts-dejavu-core.
 #ifndef HUEBOUND_FONT_DIR
 #define HUEBOUND_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -22,6 +20,8 @@ std::string FontPath(const std::string& file) {
   if (std::string shipped = Application::FindAsset("fonts/" + file); !shipped.empty()) return shipped;
   return std::string(HUEBOUND_FONT_DIR "/") + file;
 }
+
+namespace {
 
 constexpr uint8_t kAlignLeft = 0, kAlignRight = 2;  // DrawCommand::align
 constexpr int kDotSize = 32;                // texels of the default particle
@@ -171,16 +171,16 @@ bool Convert(const std::vector<uint8_t>& px, int w, int h, Uint32 format, std::v
 }  // namespace
 
 SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings, bool* opaque,
-                                  Uint32 windowFormat, bool bled) {
+                                  Uint32 windowFormat, bool bled, std::vector<uint8_t>* kept) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   Uint32 format = 0;
   if (!Prepare(renderer, image, halvings, opaque, windowFormat, px, w, h, format, bled)) return nullptr;
-  return Create(renderer, px, w, h, format);
+  return Create(renderer, px, w, h, format, kept);
 }
 
 SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, engine::Image&& image, int halvings, bool* opaque,
-                                  Uint32 windowFormat) {
+                                  Uint32 windowFormat, std::vector<uint8_t>* kept) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
     return nullptr;
@@ -189,21 +189,25 @@ SDL_Texture* TextureCache::Upload(SDL_Renderer* renderer, engine::Image&& image,
   int w = image.width, h = image.height;
   Uint32 format = 0;
   PrepareOwn(renderer, halvings, opaque, windowFormat, px, w, h, format, false);
-  return Create(renderer, px, w, h, format);
+  return Create(renderer, px, w, h, format, kept);
 }
 
-SDL_Texture* TextureCache::Create(SDL_Renderer* renderer, std::vector<uint8_t>& px, int w, int h, Uint32 format) {
+SDL_Texture* TextureCache::Create(SDL_Renderer* renderer, std::vector<uint8_t>& px, int w, int h, Uint32 format,
+                                  std::vector<uint8_t>* kept) {
   SDL_Texture* tex = nullptr;
   if (format != SDL_PIXELFORMAT_RGBA32) {
     std::vector<uint8_t> native;
     if (Convert(px, w, h, format, native) &&
-        (tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h)))
+        (tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h))) {
       SDL_UpdateTexture(tex, nullptr, native.data(), w * 4);
+      if (kept) *kept = std::move(native);
+    }
   }
   if (!tex) {
     tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!tex) return nullptr;
     SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+    if (kept) *kept = std::move(px);
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -329,19 +333,22 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, float pixelsWide, float pix
   e.image = sprite.image.get();
   e.alive = sprite.image;
   e.halvings = want;
+  std::vector<uint8_t>* texels = software_ ? &e.texels : nullptr;
   if (const engine::Sprite::Painter::Texels kept = sprite.TexelsFor(want); kept.image) {
     // Kept already bled and halved, from a picture of more than UniformColour looks at.
     e.opaque = kept.opaque;
-    e.texture = Upload(renderer_, *kept.image, want - kept.halvings, &e.opaque, windowFormat_, true);
+    e.texture = Upload(renderer_, *kept.image, want - kept.halvings, &e.opaque, windowFormat_, true, texels);
   } else if (std::optional<engine::Image> own = sprite.TakeUnpacked()) {
     // Made for this upload alone: bled and halved in its own buffer, not a copy of it.
     e.uniform = UniformColour(*own);
-    e.texture = Upload(renderer_, std::move(*own), want, &e.opaque, windowFormat_);
+    e.texture = Upload(renderer_, std::move(*own), want, &e.opaque, windowFormat_, texels);
   } else {
     const std::shared_ptr<const engine::Image> pixels = sprite.Pixels();
-    e.texture = Upload(renderer_, *pixels, want, &e.opaque, windowFormat_);
+    e.texture = Upload(renderer_, *pixels, want, &e.opaque, windowFormat_, false, texels);
     e.uniform = UniformColour(*pixels);
   }
+  // Only what DrawCropped may draw keeps them: an opaque picture in software.
+  if (!e.opaque) e.texels = {};
   if (opaque) *opaque = e.opaque;
   if (e.texture && e.opaque && software_) SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
   if (e.texture) {

@@ -18,6 +18,9 @@
 
 namespace engine::sdl {
 
+// Where the text's font file is (DejaVu Sans "DejaVuSans.ttf" or "DejaVuSans-Bold.ttf").
+std::string FontPath(const std::string& file);
+
 // One SDL call of a frame, its textures resolved.
 struct BatchCmd {
   enum class Kind : uint8_t { Clear, Clip, Fill, Copy, Geometry } kind = Kind::Copy;
@@ -94,11 +97,13 @@ class TextureCache {
   // for a picture with see-through texels, its nearest format with alpha); 0: RGBA32.
   // bled: image is texels already bled into clear ones (engine/render/Texels.h), and
   // *opaque says whether the picture they came from was opaque.
+  // kept: where given, receives the texture's texels as uploaded (in its format).
   static SDL_Texture* Upload(SDL_Renderer* renderer, const engine::Image& image, int halvings = 0,
-                             bool* opaque = nullptr, Uint32 windowFormat = 0, bool bled = false);
+                             bool* opaque = nullptr, Uint32 windowFormat = 0, bool bled = false,
+                             std::vector<uint8_t>* kept = nullptr);
   // The same of pixels the upload may have: bled and halved in their own buffer.
   static SDL_Texture* Upload(SDL_Renderer* renderer, engine::Image&& image, int halvings, bool* opaque,
-                             Uint32 windowFormat);
+                             Uint32 windowFormat, std::vector<uint8_t>* kept = nullptr);
 
  private:
   struct Entry {
@@ -110,8 +115,10 @@ class TextureCache {
     size_t bytes = 0;
     bool opaque = false;
     std::optional<SDL_Color> uniform;
-    // DrawCropped's: the texture's own texels, kept once the picture is drawn past the
-    // window's edges, and the visible part last drawn with the rectangles it was cut for.
+    // DrawCropped's: the texture's own texels, kept from the upload of a picture it may
+    // draw (an opaque one, scaled by the nearest texel), so a picture whose pixels went with
+    // the upload is never painted again for it; and the visible part last drawn with the
+    // rectangles it was cut for.
     std::vector<uint8_t> texels;
     SDL_Texture* crop = nullptr;
     SDL_Rect cropSrc{}, cropDst{}, cropShown{};
@@ -123,8 +130,10 @@ class TextureCache {
   // Prepare's work on texels of its own, w x h in RGBA32, changed in place.
   static void PrepareOwn(SDL_Renderer* renderer, int halvings, bool* opaque, Uint32 windowFormat,
                          std::vector<uint8_t>& px, int& w, int& h, Uint32& format, bool bled);
-  // A texture of the prepared texels.
-  static SDL_Texture* Create(SDL_Renderer* renderer, std::vector<uint8_t>& px, int w, int h, Uint32 format);
+  // A texture of the prepared texels; the texels it was given, in its format, go to `kept`
+  // where given (else they are let go).
+  static SDL_Texture* Create(SDL_Renderer* renderer, std::vector<uint8_t>& px, int w, int h, Uint32 format,
+                             std::vector<uint8_t>* kept = nullptr);
   void Drop(Entry& e);
   SDL_Renderer* renderer_;  // weak: the platform owns it
   bool software_;

@@ -14,6 +14,7 @@
 #include "content/art/ArtCache.h"
 #include "content/art/ArtLibrary.h"
 #include "engine/app/PreparedCache.h"
+#include "engine/render/Sprite.h"
 
 namespace art = content::art;
 
@@ -143,6 +144,38 @@ TEST_F(ArtCacheTest, ADamagedOrStaleEntryIsPaintedAgainNotShown) {
     EXPECT_EQ(after.painted, 0);
     ExpectSame(after.sprites, reference);
   }
+}
+
+// For a window that halves the art, the entry keeps what the textures are made from (the
+// texels, bled and halved): a warm start shows them as the entry has them, with no pass of
+// its own over the pixels, and they are the texels a cold start made.
+TEST_F(ArtCacheTest, AWindowsWarmStartTakesTheTexelsTheEntryKeeps) {
+  engine::TexturesKeepPixels() = true;
+  engine::TextureHalvings() = 1;
+  art::ArtLibrary cold;
+  const Start first = Prepare(cold, "marks");
+  const engine::SpritePtr& coldBall = first.sprites[2 * art::kCodeCount - 1];
+  ASSERT_EQ(coldBall->name, "ball/white+marks");
+  const engine::Sprite::Painter::Texels made = coldBall->TexelsFor(1);
+  ASSERT_TRUE(made.image);
+  EXPECT_EQ(made.image->width, coldBall->image->width / 2);
+
+  auto contents = PreparedCache::Read("art-balls", "marks");
+  ASSERT_TRUE(contents);
+  contents->back() ^= 0x5a;  // the last texel's alpha, as its packing ends in it
+  auto planted = std::make_shared<std::vector<uint8_t>>(*contents);
+  PreparedCache::Write("art-balls", "marks", {{planted, planted->data(), planted->size()}});
+  art::ArtLibrary warm;
+  const Start second = Prepare(warm, "marks");
+  engine::TexturesKeepPixels() = false;
+  engine::TextureHalvings() = 0;
+  EXPECT_EQ(second.painted, 0);
+  const engine::Sprite::Painter::Texels taken = second.sprites[2 * art::kCodeCount - 1]->TexelsFor(1);
+  ASSERT_TRUE(taken.image);
+  ASSERT_EQ(taken.image->rgba.size(), made.image->rgba.size());
+  EXPECT_EQ(taken.opaque, made.opaque);
+  EXPECT_EQ(taken.image->rgba.back(), made.image->rgba.back() ^ 0x5a) << "the entry's texels, as kept";
+  EXPECT_TRUE(std::equal(taken.image->rgba.begin(), taken.image->rgba.end() - 1, made.image->rgba.begin()));
 }
 
 }  // namespace

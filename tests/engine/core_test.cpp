@@ -495,6 +495,26 @@ TEST_F(CoreTest, WithoutWorkersLaterWorkRunsBetweenFramesAfterTheLoad) {
   EXPECT_EQ(order, (std::vector<std::string>{"load", "first", "second"}));
 }
 
+// Work in slices (a song made where no worker takes it) goes on one slice between two
+// frames, and is finished before the next task starts.
+TEST_F(CoreTest, WithoutWorkersWorkInSlicesTakesOneSliceAFrameAndEndsBeforeTheNext) {
+#if !defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "here worker threads run it";
+#endif
+  WindowedRun windowed;
+  std::vector<std::string> order;
+  int slices = 0;
+  SceneManager::AddBackgroundSlices("song", [&] {
+    order.push_back("slice");
+    return ++slices == 3;
+  });
+  SceneManager::AddBackgroundTask("next", [&] { order.push_back("next"); });
+  Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"slice"})) << "one slice a frame";
+  for (int frame = 0; frame < 4; ++frame) Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"slice", "slice", "slice", "next"}));
+}
+
 // Where no worker runs the load (a page), a loader frame does a slice of its work, not all
 // of it: the page's frames go on and the bar moves while the art is painted.
 TEST_F(CoreTest, WithoutWorkersTheLoadIsSpreadOverFrames) {

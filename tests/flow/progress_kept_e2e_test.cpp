@@ -66,6 +66,7 @@ class ProgressKeptTest : public GameScenesTest {
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      if (e.is_directory()) continue;  // the best runs' folder, beside the saves
       std::ifstream in(e.path(), std::ios::binary);
       out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }

@@ -45,8 +45,9 @@ TEST_F(ScreenFlowTest, PlaySceneSilencesMenuMusicAndPlaysOneOfItsTracks) {
     EXPECT_FALSE(MenuMusic()->enabled());
     EXPECT_FALSE(MenuMusic()->isPlaying());
     ASSERT_TRUE(PlayMusic()->isPlaying());
-    const auto& tracks = Ui()->inGameMusics;
-    EXPECT_NE(std::find(tracks.begin(), tracks.end(), PlayMusic()->clip), tracks.end());
+    std::vector<std::string> tracks;
+    for (const auto& track : Ui()->inGameMusics) tracks.push_back(track()->name);
+    EXPECT_NE(std::find(tracks.begin(), tracks.end(), PlayMusic()->clip->name), tracks.end());
     picked.insert(PlayMusic()->clip->name);
   }
   EXPECT_GT(picked.size(), 1u) << "every load draws its track afresh";

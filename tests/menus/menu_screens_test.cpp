@@ -195,28 +195,44 @@ TEST_F(MenuTest, LoaderBarIsFullFromNineTenthsUntilHomeIsShown) {
   EXPECT_EQ(Active(), SceneIndex::home);
 }
 
-// However quick the load (a warm start's work is done in a frame), the opening shows for a
-// moment, whole, then fades out, and only then does home replace it: no flicker.
-TEST_F(MenuTest, OpeningShowsForAMomentAndFadesOutBeforeHome) {
-  engine::SceneManager::LoadScene(SceneIndex::opening);
-  Step();
-  engine::SceneManager::RunAllLoadTasks();
-  auto* loader = engine::FindFirst<LevelLoader>();
-  ASSERT_NE(loader, nullptr);
-  ASSERT_TRUE(loader->fade);
-  std::vector<float> alphas;  // the opening's, frame by frame, while it is up
-  while (Active() == SceneIndex::opening && alphas.size() < 600) {
-    alphas.push_back(loader->fade->alpha);
-    Step();
-  }
-  ASSERT_EQ(Active(), SceneIndex::home);
+// The opening never flickers: a load done within its first moment (a warm start's work is
+// done in a frame) goes straight to home, never dimmed; one that takes longer (a first
+// start's, here load work a step per frame) shows the opening for a moment, whole, then
+// fades it out, and only then does home replace it.
+TEST_F(MenuTest, OpeningGoesStraightToHomeWhenTheLoadIsQuickAndOtherwiseShowsAndFadesOut) {
+  const size_t quick = static_cast<size_t>(LevelLoader::quickSeconds * 60);
   const size_t whole = static_cast<size_t>(LevelLoader::shownSeconds * 60);
   const size_t fading = static_cast<size_t>(LevelLoader::fadeSeconds * 60);
-  ASSERT_GE(alphas.size(), whole + fading);
-  EXPECT_LE(alphas.size(), whole + fading + 3) << "and no longer than that";
-  for (size_t f = 0; f < whole; ++f) EXPECT_EQ(alphas[f], 1.0f) << "frame " << f;
-  for (size_t f = whole; f + 1 < alphas.size(); ++f) EXPECT_LE(alphas[f + 1], alphas[f]) << "frame " << f;
-  EXPECT_LT(alphas.back(), 0.1f) << "faded out before home";
+  struct Case {
+    const char* what;
+    int extraSteps;  // load work beyond the home scene's own, one step a frame
+  };
+  for (Case c : {Case{"quick", 0}, Case{"slow", static_cast<int>(3 * quick)}}) {
+    SCOPED_TRACE(c.what);
+    engine::SceneManager::LoadScene(SceneIndex::opening);
+    Step();
+    engine::SceneManager::RunAllLoadTasks();
+    for (int i = 0; i < c.extraSteps; ++i) engine::SceneManager::AddLoadTask("step", [] {}, 1.0f);
+    auto* loader = engine::FindFirst<LevelLoader>();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->fade);
+    std::vector<float> alphas;  // the opening's, frame by frame, while it is up
+    while (Active() == SceneIndex::opening && alphas.size() < 600) {
+      alphas.push_back(loader->fade->alpha);
+      Step();
+    }
+    ASSERT_EQ(Active(), SceneIndex::home);
+    if (c.extraSteps == 0) {
+      EXPECT_LE(alphas.size(), 2u) << "home follows the frame its load is done in";
+      for (float a : alphas) EXPECT_EQ(a, 1.0f);
+      continue;
+    }
+    ASSERT_GE(alphas.size(), whole + fading);
+    EXPECT_LE(alphas.size(), whole + fading + 3) << "and no longer than that";
+    for (size_t f = 0; f < whole; ++f) EXPECT_EQ(alphas[f], 1.0f) << "frame " << f;
+    for (size_t f = whole; f + 1 < alphas.size(); ++f) EXPECT_LE(alphas[f + 1], alphas[f]) << "frame " << f;
+    EXPECT_LT(alphas.back(), 0.1f) << "faded out before home";
+  }
 }
 
 // A declined continue leaves time frozen and the return through the ad step does not

@@ -14,6 +14,7 @@
 #include "content/scenes/MenuParts.h"
 #include "engine/app/Application.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Translate.h"
 #include "flow/PauseMenu.h"
 #include "flow/scene_fixture.h"
 #include "menus/Mute.h"
@@ -456,3 +457,41 @@ TEST_F(SettingsPanelTest, DamagedSettingsFileIsReportedOnceAndLeavesTheSavesUnto
 }
 
 }  // namespace
+
+// The Language row on home: the system's choice first, then every catalogue the game has;
+// a new one writes home again in it with the panel still open, and it is what the next
+// start speaks, whatever the system asks for.
+TEST_F(SettingsPanelTest, LanguageRowRewritesHomeInItAndIsKeptForTheNextStart) {
+  engine::SetCatalogueDirectories({std::string(HUEBOUND_BINARY_DIR) + "/test-locale"});
+  ASSERT_EQ(engine::InstalledLanguages(), std::vector<std::string>{"xx"}) << "the tests' pseudo-language";
+  ASSERT_TRUE(engine::SetLanguage("xx"));
+  const std::string play = engine::tr("Play levels");
+  ASSERT_NE(play, "Play levels");
+  engine::SetLanguage("");
+
+  SettingsPanel* panel = OpenPanel();
+  EXPECT_EQ(Label("Language switch"), "System");
+  content::Tap(FindButton("Language switch"));
+  Step(2);  // home is built again
+  panel = engine::FindFirst<SettingsPanel>();
+  ASSERT_TRUE(panel && panel->isOpen()) << "the panel stays open over the rewritten home";
+  EXPECT_EQ(engine::Language(), "xx");
+  EXPECT_EQ(Label("Play levels"), play);
+  EXPECT_EQ(Label("Language switch"), "xx") << "a language the game has no name for shows its code";
+  EXPECT_THAT(Read(app::DesktopSettings::path()), testing::HasSubstr("\"language\": \"xx\""));
+
+  // The next start speaks it even when the system asks for another.
+  engine::SetLanguage("");
+  Start();
+  PlayerSettings::ApplyLanguage();
+  EXPECT_EQ(engine::Language(), "xx");
+
+  // Round again to the system's, which here is the source texts.
+  panel = OpenPanel();
+  content::Tap(FindButton("Language switch"));
+  Step(2);
+  EXPECT_EQ(engine::Language(), "");
+  EXPECT_EQ(Label("Play levels"), "Play levels");
+  EXPECT_EQ(Label("Language switch"), "System");
+  EXPECT_THAT(Read(app::DesktopSettings::path()), testing::HasSubstr("\"language\": \"\""));
+}

@@ -68,11 +68,19 @@ TEST(ProgramTest, BadFlagsGetOneClearLineAndExitTwo) {
                  Case{"--headless --scene x", "--scene needs"},
                  Case{"--headless --ads sometimes", "--ads needs"},
                  Case{"--headless --windowed 12", "--windowed needs"},
-                 Case{"--headless --until-scene home", "--until-scene needs"}}) {
+                 Case{"--headless --until-scene home", "--until-scene needs"},
+                 Case{"--headless --daily", "--daily needs one of: jump, inbox, cannon, fall"},
+                 Case{"--headless --daily sideways", "--daily needs"},
+                 Case{"--headless --daily jump --scene 5", "--daily opens its own scene"},
+                 Case{"--headless --today 2027-02-29", "--today needs a date"},
+                 Case{"--headless --today 04/01/2027", "--today needs a date"},
+                 Case{"--headless --today", "--today needs a date"}}) {
     ProcessResult r = RunHuebound(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
   }
+  // Usage follows the line, as for every bad flag.
+  EXPECT_NE(RunHuebound("--headless --today 2027-1-4").out.find("usage: huebound"), std::string::npos);
   // A word of any length is quoted back cut short.
   ProcessResult r = RunHuebound("--headless --" + std::string(100000, 'x'));
   EXPECT_EQ(r.exitCode, 2);
@@ -234,3 +242,19 @@ TEST_F(ProgramFiles, ControlCharactersFromFilesAreEscapedWhenEchoed) {
 }
 
 }  // namespace
+
+// The daily run from the command line: the mode's endless scene, the same run whatever the
+// seed, and its score kept in the daily records alone.
+TEST(ProgramTest, DailyFlagOpensTodaysRunOfTheMode) {
+  std::string lines[2];
+  for (int i : {0, 1}) {
+    const std::string dir = TempDir();
+    ProcessResult r = RunHuebound("--headless --daily fall --today 2027-01-04 --autoplay --frames 900 --seed " +
+                                  std::to_string(i == 0 ? 1 : 4242) + " --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    lines[i] = r.out.substr(r.out.rfind("playing score"));
+    EXPECT_TRUE(fs::exists(fs::path(dir) / "saveDaily")) << r.out;
+    EXPECT_FALSE(fs::exists(fs::path(dir) / "saveHighestScore")) << r.out;
+  }
+  EXPECT_EQ(lines[0], lines[1]);
+}

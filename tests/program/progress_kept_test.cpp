@@ -51,6 +51,7 @@ class ProgressKeptRunTest : public testing_support::UiDumpTest {
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(data())) {
+      if (e.is_directory()) continue;  // the best runs' folder, beside the saves
       std::ifstream in(e.path(), std::ios::binary);
       out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }

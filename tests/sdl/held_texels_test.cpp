@@ -105,10 +105,16 @@ TEST(HeldTexelsTest, ArtHeldForAWindowDrawsAsTheWholePicture) {
         const SDL_FRect dst = c.share > 0 ? SDL_FRect{7, 9, iw * c.share, ih * c.share}
                                           : SDL_FRect{-301.3f, -420.6f, 1300.2f, 1900.7f};
         bool forgotten = false;
+        // A picture drawn as it is held is never painted again for it, cut past the
+        // window's edges included (the backdrop, whose pixels go with its upload).
+        int repainted = 0;
+        const bool held = w.painted() && w.painter;
+        if (held) w.painter->paint = [&repainted, paint = w.painter->paint] { return ++repainted, paint(); };
         const std::vector<uint8_t> expected = Draw(p, dst), drawn = Draw(w, dst, &forgotten);
         ASSERT_EQ(expected.size(), drawn.size());
         EXPECT_EQ(std::memcmp(expected.data(), drawn.data(), drawn.size()), 0);
         EXPECT_TRUE(forgotten) << "the texture holds them: our copy stays";
+        if (held && c.share <= 1) EXPECT_EQ(repainted, 0);
       }
     }
   std::filesystem::remove_all(cacheDir);

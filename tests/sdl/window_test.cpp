@@ -36,11 +36,11 @@ constexpr float kDotsY = 960 + 120, kDotPitch = 124;
 constexpr float kBarY = 960 - 560, kBarLeft = 540 - 320, kBarRight = 540 + 320;
 constexpr float kTitleY = 960 + 300;
 // The frames the opening is shot after, tried in turn: its bar has moved, and its loader is
-// not done yet (the game runs on one core for it, see Start). Home waits for little on a
-// fast core, which may end the load before the latest of them (the opening then stays up
-// for its moment with the bar full): then a sooner one is shot. A busy machine may not have
-// moved the bar by frame 5: then later ones are tried.
-constexpr int kOpeningFrames[] = {5, 3, 2, 8, 12, 20};
+// not done yet (the game runs on one core for it, see Start). Home's own art is painted in
+// a few frames even on one core, and a load that quick goes straight to home, so the
+// frames its bar moves in come first. A busy machine may not have moved the bar by then:
+// then later ones are tried.
+constexpr int kOpeningFrames[] = {3, 4, 2, 5, 6, 8, 12, 20};
 
 // The first core this process may run on, for a game that should have just one.
 int FirstCore() {
@@ -295,13 +295,15 @@ TEST_F(WindowTest, AStartEndedWhilePaintingCancelsThePaintingAndKeepsOnlyWholeEn
   };
   // On one core the opening's painting is under way for its first frames; a start that
   // ends there is cut short. Should a start find nothing running at its end (a busy machine
-  // may not have begun a task yet, or be between two), another of these.
+  // may not have begun a task yet, be between two, or have only the songs left), another
+  // of these.
   Run ended;
   for (int frames : {8, 5, 12, 3, 20, 2, 30, 45}) {
     fs::remove_all(cut);
     ended = Launch("dummy", "--windowed 540x960 --verbose", frames, "", cut);
     ASSERT_EQ(ended.exitCode, 0) << ended.err;
-    if (ended.err.find("background work cancelled at its end: ") != std::string::npos) break;
+    const size_t cancelled = ended.err.find("background work cancelled at its end: ");
+    if (cancelled != std::string::npos && ended.err.find("art: ", cancelled) != std::string::npos) break;
   }
   ASSERT_NE(ended.err.find("background work cancelled at its end: "), std::string::npos) << ended.err;
   EXPECT_NE(ended.err.find("art: "), std::string::npos) << ended.err;

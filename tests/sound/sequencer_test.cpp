@@ -86,19 +86,20 @@ TEST(Sequencer, TailsPastTheEndWrapToTheStart) {
   song.bars = 1;
   Voice keys{Instrument::keys, 0.5f, 0.0f, 0.3f, 0.2f, 1.0f};
   AddLine(song, keys, 0, 1, ". . . . . . . . . . . . . . . A4");
-  engine::AudioClipPtr clip = RenderLoop(song, 0.5f);
-  ASSERT_EQ(static_cast<int>(clip->frames()), LoopFrames(song));
-  ASSERT_EQ(clip->frames(), 88200u);
-  const size_t frames = clip->frames();
+  engine::AudioClip clip = *RenderLoop(song, 0.5f);
+  ASSERT_EQ(static_cast<int>(clip.frames()), LoopFrames(song));
+  ASSERT_EQ(clip.frames(), 88200u);
+  const size_t frames = clip.frames();
+  clip.samples = clip.Pcm();
   // The note starts 1/8 s before the end; 10 ms into the loop it must still sound clearly.
   double early = 0.0;
-  for (size_t f = 441; f < 882; ++f) early = std::max(early, std::fabs(static_cast<double>(clip->samples[2 * f])));
+  for (size_t f = 441; f < 882; ++f) early = std::max(early, std::fabs(static_cast<double>(clip.samples[2 * f])));
   EXPECT_GT(early, 0.1 * 0.5 * 32767);
   double maxStep = 0.0;
   for (size_t f = 0; f + 1 < frames; ++f) {
-    maxStep = std::max(maxStep, std::fabs(static_cast<double>(clip->samples[2 * (f + 1)]) - clip->samples[2 * f]));
+    maxStep = std::max(maxStep, std::fabs(static_cast<double>(clip.samples[2 * (f + 1)]) - clip.samples[2 * f]));
   }
-  double seam = std::fabs(static_cast<double>(clip->samples[0]) - clip->samples[2 * (frames - 1)]);
+  double seam = std::fabs(static_cast<double>(clip.samples[0]) - clip.samples[2 * (frames - 1)]);
   EXPECT_LE(seam, maxStep);
 }
 
@@ -113,15 +114,29 @@ TEST(Sequencer, OneLapEqualsTheSecondLapOfTwo) {
     again.tick += once.bars * kTicksPerBar;
     twice.notes.push_back(again);
   }
-  engine::AudioClipPtr single = RenderLoop(once, 0.5f);
-  engine::AudioClipPtr doubled = RenderLoop(twice, 0.5f);
-  ASSERT_EQ(doubled->samples.size(), 2 * single->samples.size());
-  const size_t half = single->samples.size();
+  const std::vector<int16_t> single = RenderLoop(once, 0.5f)->Pcm();
+  const std::vector<int16_t> doubled = RenderLoop(twice, 0.5f)->Pcm();
+  ASSERT_EQ(doubled.size(), 2 * single.size());
+  const size_t half = single.size();
   int worst = 0;
   for (size_t i = 0; i < half; ++i) {
-    worst = std::max(worst, std::abs(single->samples[i] - doubled->samples[half + i]));
+    worst = std::max(worst, std::abs(single[i] - doubled[half + i]));
   }
   EXPECT_LE(worst, 2);  // rounding of float sums taken in another order
+}
+
+// Made in slices of a fraction of a millisecond (a note or a block of frames each), a song is
+// the same to the bit as made at once.
+TEST(Sequencer, ASongMadeInSlicesIsTheSongMadeAtOnce) {
+  const Song song = MenuSong();
+  LoopRender render(song, 0.5f);
+  int slices = 1;
+  while (!render.Step(1e-5)) ++slices;
+  EXPECT_GT(slices, static_cast<int>(song.notes.size())) << "a note at most in each";
+  const engine::AudioClipPtr sliced = render.clip(), whole = RenderLoop(song, 0.5f);
+  ASSERT_TRUE(sliced && sliced->packed);
+  EXPECT_TRUE(sliced->packed->bytes == whole->packed->bytes);
+  EXPECT_EQ(sliced->frames(), whole->frames());
 }
 
 TEST(Wav, EncodesA16BitPcmHeaderAndLittleEndianSamples) {

@@ -35,7 +35,7 @@ class SoundCacheTest : public ::testing::Test {
     EXPECT_EQ(a->name, b->name);
     EXPECT_EQ(a->sampleRate, b->sampleRate);
     EXPECT_EQ(a->channels, b->channels);
-    EXPECT_TRUE(a->samples == b->samples) << "the samples differ";
+    EXPECT_TRUE(a->Pcm() == b->Pcm()) << "the samples differ";
   }
   fs::path root;
   engine::AudioClipPtr reference;
@@ -63,6 +63,47 @@ TEST_F(SoundCacheTest, AWarmStartReadsTheSamplesAndASpoiltEntryIsMadeAgain) {
   fs::resize_file(PreparedCache::PathOf("sound-coin"), fs::file_size(PreparedCache::PathOf("sound-coin")) - 2);
   ExpectSame(SoundLibrary().Find("coin"), reference);
   EXPECT_TRUE(PreparedCache::Read("sound-coin", "")) << "kept anew";
+}
+
+// A song is kept as it is held, packed: the entry is a fraction of its samples, and a warm
+// start plays the very samples a cold one made.
+TEST_F(SoundCacheTest, ASongIsKeptPackedAndReadsBackAsTheSameSamples) {
+  const engine::AudioClipPtr made = SoundLibrary().Find("music-menu");
+  ASSERT_TRUE(made->packed);
+  PreparedCache::Open((root / "cache").string(), "build A");
+  ExpectSame(SoundLibrary().Find("music-menu"), made);  // cold: made and kept
+  const engine::AudioClipPtr read = SoundLibrary().Find("music-menu");
+  ASSERT_TRUE(read->packed) << "read back packed, not unpacked whole";
+  ExpectSame(read, made);
+  EXPECT_LT(fs::file_size(PreparedCache::PathOf("sound-music-menu")), made->frames() * 4 * 6 / 10);
+}
+
+// Play's songs are long and a level plays one: with a cache to read them back from, the
+// library holds none that nothing plays, and one wanted again is read, not made.
+TEST_F(SoundCacheTest, APlaySongIsHeldOnlyWhileUsedAndReadBackWhenWantedAgain) {
+  const engine::AudioClipPtr made = SoundLibrary().InGameMusic(1);  // no cache: made
+  PreparedCache::Open((root / "cache").string(), "build A");
+  SoundLibrary library;
+  std::weak_ptr<const engine::AudioClip> first = library.InGameMusic(1);
+  EXPECT_TRUE(first.expired()) << "held by nothing but the library";
+  for (const auto& step : library.PreparationSteps()) EXPECT_NE(step.name, "music-game-2") << "it is prepared";
+
+  // Read back: the cache's entry, changed in one byte of its packed blocks, is what comes.
+  auto contents = PreparedCache::Read("sound-music-game-2", "");
+  ASSERT_TRUE(contents);
+  (*contents)[contents->size() / 2] ^= 0x10;
+  auto planted = std::make_shared<std::vector<uint8_t>>(*contents);
+  PreparedCache::Write("sound-music-game-2", "", {{planted, planted->data(), planted->size()}});
+  const engine::AudioClipPtr again = library.InGameMusic(1);
+  ASSERT_TRUE(again && again->packed);
+  EXPECT_FALSE(again->Pcm() == made->Pcm()) << "made anew rather than read";
+  EXPECT_EQ(library.InGameMusic(1), again) << "one clip while it is in use";
+
+  // Without a cache to read it from, a song made stays made.
+  PreparedCache::Close();
+  SoundLibrary uncached;
+  std::weak_ptr<const engine::AudioClip> held = uncached.InGameMusic(1);
+  EXPECT_FALSE(held.expired());
 }
 
 // The cap on entries stays above every real one (the longest song is the largest, about a

@@ -13,7 +13,8 @@ namespace content::sound {
 namespace {
 
 constexpr int kFullScale = 32767;
-constexpr size_t kMusicBudgetBytes = 25u * 1024 * 1024;
+// The music as it is kept (packed): a fraction of its 18.6 MB of samples.
+constexpr size_t kMusicBudgetBytes = 10'000'000;
 
 double Db(double linear) { return 20.0 * std::log10(std::max(linear, 1e-12)); }
 
@@ -38,6 +39,19 @@ double Rms(const engine::AudioClip& clip, size_t firstFrame, size_t frames) {
 
 bool IsMusic(const std::string& name) { return name.rfind("music-", 0) == 0; }
 
+// The clip with its samples unpacked, as the mixer plays them.
+engine::AudioClip Unpacked(const engine::AudioClipPtr& clip) {
+  engine::AudioClip pcm = *clip;
+  pcm.samples = clip->Pcm();
+  pcm.packed.reset();
+  return pcm;
+}
+
+size_t KeptBytes(const engine::AudioClip& clip) {
+  if (!clip.packed) return clip.samples.size() * sizeof(int16_t);
+  return clip.packed->bytes.size() + clip.packed->blockStarts.size() * sizeof(uint32_t);
+}
+
 class SoundLibraryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { SoundLibrary::Shared().PrepareAll(); }
@@ -53,7 +67,7 @@ TEST_F(SoundLibraryTest, EveryClipIsNonEmptyStereoAtTheGameRate) {
     EXPECT_EQ(clip->sampleRate, 44100);
     EXPECT_EQ(clip->channels, 2);
     EXPECT_GT(clip->frames(), 0u);
-    EXPECT_GT(Rms(*clip, 0, clip->frames()), 0.01) << "clip is (nearly) silent";
+    EXPECT_GT(Rms(Unpacked(clip), 0, clip->frames()), 0.01) << "clip is (nearly) silent";
   }
 }
 
@@ -77,11 +91,11 @@ TEST_F(SoundLibraryTest, NamedAccessorsHandOutTheSameClipsAsFind) {
 TEST_F(SoundLibraryTest, NothingClipsAndEffectsSitAboveTheMusic) {
   for (const std::string& name : SoundLibrary::Names()) {
     SCOPED_TRACE(name);
-    engine::AudioClipPtr clip = Library().Find(name);
-    size_t atFullScale = std::count_if(clip->samples.begin(), clip->samples.end(),
+    const engine::AudioClip clip = Unpacked(Library().Find(name));
+    size_t atFullScale = std::count_if(clip.samples.begin(), clip.samples.end(),
                                        [](int16_t s) { return std::abs(static_cast<int>(s)) >= kFullScale; });
     EXPECT_LE(atFullScale, 2u);
-    double peakDb = Db(PeakOf(*clip) / static_cast<double>(kFullScale));
+    double peakDb = Db(PeakOf(clip) / static_cast<double>(kFullScale));
     constexpr double kHomeMusicVolumeDb = -14.0;  // a source volume of 0.2
     if (name == "music-menu") {
       EXPECT_NEAR(peakDb, -1.0, 0.5);
@@ -127,9 +141,11 @@ TEST_F(SoundLibraryTest, MusicLoopsJoinWithoutAClickAndHaveNoOffset) {
   std::vector<engine::AudioClipPtr> loops = Library().InGameMusics();
   loops.push_back(Library().MenuMusic());
   size_t totalBytes = 0;
-  for (const engine::AudioClipPtr& clip : loops) {
-    SCOPED_TRACE(clip->name);
-    totalBytes += clip->samples.size() * sizeof(int16_t);
+  for (const engine::AudioClipPtr& kept : loops) {
+    SCOPED_TRACE(kept->name);
+    totalBytes += KeptBytes(*kept);
+    const engine::AudioClip pcm = Unpacked(kept);
+    const engine::AudioClip* clip = &pcm;
     EXPECT_GE(clip->length(), 16.0f);
     EXPECT_LE(clip->length(), 32.0f);
     const size_t frames = clip->frames();
@@ -169,13 +185,14 @@ TEST_F(SoundLibraryTest, MusicLoopsJoinWithoutAClickAndHaveNoOffset) {
 TEST_F(SoundLibraryTest, MusicNeverFallsSilentMidLoop) {
   std::vector<engine::AudioClipPtr> loops = Library().InGameMusics();
   loops.push_back(Library().MenuMusic());
-  for (const engine::AudioClipPtr& clip : loops) {
-    SCOPED_TRACE(clip->name);
+  for (const engine::AudioClipPtr& kept : loops) {
+    SCOPED_TRACE(kept->name);
+    const engine::AudioClip clip = Unpacked(kept);
     const size_t window = 44100 / 4;
     // Quiet against the loop's own peak: the tracks are mastered to different levels.
-    const double floorDb = Db(PeakOf(*clip) / static_cast<double>(kFullScale)) - 35.0;
-    for (size_t f = 0; f + window <= clip->frames(); f += window) {
-      EXPECT_GT(Db(Rms(*clip, f, window)), floorDb) << "quiet at " << f / 44100.0 << " s";
+    const double floorDb = Db(PeakOf(clip) / static_cast<double>(kFullScale)) - 35.0;
+    for (size_t f = 0; f + window <= clip.frames(); f += window) {
+      EXPECT_GT(Db(Rms(clip, f, window)), floorDb) << "quiet at " << f / 44100.0 << " s";
     }
   }
 }
@@ -188,11 +205,13 @@ TEST_F(SoundLibraryTest, AtLeastThreeDistinctInGameLoops) {
   EXPECT_EQ(names.size(), loops.size());
   // Distinct music, not one loop re-rendered: the opening seconds hardly correlate.
   const size_t span = 44100 * 4 * 2;
+  std::vector<std::vector<int16_t>> pcm;
+  for (const auto& clip : loops) pcm.push_back(clip->Pcm());
   for (size_t i = 0; i < loops.size(); ++i) {
     for (size_t j = i + 1; j < loops.size(); ++j) {
       double ab = 0, aa = 0, bb = 0;
       for (size_t k = 0; k < span; ++k) {
-        double a = loops[i]->samples[k], b = loops[j]->samples[k];
+        double a = pcm[i][k], b = pcm[j][k];
         ab += a * b;
         aa += a * a;
         bb += b * b;
@@ -208,7 +227,7 @@ TEST(SoundLibrary, SynthesisIsDeterministic) {
   second.PrepareAll();
   for (const std::string& name : SoundLibrary::Names()) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(first.Find(name)->samples == second.Find(name)->samples);
+    EXPECT_TRUE(first.Find(name)->Pcm() == second.Find(name)->Pcm());
   }
 }
 

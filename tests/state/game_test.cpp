@@ -161,6 +161,7 @@ TEST_F(GameTest, StoredArraysShorterThanTheGamesAreFilledUpAndLongerOnesKept) {
   Game::gameMode = MyFunctions::Mode::fall;
   Game::score = 9;
   Game::SetHighestScore();
+  Game::SaveRecordNow();
   EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 7, 0, 0, 9}));
 }
 
@@ -257,6 +258,7 @@ TEST_F(GameTest, EqualScoreIsARecordButNotSaved) {
   Game::highestScore[2] = 40;
   Game::score = 40;
   Game::SetHighestScore();
+  Game::SaveRecordNow();
   EXPECT_FALSE(std::filesystem::exists(dir / "saveHighestScore"));
   EXPECT_TRUE(Game::isHighestScore());
 
@@ -264,6 +266,7 @@ TEST_F(GameTest, EqualScoreIsARecordButNotSaved) {
   EXPECT_FALSE(Game::isHighestScore());
   Game::score = 41;
   Game::SetHighestScore();
+  Game::SaveRecordNow();
   EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 0, 41, 0, 0}));
 }
 
@@ -274,10 +277,12 @@ TEST_F(GameTest, RecordsSaveWithinTheFilesIntegers) {
   Game::gameMode = MyFunctions::Mode::inBox;
   Game::score = 5000000000LL;
   Game::SetHighestScore();
+  Game::SaveRecordNow();
   EXPECT_EQ(Game::highestScore[2], 5000000000LL);
   EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 0, 2147483647, 0, 0}));
   Game::score += 5;  // beats the record in memory; the file already holds the largest
   Game::SetHighestScore();
+  Game::SaveRecordNow();
   EXPECT_EQ(Game::highestScore[2], 5000000005LL);
   EXPECT_EQ(SaveStore::Load("saveHighestScore", Ints{}), (Ints{0, 0, 2147483647, 0, 0}));
 }

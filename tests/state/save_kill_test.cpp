@@ -1,9 +1,9 @@
 // A process killed in the middle of saving never leaves a damaged file or loses a value:
 // every file still decodes to a value that some save wrote whole, and no value goes back.
-// 1,100 kills in all: 900 of a process saving as fast as it can, 100 of the real game at play
-// (its start-up saves, a level's stars and coins as it is won, an endless run's record saved
-// on every hit that beats it), and 100 more of that play with its saves written by the
-// background writer, as the program does. The game's rounds go through every play scene in
+// 1,120 kills in all: 900 of a process saving as fast as it can, 100 of the real game at play
+// (its start-up saves, a level's stars and coins as it is won, an endless run's records),
+// and 100 more of that play with its saves written by the background writer, as the program
+// does; then 20 kills right after an endless run has ended, which must find its record kept. The game's rounds go through every play scene in
 // turn, the 84 levels and the four endless runs, each round carrying on from the progress
 // the rounds before it left.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <csignal>
@@ -24,6 +25,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
 #include "engine/core/Engine.h"
+#include "playfield/Level.h"
 #include "save_fixture.h"
 #include "state/AtomicFile.h"
 #include "state/Game.h"
@@ -135,6 +137,7 @@ class SaveKillTest : public SaveStoreTest {
     std::map<std::string, nlohmann::json> values;
     for (const auto& name : Files()) {
       if (state::IsTemporaryName(name)) continue;  // a killed writer's, cleared by the next game
+      if (std::filesystem::is_directory(std::filesystem::path(dir) / name)) continue;  // the best runs' folder
       const auto r = SaveStore::LoadJson(name);
       if (r.status == SaveStore::ReadStatus::ok) values[name] = r.value;
       else ADD_FAILURE() << name << " unreadable after round " << round << " (" << ++unreadable << ")";
@@ -210,6 +213,50 @@ TEST_F(SaveKillTest, HundredKillsDuringPlayWithBackgroundWritesLeaveOnlyWholeVal
   Report("during play with background writes");
   EXPECT_GT(recordsSaved, 0);
   EXPECT_GT(winsSaved, 0);
+}
+
+// A run's end writes its record where no kill can take it: each round plays one of the
+// endless runs (its saves by the background writer, as the program writes them) for up to
+// half a minute, ends it, tells the parent the record it ended with, and plays on; the
+// parent kills it as soon as it hears, and the file must hold that record.
+TEST_F(SaveKillTest, KillsRightAfterAnEndlessRunEndsKeepItsRecord) {
+  WarmUp();
+  SaveStore::SetDataDirectory(dir.string());
+  SaveStore::password = SaveStore::ComposePassword(deviceId);
+  SaveStore::encode = true;
+  logs.clear();
+  constexpr int kRounds = 20;
+  for (int round = 1; round <= kRounds && !HasFatalFailure(); ++round) {
+    const int scene = SceneIndex::endlessJump + (round - 1) % 4;
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(told[0]);
+      SaveStore::SetLogSink([](engine::LogLevel, const std::string&) {});
+      SaveStore::SetBackgroundWrites(true);
+      StartPlay(dir.string(), scene);
+      for (int frame = 0; frame < 300 + round * 80; ++frame) engine::Engine::Get().Frame(1.0f / 60.0f);
+      engine::FindFirst<Level>()->FinalLose();
+      const int ended[2] = {Game::gameMode, static_cast<int>(std::min<long long>(Game::highestScore[Game::gameMode], INT_MAX))};
+      if (write(told[1], ended, sizeof ended) != sizeof ended) _exit(1);
+      for (;;) engine::Engine::Get().Frame(1.0f / 60.0f);
+    }
+    close(told[1]);
+    int ended[2] = {-1, -1};
+    const bool heard = read(told[0], ended, sizeof ended) == sizeof ended;
+    kill(child, SIGKILL);
+    close(told[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(heard) << "round " << round << ": the run never ended";
+    ++kills;
+    Check(round);
+    ASSERT_GT(ended[1], 0) << "round " << round << ": the run beat no record";
+    EXPECT_GE(lastRecords[ended[0]], ended[1]) << "round " << round << " (scene " << scene << ") lost its record";
+  }
+  Report("right after a run's end");
 }
 
 }  // namespace

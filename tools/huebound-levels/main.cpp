@@ -7,9 +7,13 @@
 //                                     none) and warns of a decision faster than a person
 //                                     makes one; a warning leaves the exit status as it is
 //   huebound-levels report [options]  each level's mode, walls, frames to win with
-//                                     auto-play, the bot's win rates and the shortest time
-//                                     it gives a player to decide; --autoplay-only runs auto-play alone
+//                                     auto-play, the bot's win rates (as a person in each
+//                                     colour mode too) and the shortest time it gives a
+//                                     player to decide; --autoplay-only runs auto-play alone
 //                                     and exits 1 unless it wins every seed
+//   huebound-levels curve [options]   the person model's win rates level by level and page
+//                                     by page, and where they leave the difficulty curve
+//                                     the levels are shaped to; exit 1 when they do
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +35,8 @@ namespace {
 
 int Usage(std::ostream& out, int code) {
   out << "usage: huebound-levels check [--seeds N] [--jobs N] [FILE...]\n"
-         "       huebound-levels report [--levels A-B] [--seeds N] [--jobs N] [--autoplay-only]\n";
+         "       huebound-levels report [--levels A-B] [--seeds N] [--jobs N] [--autoplay-only]\n"
+         "       huebound-levels curve [--seeds N] [--jobs N]\n";
   return code;
 }
 
@@ -160,6 +165,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> rest(argv + 2, argv + argc);
   if (command == "check") return Check(rest);
   if (command == "report") return app::RunReport(rest, std::cout, std::cerr);
+  if (command == "curve") return app::RunCurve(rest, std::cout, std::cerr);
   if (command == "--help" || command == "-h") return Usage(std::cout, 0);
   std::cerr << "huebound-levels: unknown command: " << engine::Debug::Printable(command) << "\n";
   return Usage(std::cerr, 2);

@@ -1,0 +1,95 @@
+// Recorded runs from the command line: a run written with --record and played with
+// --replay --headless ends on the run's own last line, and a file the game cannot play is
+// refused in one line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out, lastLine;  // stdout and stderr together; the last line of it
+};
+
+ProcessResult RunHuebound(const std::string& args) {
+  const std::string cmd = std::string(HUEBOUND_EXE) + " " + args + " 2>&1";
+  ProcessResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string text = r.out;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  r.lastLine = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  return r;
+}
+
+std::string TempDir() {
+  char tmpl[] = "/tmp/huebound-replay-XXXXXX";
+  return mkdtemp(tmpl);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The stand-in player plays a level to its win and endless runs to their loss (taking the
+// continue offer on the way); each recording, played back headless in a fresh process with
+// a fresh data directory, ends on the same line.
+TEST(ReplayProgramTest, ARecordedBotRunReplaysToTheSameLastLine) {
+  struct Case {
+    int scene;
+    const char* what;
+    const char* ends;
+  };
+  for (const Case& c : {Case{9, "level 1", "won score "}, Case{5, "endless jump", "lost score "},
+                        Case{7, "endless cannon", "lost score "}}) {
+    const std::string dir = TempDir(), file = dir + "/run.hbr";
+    const ProcessResult played = RunHuebound("--headless --scene " + std::to_string(c.scene) +
+                                             " --bot --frames 20000 --record " + file + " --data-dir " + dir + "/played");
+    ASSERT_EQ(played.exitCode, 0) << c.what << ": " << played.out;
+    EXPECT_EQ(played.lastLine.rfind(c.ends, 0), 0u) << c.what << ": " << played.out;
+    const ProcessResult replayed = RunHuebound("--headless --replay " + file + " --data-dir " + dir + "/replayed");
+    EXPECT_EQ(replayed.exitCode, 0) << c.what << ": " << replayed.out;
+    EXPECT_EQ(replayed.lastLine, played.lastLine) << c.what;
+    // Nothing a replay plays is saved: no coins, no record, no stars.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/replayed/saveCoins")) << c.what;
+  }
+}
+
+TEST(ReplayProgramTest, AFileItCannotPlayIsRefusedInOneLineWithExitTwo) {
+  const std::string dir = TempDir(), file = dir + "/run.hbr";
+  ASSERT_EQ(RunHuebound("--headless --scene 9 --autoplay --frames 300 --record " + file + " --data-dir " + dir).exitCode, 0);
+  const std::string whole = ReadAll(file);
+  ASSERT_GT(whole.size(), 40u);
+  std::ofstream(dir + "/cut.hbr", std::ios::binary) << whole.substr(0, whole.size() - 5);
+  std::ofstream(dir + "/text.hbr") << "0 key down J\n";
+  struct Case {
+    const char* name;
+    const char* says;
+  };
+  for (const Case& c : {Case{"cut.hbr", "truncated: "}, Case{"text.hbr", "not a replay file"}}) {
+    const std::string path = dir + "/" + c.name;
+    const ProcessResult r = RunHuebound("--headless --replay " + path + " --data-dir " + dir);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_EQ(r.out.rfind("huebound: " + path + ": " + c.says, 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
+  // A run played from the command line is written only when a play scene ran.
+  const ProcessResult menu = RunHuebound("--headless --scene 1 --frames 10 --record " + dir + "/menu.hbr --data-dir " + dir);
+  EXPECT_EQ(menu.exitCode, 1) << menu.out;
+  EXPECT_NE(menu.out.find("no run to record"), std::string::npos) << menu.out;
+}
+
+}  // namespace
