@@ -87,6 +87,9 @@ TEST_F(ShareFolder, PicturesFolderFollowsUserDirsThenHomeThenData) {
 }
 
 TEST_F(ShareFolder, OfferNeverWritesOverAFileAndKeepsTheSetTogether) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "a page offers its files on its share card (web/tests/share.test.mjs), not in a folder";
+#endif
   const fs::path pics = root / "home" / "Pictures";
   fs::create_directories(pics);
   std::ofstream(pics / "card-2.replay") << "the player's own";  // only the second name of set 2 is taken
