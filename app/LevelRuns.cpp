@@ -189,8 +189,11 @@ std::vector<std::optional<std::string>> InWorkers(int count, int jobs, const std
   std::vector<std::optional<std::string>> results(static_cast<size_t>(std::max(count, 0)));
   if (jobs <= 0) jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
   jobs = std::max(1, std::min(jobs, count));
-  char tmpl[] = "/tmp/huebound-runs-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
+  // Every run saves progress, a few files at its start and its end: kept in memory where
+  // the machine has a memory file system, so the runs do not wait on the disk.
+  char shm[] = "/dev/shm/huebound-runs-XXXXXX", tmp[] = "/tmp/huebound-runs-XXXXXX";
+  const char* dir = std::filesystem::is_directory("/dev/shm") ? mkdtemp(shm) : nullptr;
+  if (!dir) dir = mkdtemp(tmp);
   if (!dir) {
     *error = "cannot make a scratch directory";
     return results;

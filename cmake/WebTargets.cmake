@@ -1,6 +1,14 @@
 # The browser build's outputs: the page (huebound.html with its .js, .wasm and .data) and
 # the engine's and the save store's test programs, run under node by ctest.
 
+# The page's download is its wasm: the code that builds screens and keeps the game's state,
+# run once a screen or a save, is compiled for size (about 150 KB less gzipped); the engine,
+# the art's painting and the songs' synthesis, which the start and every frame wait on, for
+# speed.
+foreach(cold state ads flow modes menus content app)
+  target_compile_options(${cold} PRIVATE -Os)
+endforeach()
+
 # What the browser's C library lacks.
 add_library(web_compat STATIC ${CMAKE_SOURCE_DIR}/web/compat/getrandom.c)
 target_link_libraries(engine PUBLIC web_compat)
@@ -104,3 +112,9 @@ huebound_web_test(test_state LIBS content SOURCES
   ${CMAKE_SOURCE_DIR}/tests/state/save_format_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/state/save_store_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/state/game_test.cpp)
+
+# The replay tool under node: the browser build's engine plays the runs the desktop build
+# recorded, and web/tests/replay.test.mjs compares the final states' hashes of the two.
+add_executable(huebound-replay ${CMAKE_SOURCE_DIR}/tools/huebound-replay/main.cpp)
+target_link_libraries(huebound-replay PRIVATE app)
+target_link_options(huebound-replay PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)

@@ -9,11 +9,13 @@
 #include "content/art/Raster.h"
 #include "content/scenes/Common.h"
 #include "engine/app/Application.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Translate.h"
 #include "flow/NumberFormat.h"
 #include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 
@@ -121,25 +123,29 @@ std::optional<Image> PaintScoreCard(const ScoreCard& card) {
   back.Fill(art::Stroke(art::RoundRect{{0, half - kScoreCentreY}, 440, 105, 40}, 3), Color::FromBytes(140, 120, 220));
   Image out = back.ToImage();
 
-  // TRANSLATORS: the score card a player shares (a picture), its title: the day's run of a
-  // game mode, or a mode's best run (%s is the mode: Jump, In the box...); about 24 characters.
-  const std::string title = card.daily ? engine::Format(engine::tr("Daily run \xC2\xB7 %s"), {ModeName(card.gameMode)})
-                                       : engine::Format(engine::tr("%s \xC2\xB7 best run"), {ModeName(card.gameMode)});
+  std::string name = ModeName(card.gameMode);
+  // TRANSLATORS: a numbered level's name on the shared score card ("Level 12").
+  if (card.level > 0) name = engine::Format(engine::tr("Level %s"), {std::to_string(card.level)});
+  // TRANSLATORS: the shared score card's title, with the mode's or the level's name
+  // ("Jump", "Level 12"): a daily run's, or a best run's; about 24 characters in large type.
+  const std::string title = engine::Format(card.daily ? engine::tr("Daily run \xC2\xB7 %s") : engine::tr("%s \xC2\xB7 best run"),
+                                           {name});
   bool ok = DrawLine(out, "Huebound", 64, true, 95, ui::kAccent);
   ok = ok && DrawLine(out, title, 72, true, 195, ui::kText);
   ok = ok && DrawLine(out, card.date, 46, false, 280, ui::kMuted);
   DrawBall(out, card.face);
   ok = ok && DrawLine(out, NumberFormat::N0(card.score), 150, true, kScoreCentreY, ui::kText);
-  // TRANSLATORS: the score card's last line, under the score; about 50 characters.
-  ok = ok && DrawLine(out, card.daily ? engine::tr("Same walls for everyone today. Can you beat it?")
-                                      : engine::tr("Can you beat it?"), 36,
+  // TRANSLATORS: the shared score card's last line, to the friend it is shown to; about 50
+  // characters.
+  ok = ok && DrawLine(out, card.daily ? engine::tr("Same walls for everyone today. Can you beat it?") : engine::tr("Can you beat it?"), 36,
                       false, 1035, ui::kMuted);
   if (!ok) return std::nullopt;
   return out;
 }
 
 std::string ShareStem(const ScoreCard& card) {
-  return std::string("huebound-") + (card.daily ? "daily-" : "best-") + ModeWord(card.gameMode) + "-" + card.date;
+  const std::string what = card.level > 0 ? "level-" + std::to_string(card.level) : ModeWord(card.gameMode);
+  return std::string("huebound-") + (card.daily ? "daily-" : "best-") + what + "-" + card.date;
 }
 
 ScoreCard CardOfThisRun() {
@@ -149,7 +155,16 @@ ScoreCard CardOfThisRun() {
   card.date = DailyRun::DateText(card.daily ? DailyRun::day : DailyRun::today());
   card.score = Game::score;
   card.face = Game::currentFace();
+  const int scene = engine::SceneManager::activeBuildIndex();
+  if (scene >= SceneIndex::firstLevel && scene <= SceneIndex::lastLevel) card.level = scene - Game::startNoramlSceneNo;
   return card;
+}
+
+bool RunIsKeptBest() {
+  const Replay* last = LastRun();
+  Replay kept;
+  if (!last || ReplayPlaying() || !ReadBestRun(last->scene, &kept)) return false;
+  return EncodeReplay(kept) == EncodeReplay(*last);
 }
 
 std::string ShareRun() {
@@ -158,8 +173,7 @@ std::string ShareRun() {
   const auto png = picture && engine::Share::encodePng ? engine::Share::encodePng(*picture) : std::nullopt;
   if (!png) {
     engine::Debug::LogWarning("share: this build cannot make the score card");
-    // TRANSLATORS: the result screen, the line under "Share" when nothing could be shared;
-    // about 50 characters.
+    // TRANSLATORS: result screen, under Share, when the score card cannot be painted.
     return engine::tr("The score card could not be made");
   }
   std::vector<engine::SharedFile> files;
@@ -168,22 +182,22 @@ std::string ShareRun() {
   // the one whose result is on screen (a replay being watched is not recorded).
   if (const Replay* run = LastRun(); run && !ReplayPlaying()) {
     const std::string bytes = EncodeReplay(*run);
-    files.push_back({ShareStem(card) + ".replay", "application/octet-stream", {bytes.begin(), bytes.end()}});
+    files.push_back({ShareStem(card) + ".hbr", "application/octet-stream", {bytes.begin(), bytes.end()}});
   }
   const engine::Share::Result result = engine::Share::Offer(files, "Huebound: " + NumberFormat::N0(card.score));
   if (!result.ok) {
     engine::Debug::LogWarning("share: " + result.error);
-    // TRANSLATORS: the result screen, as above (%s: why, in the system's words).
+    // TRANSLATORS: result screen, under Share: the files could not be written; %s says why
+    // (in English, from the system).
     return engine::Format(engine::tr("Could not share: %s"), {result.error});
   }
   if (result.paths.empty()) return "";  // the page shows its own card
   engine::Debug::Log("share: saved " + result.paths.front());
   const std::string& first = result.paths.front();
   const std::size_t slash = first.rfind('/');
-  // TRANSLATORS: the result screen, the line under "Share" once the score card (and the
-  // run's replay) are saved: the folder, then the picture's file name; about 60 characters.
-  return engine::Format(result.paths.size() > 1 ? engine::tr("Saved in %s: %s and its replay")
-                                                 : engine::tr("Saved in %s: %s"),
+  // TRANSLATORS: result screen, under Share: the folder the score card went to, then its
+  // file name (and, in the second form, the run's replay file beside it).
+  return engine::Format(result.paths.size() > 1 ? engine::tr("Saved in %s: %s and its replay") : engine::tr("Saved in %s: %s"),
                         {first.substr(0, slash), first.substr(slash + 1)});
 }
 

@@ -34,17 +34,16 @@ void DailyStatus::Update() {
   auto* label = GetComponent<engine::Text>();
   if (!label) return;
   const int streak = DailyRun::streak();
-  const std::string date = DailyRun::DateText(DailyRun::today());
-  const std::string next = Countdown(DailyRun::secondsUntilNext());
-  if (streak > 0) {
-    // TRANSLATORS: endless select, the line under "Daily run": the date, the days in a row
-    // the player has played it ("5 days in a row") and the time until the next day's run
-    // (hours:minutes:seconds); about 50 characters in all.
-    const std::string days = engine::Format(engine::trn("%s day in a row", "%s days in a row", streak), {std::to_string(streak)});
-    label->text = engine::Format(engine::tr("%s  \xC2\xB7  %s  \xC2\xB7  next in %s"), {date, days, next});
-  } else {
-    // TRANSLATORS: the same line before a first day's run: the date and the time until the
-    // next day's run.
-    label->text = engine::Format(engine::tr("%s  \xC2\xB7  next in %s"), {date, next});
-  }
+  const std::string today = DailyRun::DateText(DailyRun::today()), next = Countdown(DailyRun::secondsUntilNext());
+  // TRANSLATORS: endless select, under "Daily run": today's date (2027-01-04), the days in a
+  // row the player has played a daily run, and the time until the next one (4:05:09);
+  // about 50 characters.
+  if (streak > 0)
+    label->text = engine::Format(engine::trn("%s  \xC2\xB7  %s day in a row  \xC2\xB7  next in %s",
+                                             "%s  \xC2\xB7  %s days in a row  \xC2\xB7  next in %s", streak),
+                                 {today, std::to_string(streak), next});
+  // TRANSLATORS: endless select, under "Daily run", before the first day played: today's
+  // date and the time until the next daily run; about 40 characters.
+  else
+    label->text = engine::Format(engine::tr("%s  \xC2\xB7  next in %s"), {today, next});
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/Translate.h"
 #include "flow/MusicWhenReady.h"
 #include "flow/StorageNotice.h"
+#include "flow/UiManager.h"
 #include "state/Game.h"
 
 namespace content {
@@ -54,10 +55,9 @@ struct PlateOnShow : engine::Component {
   }
 };
 
-// How the art's sprites are cut to their plates: a pixel this opaque or more belongs to
-// the plate itself; the art's soft drop shadows stay below kShadowAlpha, and what is left
-// of them inside the cut fades out, so the cut's edge never shows.
-constexpr float kPlateAlpha = 0.6f;
+// How the art's sprites are cut to their plates: a pixel art::kPlateAlpha opaque or more
+// belongs to the plate itself; the art's soft drop shadows stay below kShadowAlpha, and
+// what is left of them inside the cut fades out, so the cut's edge never shows.
 constexpr float kShadowAlpha = 0.4f;
 // A card's corners and rim: this share of the art panel's shorter side is kept unstretched
 // (a little more than its corner radius), the rest of its gradient is stretched to fit.
@@ -119,8 +119,7 @@ const engine::SpritePtr& CutOf(const engine::SpritePtr& art) {
   static std::map<uint64_t, engine::SpritePtr> cuts;
   engine::SpritePtr& cut = cuts[art->id];
   if (cut) return cut;
-  // The plate is the part at least kPlateAlpha opaque.
-  const art::PixelRect box = art::OpaqueBox(*art, static_cast<uint8_t>(std::lround(kPlateAlpha * 255)));
+  const art::PixelRect box = art::OpaqueBox(*art, art::kPlateAlpha);
   const int width = box.empty() ? art->image->width : box.x1 - box.x0 + 1;
   const int height = box.empty() ? art->image->height : box.y1 - box.y0 + 1;
   cut = Derived(art, art->name + "/cut", width, height, art->pixelsPerUnit,
@@ -267,6 +266,7 @@ void AddPersistentObjects(const SceneOptions& options) {
   menuMusic->playOnAwake = true;
   menuMusic->fadeInSeconds = kMenuMusicFadeInSeconds;
   if (!menuMusic->clip) gameObject->AddComponent<MusicWhenReady>()->ready = &Assets::MenuMusicIfReady;
+  UiManager::menuMusicAgain = &Assets::MenuMusicIfReady;
   BuildStorageNotice(gameObject->transform());
 
   GameObject* adObject = engine::CreateGameObject("AdManager");

@@ -131,8 +131,8 @@ TEST(PersonModel, ReactionsFollowTheHickHymanLaw) {
 }
 
 // Calibrated on level 1: a person wins it in nearly every seed (98 of 100 at least), and a
-// run repeats with its seed. On a level that gives a person too little (level 36, cannon
-// shots half a second apart) it loses some seeds the 300 ms bot wins.
+// run repeats with its seed. On a level that gives a person little time (level 79, cannon
+// shots some 0.6 s apart) it loses some seeds the 300 ms bot wins.
 TEST_F(BotTest, APersonWinsLevelOneAndRepeatsWithItsSeed) {
 #if defined(__SANITIZE_ADDRESS__)
   const int seeds = 10;
@@ -150,12 +150,12 @@ TEST_F(BotTest, APersonWinsLevelOneAndRepeatsWithItsSeed) {
 
   int personLost = 0;
   for (unsigned s = 1; s <= 6; ++s) {
-    const app::RunOutcome once = person(44, s), again = person(44, s);
+    const app::RunOutcome once = person(87, s), again = person(87, s);
     EXPECT_EQ(once.won, again.won) << "seed " << s;
     EXPECT_EQ(once.frames, again.frames) << "seed " << s;
     EXPECT_EQ(once.bot.contacts, again.bot.contacts) << "seed " << s;
     personLost += !once.won;
-    EXPECT_TRUE(app::RunLevelOnce({44, s, false, 0.3f}).won) << "seed " << s;
+    EXPECT_TRUE(app::RunLevelOnce({87, s, false, 0.3f}).won) << "seed " << s;
   }
   EXPECT_GE(personLost, 1);
 }

@@ -96,15 +96,15 @@ ToolRun RunCheck(const std::string& args) {
   return run;
 }
 
-// The checker plays each sound level as the report does and warns, one line naming the
-// file, where a decision comes quicker than a person makes one (a box crossed at speed);
-// the warning keeps the exit status. A level that gives time (level 13's same box at its
-// own speed, given by path) has no line, and --seeds 0 plays nothing.
-TEST(LevelCheck, ADecisionQuickerThanAPersonIsAWarning) {
+// The checker plays each sound level as the report does, and a decision that comes quicker
+// than a person makes one (a box crossed at speed) is a problem: one line naming the file,
+// exit 1. A level that gives time (level 13's same box at its own speed, given by path) has
+// no line, and --seeds 0 plays nothing.
+TEST(LevelCheck, ADecisionQuickerThanAPersonIsAProblem) {
   const ToolRun fast = RunCheck(Fixture("short-decision.json"));
-  EXPECT_EQ(fast.status, 0);
+  EXPECT_EQ(fast.status, 1);
   ASSERT_EQ(fast.lines.size(), 1u);
-  EXPECT_EQ(fast.lines[0].rfind("short-decision.json: warning: shortest decision 0.", 0), 0u) << fast.lines[0];
+  EXPECT_EQ(fast.lines[0].rfind("short-decision.json: shortest decision 0.", 0), 0u) << fast.lines[0];
   EXPECT_NE(fast.lines[0].find("under the 0.45 s a person needs"), std::string::npos) << fast.lines[0];
 
   const ToolRun calm = RunCheck(std::string(HUEBOUND_SOURCE_DIR) + "/assets/levels/level-13.json");
@@ -115,12 +115,12 @@ TEST(LevelCheck, ADecisionQuickerThanAPersonIsAWarning) {
   EXPECT_EQ(unplayed.status, 0);
   EXPECT_EQ(unplayed.lines, std::vector<std::string>{});
 
-  // A broken level is a problem, not played: its one line and exit 1.
-  const ToolRun broken = RunCheck(Fixture("walls-overlap.json") + " " + Fixture("short-decision.json"));
-  EXPECT_EQ(broken.status, 1);
-  ASSERT_EQ(broken.lines.size(), 2u);
-  EXPECT_EQ(broken.lines[0], "walls-overlap.json: walls[0]: overlaps walls[1]");
-  EXPECT_EQ(broken.lines[1].rfind("short-decision.json: warning:", 0), 0u) << broken.lines[1];
+  // A broken level is not played: its one line, then the played one's.
+  const ToolRun both = RunCheck(Fixture("walls-overlap.json") + " " + Fixture("short-decision.json"));
+  EXPECT_EQ(both.status, 1);
+  ASSERT_EQ(both.lines.size(), 2u);
+  EXPECT_EQ(both.lines[0], "walls-overlap.json: walls[0]: overlaps walls[1]");
+  EXPECT_EQ(both.lines[1].rfind("short-decision.json: shortest decision", 0), 0u) << both.lines[1];
 }
 
 // A level of many walls, as the file cap allows some 60,000 of: its check looks near each

@@ -4,8 +4,8 @@
 //                                     file: every shipped level); exit 1 when any is found.
 //                                     Then plays each sound numbered level with the 300 ms
 //                                     bot over N seeds (default 20, as the report; 0 plays
-//                                     none) and warns of a decision faster than a person
-//                                     makes one; a warning leaves the exit status as it is
+//                                     none): a decision faster than a person makes one is
+//                                     a problem too
 //   huebound-levels report [options]  each level's mode, walls, frames to win with
 //                                     auto-play, the bot's win rates (as a person in each
 //                                     colour mode too) and the shortest time it gives a
@@ -86,10 +86,10 @@ class PlayedFrom {
   std::optional<std::string> previous_;
 };
 
-// The warning for a numbered level whose shortest decision, as the report measures it, is
+// The problem of a numbered level whose shortest decision, as the report measures it, is
 // under what a person needs; empty when it has none. A file of another name is played as
 // level 1, whose rules it is held to.
-std::string DecisionWarning(const std::string& file, int seeds, const std::string& scratch) {
+std::string DecisionProblem(const std::string& file, int seeds, const std::string& scratch) {
   const content::LevelData data = content::LoadLevelData(file);
   if (data.isEndless) return "";
   const int first = Game::startNoramlSceneNo + 1, last = Game::startNoramlSceneNo + Game::noOfLevels;
@@ -98,7 +98,7 @@ std::string DecisionWarning(const std::string& file, int seeds, const std::strin
   const float shortest = app::ShortestDecision(scene, seeds);
   if (!std::isfinite(shortest) || shortest >= app::kPersonDecisionSeconds) return "";
   std::ostringstream line;
-  line << std::filesystem::path(file).filename().string() << ": warning: shortest decision " << std::fixed
+  line << std::filesystem::path(file).filename().string() << ": shortest decision " << std::fixed
        << std::setprecision(2) << shortest << " s, under the " << app::kPersonDecisionSeconds
        << " s a person needs to choose a colour";
   return line.str();
@@ -123,7 +123,6 @@ int Check(const std::vector<std::string>& args) {
     if (lines.empty()) sound.push_back(file);
   }
 
-  size_t warnings = 0;
   if (seeds > 0 && !sound.empty()) {
     char tmpl[] = "/tmp/huebound-check-XXXXXX";
     const char* scratch = mkdtemp(tmpl);
@@ -135,7 +134,7 @@ int Check(const std::vector<std::string>& args) {
     std::string error;
     const std::vector<std::optional<std::string>> lines = app::InWorkers(
         static_cast<int>(sound.size()), jobs,
-        [&](int k) { return DecisionWarning(sound[k], seeds, std::string(scratch) + "/" + std::to_string(k)); }, &error);
+        [&](int k) { return DecisionProblem(sound[k], seeds, std::string(scratch) + "/" + std::to_string(k)); }, &error);
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     if (!error.empty()) {
@@ -149,11 +148,10 @@ int Check(const std::vector<std::string>& args) {
       }
       if (lines[k]->empty()) continue;
       std::cout << engine::Debug::Printable(*lines[k]) << "\n";
-      ++warnings;
+      ++problems;
     }
   }
   if (problems) std::cerr << "huebound-levels: " << problems << " problem(s) in " << files.size() << " file(s)\n";
-  if (warnings) std::cerr << "huebound-levels: " << warnings << " warning(s) in " << files.size() << " file(s)\n";
   return problems ? 1 : 0;
 }
 
