@@ -839,7 +839,7 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
   engine::Button* first = back;
   // TRANSLATORS: endless select, the heading over the daily runs (one a day per mode, the
   // same walls for every player); about 20 characters.
-  MakeText(canvas, "Daily title", engine::tr("Daily run"), {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 80})
+  MakeText(canvas, "Daily title", engine::tr("Daily run"), {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 64})
       ->bold = true;
   MakeText(canvas, "Daily status", "", {0, kDailyStatusY}, 36, ui::kMuted, Text::Align::Center, {1000, 56})
       ->gameObject()
