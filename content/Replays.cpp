@@ -185,9 +185,8 @@ void NoteFrame() {
 
 // Once the frame's play is done: a run whose result shows ends with this frame.
 void NoteResult() {
-  if (!R().run) return;
-  const std::string outcome = DescribeOutcome();
-  if (outcome.rfind("won", 0) == 0 || outcome.rfind("lost", 0) == 0) Finish();
+  // Asked every frame: whether a result shows, without making the outcome's line.
+  if (R().run && ResultShown()) Finish();
 }
 
 void ResetReplays() {
