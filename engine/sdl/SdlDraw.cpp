@@ -749,6 +749,9 @@ bool Drawer::FlatFill(const DrawCommand& c, BatchCmd& d) {
 // at a size down to this share of its own before shrinking on one line would be larger.
 constexpr float kWrapShrinkStep = 0.92f;
 constexpr int kWrapTries = 8;
+// A label that would keep most of its size on one line shrinks there rather than breaking
+// in two: a button's two words read better whole ("Watch replay") than stacked.
+constexpr float kShrinkRatherThanWrap = 0.75f;
 
 void Drawer::PlaceText(const DrawCommand& c, Batch& out) {
   const PixelRect area = c.rect;
@@ -769,7 +772,7 @@ void Drawer::PlaceText(const DrawCommand& c, Batch& out) {
       // Shrunk on its lines as they are, it would take this share of its size.
       float best = std::min(area.w / one.width, one.height > area.h ? area.h / one.height : 1.0f);
       float size = px;
-      for (int k = 0; k < kWrapTries; ++k, size *= kWrapShrinkStep) {
+      for (int k = best >= kShrinkRatherThanWrap ? kWrapTries : 0; k < kWrapTries; ++k, size *= kWrapShrinkStep) {
         if (size / px <= best) break;
         std::string lines = texts_.Wrap(*text, size, c.bold, area.w);
         const TextCache::Extent e = texts_.Measure(lines, size, c.bold);
