@@ -114,7 +114,9 @@ TEST(HeldTexelsTest, ArtHeldForAWindowDrawsAsTheWholePicture) {
         ASSERT_EQ(expected.size(), drawn.size());
         EXPECT_EQ(std::memcmp(expected.data(), drawn.data(), drawn.size()), 0);
         EXPECT_TRUE(forgotten) << "the texture holds them: our copy stays";
-        if (held && c.share <= 1) EXPECT_EQ(repainted, 0);
+        if (held && c.share <= 1) {
+          EXPECT_EQ(repainted, 0);
+        }
       }
     }
   std::filesystem::remove_all(cacheDir);
