@@ -100,7 +100,8 @@ std::string Usage() {
          "  --screenshot FILE    save what the window shows as a PNG, then stop\n"
          "  --input SCRIPT       replay a timeline of presses (see engine/app/InputScript.h)\n"
          "  --record FILE        write the run this command plays to FILE (docs/replay-format.md)\n"
-         "  --replay FILE        play a recorded run; with --headless, print where it ends\n"
+         "  --replay FILE        play a recorded run (--input then presses its bar: Escape, Space, 1, 2, 4);\n"
+         "                       with --headless, print the line the run ended on\n"
          "  --autoplay           the ball takes each wall's colour (implies --autostart)\n"
          "  --autostart          press the tap-to-start control whenever play waits for it\n"
          "  --bot [REACTION_MS]  a stand-in player presses the colour keys, reacting in REACTION_MS\n"
@@ -235,8 +236,8 @@ std::string Parse(int argc, char** argv, Args& a) {
   if (o.headless && !a.screenshot.empty()) return "--screenshot needs a window (drop --headless)";
   if (a.dailyMode != 0 && a.scene) return "--daily opens its own scene (drop --scene)";
   if (a.dailyMode != 0 && !a.replay.empty()) return "--replay plays the run as recorded (drop --daily)";
-  if (!a.replay.empty() && (a.scene || !a.inputScript.empty() || o.botReaction > 0 || o.autoplay || o.autostart))
-    return "--replay plays the run as recorded: no --scene, --input, --bot, --autoplay or --autostart";
+  if (!a.replay.empty() && (a.scene || o.botReaction > 0 || o.autoplay || o.autostart))
+    return "--replay plays the run as recorded: no --scene, --bot, --autoplay or --autostart";
   return "";
 }
 
@@ -371,20 +372,19 @@ int RunProgram(int argc, char** argv, PlatformFactory windowed) {
     const long f = ++run->f;
     platform.PollEvents();
     if (platform.closeRequested()) return false;
-    if (run->replaying) {
-      // A replay's frames come from its file, one a frame here; the player's own input is
-      // not the run's.
-      engine::Input::TakeQueued();
-      if (!content::StepReplay()) return false;
-    } else {
-      run->script.ApplyFrame(static_cast<uint64_t>(f));
-      // A window's frame time in whole ticks, so the run records it in a byte or two.
-      double now = platform.NowSeconds();
-      const double tick = std::floor(now / Replay::kTick);
-      float dt = platform.headless() ? kHeadlessFrame : static_cast<float>(tick - run->lastTick) * Replay::kTick;
-      run->last = now;
-      run->lastTick = tick;
-      engine::Engine::Get().Frame(dt);
+    // A window's frame time in whole ticks, so a run records it in a byte or two.
+    const double now = platform.NowSeconds();
+    const double tick = std::floor(now / Replay::kTick);
+    const float dt = platform.headless() ? kHeadlessFrame : static_cast<float>(tick - run->lastTick) * Replay::kTick;
+    run->last = now;
+    run->lastTick = tick;
+    // With a replay from the command line, a script's presses are the watcher's: they reach
+    // the replay's bar. Headless, the run ends with the replay (its last frame, or its exit).
+    run->script.ApplyFrame(static_cast<uint64_t>(f));
+    if (!content::PlayReplayFrame()) engine::Engine::Get().Frame(dt);
+    if (run->replaying && platform.headless()) {
+      const Replay* playing = content::PlayingReplay();
+      if (!playing || content::ReplayFramesPlayed() >= playing->frames.size()) return false;
     }
     platform.Render();
     // For the start-up benchmark: the moment a scene is first on the screen, on stdout.

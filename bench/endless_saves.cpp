@@ -14,7 +14,7 @@
 // machine's tmpfs (HUEBOUND_BENCH_DIR=/dev/shm) leaves the key derivation alone.
 // Run: build/bench/endless_saves [rounds, default 5]
 #include <dlfcn.h>
-#include <openssl/evp.h>
+#include <mbedtls/pkcs5.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,13 +60,15 @@ extern "C" int fsync(int fd) {
   return real(fd);
 }
 
-extern "C" int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen, const unsigned char* salt, int saltlen, int iter,
-                                      int keylen, unsigned char* out) {
-  using Derive = int (*)(const char*, int, const unsigned char*, int, int, int, unsigned char*);
-  static const auto real = Real<Derive>("PKCS5_PBKDF2_HMAC_SHA1");
+extern "C" int mbedtls_pkcs5_pbkdf2_hmac(mbedtls_md_context_t* ctx, const unsigned char* password, size_t plen,
+                                         const unsigned char* salt, size_t slen, unsigned int iterations,
+                                         uint32_t keyLength, unsigned char* output) {
+  using Derive = int (*)(mbedtls_md_context_t*, const unsigned char*, size_t, const unsigned char*, size_t, unsigned int,
+                         uint32_t, unsigned char*);
+  static const auto real = Real<Derive>("mbedtls_pkcs5_pbkdf2_hmac");
   Timed t;
   ++derivations;
-  return real(pass, passlen, salt, saltlen, iter, keylen, out);
+  return real(ctx, password, plen, salt, slen, iterations, keyLength, output);
 }
 
 namespace {

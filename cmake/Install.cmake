@@ -31,13 +31,33 @@ add_custom_command(OUTPUT ${icon_files}
   COMMENT "Drawing the launcher icons")
 add_custom_target(launcher-icons ALL DEPENDS ${icon_files})
 
-configure_file(desktop/Huebound.desktop.in "${CMAKE_BINARY_DIR}/desktop/${HUEBOUND_APP_ID}.desktop" @ONLY)
-configure_file(desktop/Huebound.metainfo.xml.in "${CMAKE_BINARY_DIR}/desktop/${HUEBOUND_APP_ID}.metainfo.xml" @ONLY)
+# The launcher entry and the AppStream metadata, their texts in every language of po/LINGUAS
+# (msgfmt --desktop and --xml take the translations from the catalogues).
+configure_file(desktop/Huebound.desktop.in "${CMAKE_BINARY_DIR}/desktop/template/Huebound.desktop" @ONLY)
+configure_file(desktop/Huebound.metainfo.xml.in "${CMAKE_BINARY_DIR}/desktop/template/Huebound.metainfo.xml" @ONLY)
+set(_catalogues)
+foreach(lang ${HUEBOUND_LINGUAS})
+  list(APPEND _catalogues ${CMAKE_SOURCE_DIR}/po/${lang}.po)
+endforeach()
+set(_desktop "${CMAKE_BINARY_DIR}/desktop/${HUEBOUND_APP_ID}.desktop")
+set(_metainfo "${CMAKE_BINARY_DIR}/desktop/${HUEBOUND_APP_ID}.metainfo.xml")
+add_custom_command(OUTPUT ${_desktop} ${_metainfo}
+  COMMAND ${HUEBOUND_MSGFMT} --desktop -d ${CMAKE_SOURCE_DIR}/po
+          --template "${CMAKE_BINARY_DIR}/desktop/template/Huebound.desktop" -o ${_desktop}
+  COMMAND ${HUEBOUND_MSGFMT} --xml -d ${CMAKE_SOURCE_DIR}/po
+          --template "${CMAKE_BINARY_DIR}/desktop/template/Huebound.metainfo.xml" -o ${_metainfo}
+  DEPENDS "${CMAKE_BINARY_DIR}/desktop/template/Huebound.desktop" "${CMAKE_BINARY_DIR}/desktop/template/Huebound.metainfo.xml"
+          ${_catalogues} ${CMAKE_SOURCE_DIR}/po/LINGUAS
+  COMMENT "Writing the launcher entry and the metadata in every language")
+add_custom_target(desktop-metadata ALL DEPENDS ${_desktop} ${_metainfo})
 
 install(TARGETS huebound huebound-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY assets/levels DESTINATION ${HUEBOUND_DATA_SUBDIR} FILES_MATCHING PATTERN "*.json")
 install(FILES "${HUEBOUND_FONT_DIR}/DejaVuSans.ttf" "${HUEBOUND_FONT_DIR}/DejaVuSans-Bold.ttf"
   DESTINATION ${HUEBOUND_DATA_SUBDIR}/fonts)
+if(HUEBOUND_CJK_FONTS)
+  install(FILES ${HUEBOUND_CJK_FONTS} DESTINATION ${HUEBOUND_DATA_SUBDIR}/fonts)
+endif()
 foreach(lang ${HUEBOUND_LINGUAS})
   install(FILES "${HUEBOUND_LOCALE_DIR}/${lang}/LC_MESSAGES/huebound.mo"
     DESTINATION ${HUEBOUND_DATA_SUBDIR}/locale/${lang}/LC_MESSAGES)

@@ -41,3 +41,31 @@ if(NOT EMSCRIPTEN)
     COMMENT "Making the tests' pseudo-language")
   add_custom_target(pseudo-language ALL DEPENDS ${_pseudo_mo})
 endif()
+
+# The Japanese and Chinese glyphs: Noto Sans CJK cut down to the characters of the catalogues
+# in (scripts/cjk-fonts), beside the game in fonts/, as the install and the page carry them.
+set(HUEBOUND_CJK_FONTS)
+set(_cjk_languages)
+foreach(_lang ja zh_CN)
+  if(_lang IN_LIST HUEBOUND_LINGUAS)
+    list(APPEND _cjk_languages ${_lang})
+    if(_lang STREQUAL "ja")
+      set(_face jp)
+    else()
+      set(_face sc)
+    endif()
+    list(APPEND HUEBOUND_CJK_FONTS ${CMAKE_BINARY_DIR}/fonts/NotoSansCJK${_face}-Regular.otf
+                                   ${CMAKE_BINARY_DIR}/fonts/NotoSansCJK${_face}-Bold.otf)
+  endif()
+endforeach()
+if(HUEBOUND_CJK_FONTS)
+  set(_cjk_po)
+  foreach(_lang ${_cjk_languages})
+    list(APPEND _cjk_po ${CMAKE_SOURCE_DIR}/po/${_lang}.po)
+  endforeach()
+  add_custom_command(OUTPUT ${HUEBOUND_CJK_FONTS}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/cjk-fonts ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/fonts ${_cjk_languages}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/cjk-fonts ${_cjk_po}
+    COMMENT "Cutting Noto Sans CJK down to the catalogues' characters")
+endif()
+add_custom_target(cjk-fonts ALL DEPENDS ${HUEBOUND_CJK_FONTS})

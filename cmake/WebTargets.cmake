@@ -1,6 +1,14 @@
 # The browser build's outputs: the page (huebound.html with its .js, .wasm and .data) and
 # the engine's and the save store's test programs, run under node by ctest.
 
+# The page's download is its wasm: the code that builds screens and keeps the game's state,
+# run once a screen or a save, is compiled for size (about 150 KB less gzipped); the engine,
+# the art's painting and the songs' synthesis, which the start and every frame wait on, for
+# speed.
+foreach(cold state ads flow modes menus content app)
+  target_compile_options(${cold} PRIVATE -Os)
+endforeach()
+
 # What the browser's C library lacks.
 add_library(web_compat STATIC ${CMAKE_SOURCE_DIR}/web/compat/getrandom.c)
 target_link_libraries(engine PUBLIC web_compat)
@@ -19,16 +27,26 @@ file(GLOB_RECURSE _text_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/menus/*.cpp ${CMAKE_SOURCE_DIR}/menus/*.h ${CMAKE_SOURCE_DIR}/modes/*.cpp
   ${CMAKE_SOURCE_DIR}/modes/*.h ${CMAKE_SOURCE_DIR}/playfield/*.cpp ${CMAKE_SOURCE_DIR}/playfield/*.h
   ${CMAKE_SOURCE_DIR}/state/*.cpp ${CMAKE_SOURCE_DIR}/state/*.h)
+file(GLOB _catalogue_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po)
 add_custom_command(OUTPUT ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf ${_fonts}/glyphs.txt
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/page-fonts ${CMAKE_SOURCE_DIR} ${_fonts}
           ${_system_fonts}/DejaVuSans.ttf ${_system_fonts}/DejaVuSans-Bold.ttf
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/page-fonts ${_text_sources}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/page-fonts ${_text_sources} ${_catalogue_sources}
   COMMENT "Cutting the page's fonts down to the game's characters")
 add_custom_target(page-fonts DEPENDS ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf)
 add_dependencies(huebound page-fonts)
 set_target_properties(huebound PROPERTIES SUFFIX ".html")
+# The shell with its own words in every language in (scripts/page-texts).
+set(_shell ${CMAKE_BINARY_DIR}/shell.html)
+add_custom_command(OUTPUT ${_shell}
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/page-texts ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/web/shell.html ${_shell}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/page-texts ${CMAKE_SOURCE_DIR}/web/shell.html ${_catalogue_sources}
+          ${CMAKE_SOURCE_DIR}/po/LINGUAS
+  COMMENT "Writing the page's shell in every language")
+add_custom_target(page-shell DEPENDS ${_shell})
+add_dependencies(huebound page-shell)
 target_link_options(huebound PRIVATE
-  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+  "SHELL:--shell-file ${_shell}"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/phone.js"
   -sENVIRONMENT=web
@@ -41,8 +59,12 @@ target_link_options(huebound PRIVATE
   "SHELL:--preload-file ${_fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${HUEBOUND_LOCALE_DIR}@/assets/locale")
+foreach(_font ${HUEBOUND_CJK_FONTS})
+  get_filename_component(_name ${_font} NAME)
+  target_link_options(huebound PRIVATE "SHELL:--preload-file ${_font}@/fonts/${_name}")
+endforeach()
 set_property(TARGET huebound APPEND PROPERTY LINK_DEPENDS ${_fonts}/DejaVuSans.ttf ${_fonts}/DejaVuSans-Bold.ttf ${HUEBOUND_CATALOGUES}
-  ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/phone.js ${CMAKE_SOURCE_DIR}/web/library.js
+  ${_shell} ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/phone.js ${CMAKE_SOURCE_DIR}/web/library.js
   ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/cmake/PagePack.cmake)
 # The page alone, as any static web host serves it: the game, the manifest and icons that
 # let a phone install it, and the service worker that keeps it for offline play. The icons
@@ -90,3 +112,9 @@ huebound_web_test(test_state LIBS content SOURCES
   ${CMAKE_SOURCE_DIR}/tests/state/save_format_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/state/save_store_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/state/game_test.cpp)
+
+# The replay tool under node: the browser build's engine plays the runs the desktop build
+# recorded, and web/tests/replay.test.mjs compares the final states' hashes of the two.
+add_executable(huebound-replay ${CMAKE_SOURCE_DIR}/tools/huebound-replay/main.cpp)
+target_link_libraries(huebound-replay PRIVATE app)
+target_link_options(huebound-replay PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)

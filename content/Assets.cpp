@@ -221,23 +221,27 @@ void Assets::RegisterLoadTasks() {
     std::stable_sort(homeArt.begin(), homeArt.end(), [](const auto& a, const auto& b) { return a.weight > b.weight; });
   for (auto& step : homeArt) engine::SceneManager::AddLoadTask("art: " + step.name, step.run, step.weight, true);
   std::vector<std::string> musics;
+  bool menuMusic = false;
   if (!engine::Application::isHeadless()) {
     // Sound weights sum to 1 like the art's; synthesis costs about as much as drawing.
     for (auto& step : sound::SoundLibrary::Shared().PreparationSteps()) {
-      // Music holds no load up: the menu's starts as soon as it is made (first of the
+      // Music holds no load up: the menu's starts as soon as it is made (early in the
       // work that goes on after home shows), play's is not heard before home.
       if (step.name == kMenuMusic)
-        MakeMenuMusicSoon();
+        menuMusic = true;
       else if (step.name.starts_with("music-"))
         musics.push_back(step.name);
       else
         engine::SceneManager::AddLoadTask("sound: " + step.name, step.run, static_cast<float>(step.weight), true);
     }
   }
-  // The panel and bars first: home's cards open on them.
-  std::stable_partition(afterHome.begin(), afterHome.end(), [](const auto& s) { return s.name == "panel and bars"; });
-  // The next scenes' art comes before play's music, which is not heard as soon.
-  for (auto& step : afterHome) engine::SceneManager::AddBackgroundTask("art: " + step.name, step.run);
+  // The panel and bars first: home's cards open on them. Then the menu's music, which is
+  // made alone (a song's scratch beside a painting's would raise the peak), then the next
+  // scenes' art, then play's music, which is not heard as soon.
+  auto cards = std::stable_partition(afterHome.begin(), afterHome.end(), [](const auto& s) { return s.name == "panel and bars"; });
+  for (auto it = afterHome.begin(); it != cards; ++it) engine::SceneManager::AddBackgroundTask("art: " + it->name, it->run);
+  if (menuMusic) MakeMenuMusicSoon();
+  for (auto it = cards; it != afterHome.end(); ++it) engine::SceneManager::AddBackgroundTask("art: " + it->name, it->run);
   for (const std::string& name : musics) MakeSongLater(name);
   // On the main thread, after all of the above.
   engine::SceneManager::AddLoadTask("assets", [] { AssetsWithoutArt::Get(); }, 0.01f);
@@ -248,7 +252,10 @@ engine::AudioClipPtr Assets::MenuMusicIfReady() {
     static const AudioClipPtr silent = Silent(kMenuMusic);
     return silent;
   }
-  if (AudioClipPtr clip = sound::SoundLibrary::Shared().Ready(kMenuMusic)) return clip;
+  sound::SoundLibrary& library = sound::SoundLibrary::Shared();
+  if (AudioClipPtr clip = library.Ready(kMenuMusic)) return clip;
+  // Made once and let go since (play's scenes do not hold it): read back from the cache.
+  if (library.IsPrepared(kMenuMusic)) return library.MenuMusic();
   MakeMenuMusicSoon();
   return nullptr;
 }

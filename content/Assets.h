@@ -43,7 +43,8 @@ struct Assets : AssetsWithoutArt {
   engine::SpritePtr panel, buttonWide;  // a rounded panel and a wide button plate (9-slice-free)
   engine::SpritePtr starGold;  // an earned star, gold (star is the white one, for tinting)
   // The menu music, made after home first shows: the clip once it is ready, null until then
-  // (never waits; asks for it to be made, should no loader have).
+  // (never waits for its making; asks for it to be made, should no loader have). Once made
+  // and let go, it is read back.
   static engine::AudioClipPtr MenuMusicIfReady();
   // Play's music, one track to each: a track is made (or read back) only when it is called
   // for, as its level starts. The tracks are made in the background after home first

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "content/scenes/ReplayScreen.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Letterbox.h"
+#include "menus/ReplayControls.h"
 #include "state/AtomicFile.h"
 #include "state/Game.h"
 #include "state/PlayerSettings.h"
@@ -86,6 +88,8 @@ struct Player {
   std::unique_ptr<Replay> replay;
   size_t next = 0;
   std::optional<Kept> kept;
+  engine::Ref<engine::GameObject> controls;
+  std::unique_ptr<Replay> requested;
 };
 Player& P() {
   static Player p;
@@ -157,18 +161,13 @@ void BeforeLoad(int buildIndex) {
   r.progressNoted = false;
 }
 
-// After the frame's input took effect: the run's frame, unless its result showed last frame.
+// After the frame's input took effect (the interface's presses included): the run's frame.
 void NoteFrame() {
   Recorder& r = R();
   if (!r.run) return;
   if (!r.progressNoted) {
     NoteProgress(*r.run);
     r.progressNoted = true;
-  }
-  const std::string outcome = DescribeOutcome();
-  if (outcome.rfind("won", 0) == 0 || outcome.rfind("lost", 0) == 0) {
-    Finish();
-    return;
   }
   Replay::Frame f;
   f.dt = engine::Time::unscaledDeltaTime;
@@ -181,10 +180,21 @@ void NoteFrame() {
   r.run->frames.push_back(std::move(f));
 }
 
+// Once the frame's play is done: a run whose result shows ends with this frame.
+void NoteResult() {
+  if (!R().run) return;
+  const std::string outcome = DescribeOutcome();
+  if (outcome.rfind("won", 0) == 0 || outcome.rfind("lost", 0) == 0) Finish();
+}
+
 void ResetReplays() {
   R().run.reset();
   R().last.reset();
-  P() = Player{};
+  P().replay.reset();
+  P().kept.reset();
+  P().requested.reset();
+  P().controls = {};
+  P().next = 0;
   SaveStore::discardSaves = false;
 }
 const engine::StaticsReset resetReplays(ResetReplays);
@@ -198,8 +208,10 @@ void RecordRuns() {
   if (r.installed) return;
   r.installed = true;
   engine::SceneManager::beforeLoad = BeforeLoad;
-  // After the engine's own input systems, which were registered first.
+  // After the engine's own input systems, which were registered first; and after the
+  // frame's updates, where a result shows.
   engine::Engine::Get().AddSystem(engine::Engine::Phase::Input, [](float) { NoteFrame(); });
+  engine::Engine::Get().AddSystem(engine::Engine::Phase::Advance, [](float) { NoteResult(); });
 }
 
 const Replay* LastRun() { return R().last.get(); }
@@ -239,6 +251,7 @@ bool StartReplay(const Replay& replay, std::string* why) {
   // process that has none yet builds the scene once to make it.
   if (!engine::FindFirst<Game>()) engine::SceneManager::LoadSceneNow(replay.scene);
   R().run.reset();
+  p.controls = engine::Ref<engine::GameObject>(BuildReplayControls());
 
   RegisterScenes(SceneOptions{replay.autoplay, replay.autostart, replay.ads});
   PlayerSettings& s = PlayerSettings::Current();
@@ -296,7 +309,43 @@ void EndReplay() {
   }
   RegisterScenes(R().options);
   SaveStore::discardSaves = false;
-  p = Player{};
+  if (engine::GameObject* controls = p.controls.get()) engine::Destroy(controls);
+  p.replay.reset();
+  p.kept.reset();
+  p.next = 0;
+}
+
+void RequestReplay(const Replay& replay) { P().requested = std::make_unique<Replay>(replay); }
+
+bool PlayReplayFrame() {
+  Player& p = P();
+  if (p.requested) {
+    const std::unique_ptr<Replay> asked = std::move(p.requested);
+    std::string why;
+    if (!StartReplay(*asked, &why)) engine::Debug::LogWarning("The replay does not play: " + why);
+  }
+  if (!p.replay) return false;
+  std::vector<engine::InputEvent> own = engine::Input::TakeQueued();
+  ReplayControls* controls = p.controls ? p.controls->GetComponent<ReplayControls>() : nullptr;
+  if (controls) controls->Take(own);
+  if (controls && controls->exitAsked) {
+    // Straight to the select screen of the run's kind, with the player's progress back: no
+    // frame of the replay's scene runs on it (a result's tally would pay into it).
+    const int back = SceneIndex::IsEndless(p.replay->scene) ? SceneIndex::endlessSelect : SceneIndex::normalSelect;
+    EndReplay();
+    engine::SceneManager::LoadSceneNow(back);
+    return true;
+  }
+  const int steps = controls ? controls->FramesToStep() : 1;
+  for (int i = 0; i < steps; ++i) {
+    if (!StepReplay()) break;
+    if (controls) controls->NoteFrame();
+  }
+  if (controls) {
+    controls->ended = p.next >= p.replay->frames.size();
+    controls->Show();
+  }
+  return true;
 }
 
 }  // namespace content

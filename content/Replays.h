@@ -45,4 +45,13 @@ bool StepReplay();
 // Ends the replay: the player's progress and settings come back as they were.
 void EndReplay();
 
+// A replay asked for from a control (the result screen, a select screen): it starts at the
+// next PlayReplayFrame, between frames.
+void RequestReplay(const Replay& replay);
+// For the program's frame loop, each frame shown: starts a replay asked for and plays the
+// one on: the player's own input goes to the replay's controls alone, and the run's frames
+// play at the speed they set. True when it took the frame; false when the program runs its
+// own (no replay, or the player has just left one for the select screen it came from).
+bool PlayReplayFrame();
+
 }  // namespace content

@@ -9,10 +9,13 @@
 #include "content/art/Raster.h"
 #include "content/scenes/Common.h"
 #include "engine/app/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Translate.h"
 #include "flow/NumberFormat.h"
 #include "state/DailyRun.h"
 #include "state/Game.h"
 #include "state/Mode.h"
+#include "state/SceneIndex.h"
 
 namespace content {
 
@@ -28,13 +31,13 @@ constexpr float kScoreCentreY = 880;
 constexpr int kBallCode = 2;          // blue, as on the home screen
 constexpr Color kBackTop = Color::FromBytes(58, 34, 96), kBackBottom = Color::FromBytes(20, 24, 40);
 
-const char* ModeName(int gameMode) {
+std::string ModeName(int gameMode) {
   switch (gameMode) {
-    case MyFunctions::Mode::jump: return "Jump";
-    case MyFunctions::Mode::inBox: return "In the box";
-    case MyFunctions::Mode::cannon: return "Cannon";
-    case MyFunctions::Mode::fall: return "Fall";
-    default: return "Endless";
+    case MyFunctions::Mode::jump: return engine::tr("Jump");
+    case MyFunctions::Mode::inBox: return engine::tr("In the box");
+    case MyFunctions::Mode::cannon: return engine::tr("Cannon");
+    case MyFunctions::Mode::fall: return engine::tr("Fall");
+    default: return engine::tr("Endless");
   }
 }
 const char* ModeWord(int gameMode) {
@@ -120,21 +123,29 @@ std::optional<Image> PaintScoreCard(const ScoreCard& card) {
   back.Fill(art::Stroke(art::RoundRect{{0, half - kScoreCentreY}, 440, 105, 40}, 3), Color::FromBytes(140, 120, 220));
   Image out = back.ToImage();
 
-  const std::string title = card.daily ? std::string("Daily run \xC2\xB7 ") + ModeName(card.gameMode)
-                                       : std::string(ModeName(card.gameMode)) + " \xC2\xB7 best run";
+  std::string name = ModeName(card.gameMode);
+  // TRANSLATORS: a numbered level's name on the shared score card ("Level 12").
+  if (card.level > 0) name = engine::Format(engine::tr("Level %s"), {std::to_string(card.level)});
+  // TRANSLATORS: the shared score card's title, with the mode's or the level's name
+  // ("Jump", "Level 12"): a daily run's, or a best run's; about 24 characters in large type.
+  const std::string title = engine::Format(card.daily ? engine::tr("Daily run \xC2\xB7 %s") : engine::tr("%s \xC2\xB7 best run"),
+                                           {name});
   bool ok = DrawLine(out, "Huebound", 64, true, 95, ui::kAccent);
   ok = ok && DrawLine(out, title, 72, true, 195, ui::kText);
   ok = ok && DrawLine(out, card.date, 46, false, 280, ui::kMuted);
   DrawBall(out, card.face);
   ok = ok && DrawLine(out, NumberFormat::N0(card.score), 150, true, kScoreCentreY, ui::kText);
-  ok = ok && DrawLine(out, card.daily ? "Same walls for everyone today. Can you beat it?" : "Can you beat it?", 36,
+  // TRANSLATORS: the shared score card's last line, to the friend it is shown to; about 50
+  // characters.
+  ok = ok && DrawLine(out, card.daily ? engine::tr("Same walls for everyone today. Can you beat it?") : engine::tr("Can you beat it?"), 36,
                       false, 1035, ui::kMuted);
   if (!ok) return std::nullopt;
   return out;
 }
 
 std::string ShareStem(const ScoreCard& card) {
-  return std::string("huebound-") + (card.daily ? "daily-" : "best-") + ModeWord(card.gameMode) + "-" + card.date;
+  const std::string what = card.level > 0 ? "level-" + std::to_string(card.level) : ModeWord(card.gameMode);
+  return std::string("huebound-") + (card.daily ? "daily-" : "best-") + what + "-" + card.date;
 }
 
 ScoreCard CardOfThisRun() {
@@ -144,7 +155,16 @@ ScoreCard CardOfThisRun() {
   card.date = DailyRun::DateText(card.daily ? DailyRun::day : DailyRun::today());
   card.score = Game::score;
   card.face = Game::currentFace();
+  const int scene = engine::SceneManager::activeBuildIndex();
+  if (scene >= SceneIndex::firstLevel && scene <= SceneIndex::lastLevel) card.level = scene - Game::startNoramlSceneNo;
   return card;
+}
+
+bool RunIsKeptBest() {
+  const Replay* last = LastRun();
+  Replay kept;
+  if (!last || ReplayPlaying() || !ReadBestRun(last->scene, &kept)) return false;
+  return EncodeReplay(kept) == EncodeReplay(*last);
 }
 
 std::string ShareRun() {
@@ -153,7 +173,8 @@ std::string ShareRun() {
   const auto png = picture && engine::Share::encodePng ? engine::Share::encodePng(*picture) : std::nullopt;
   if (!png) {
     engine::Debug::LogWarning("share: this build cannot make the score card");
-    return "The score card could not be made";
+    // TRANSLATORS: result screen, under Share, when the score card cannot be painted.
+    return engine::tr("The score card could not be made");
   }
   std::vector<engine::SharedFile> files;
   files.push_back({ShareStem(card) + ".png", "image/png", *png});
@@ -161,20 +182,23 @@ std::string ShareRun() {
   // the one whose result is on screen (a replay being watched is not recorded).
   if (const Replay* run = LastRun(); run && !ReplayPlaying()) {
     const std::string bytes = EncodeReplay(*run);
-    files.push_back({ShareStem(card) + ".replay", "application/octet-stream", {bytes.begin(), bytes.end()}});
+    files.push_back({ShareStem(card) + ".hbr", "application/octet-stream", {bytes.begin(), bytes.end()}});
   }
   const engine::Share::Result result = engine::Share::Offer(files, "Huebound: " + NumberFormat::N0(card.score));
   if (!result.ok) {
     engine::Debug::LogWarning("share: " + result.error);
-    return "Could not share: " + result.error;
+    // TRANSLATORS: result screen, under Share: the files could not be written; %s says why
+    // (in English, from the system).
+    return engine::Format(engine::tr("Could not share: %s"), {result.error});
   }
   if (result.paths.empty()) return "";  // the page shows its own card
   engine::Debug::Log("share: saved " + result.paths.front());
   const std::string& first = result.paths.front();
   const std::size_t slash = first.rfind('/');
-  std::string line = "Saved in " + first.substr(0, slash) + ": " + first.substr(slash + 1);
-  if (result.paths.size() > 1) line += " and its replay";
-  return line;
+  // TRANSLATORS: result screen, under Share: the folder the score card went to, then its
+  // file name (and, in the second form, the run's replay file beside it).
+  return engine::Format(result.paths.size() > 1 ? engine::tr("Saved in %s: %s and its replay") : engine::tr("Saved in %s: %s"),
+                        {first.substr(0, slash), first.substr(slash + 1)});
 }
 
 }  // namespace content

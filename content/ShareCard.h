@@ -14,7 +14,8 @@ namespace content {
 
 struct ScoreCard {
   int gameMode = 1;    // 1 jump, 2 in-box, 3 cannon, 4 fall
-  bool daily = false;  // a daily run; else the mode's best run
+  bool daily = false;  // a daily run; else the mode's or the level's best run
+  int level = 0;       // the numbered level played (1 to 84), 0 for an endless run
   std::string date;    // "2027-01-04": the daily run's day, or the day it was played
   long long score = 0;
   int face = 0;  // 0 to 26
@@ -26,9 +27,13 @@ constexpr int kScoreCardSize = 1080;
 // nullopt where this build cannot paint text (a test program without the window backend).
 std::optional<engine::Image> PaintScoreCard(const ScoreCard& card);
 
-// The file names a share uses: "huebound-daily-jump-2027-01-04" and
-// "huebound-best-jump-2027-01-04", before their extension.
+// The file names a share uses: "huebound-daily-jump-2027-01-04",
+// "huebound-best-jump-2027-01-04" and "huebound-best-level-12-2027-01-04", before their
+// extension (the replay's is the game's own, ".hbr").
 std::string ShareStem(const ScoreCard& card);
+
+// Whether the run on the result screen is the one now kept as its scene's best run.
+bool RunIsKeptBest();
 
 // The card of the run that just ended (from the game's state) and its recording (the replay
 // file, "<stem>.replay"), offered to the player. Returns the line the result screen shows:

@@ -69,9 +69,9 @@ void MixHint::LateUpdate() {
   // Every wall, not only the level's list: the fall mode's generated rows count too. They
   // change only with the scenes, and most frames have no wall of an untaught mix to place.
   const engine::Engine& e = engine::Engine::Get();
-  if (wallsSeen_ != e.sceneVersion()) {
+  if (wallsSeen_ != e.FoundVersion<Wall>()) {
     walls_ = e.FindAll<Wall>();
-    wallsSeen_ = e.sceneVersion();
+    wallsSeen_ = e.FoundVersion<Wall>();
   }
   if (untaughtWalls_ != wallsSeen_ || untaughtCodes_ != Wall::codeChanges() || untaughtTaught_ != taught_.size()) {
     untaught_.clear();

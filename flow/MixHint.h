@@ -42,7 +42,7 @@ class MixHint : public engine::Component {
   int shown_ = -1;
   float left_ = 0;
   std::vector<int> taught_;
-  // The walls as of the scenes' version wallsSeen_; weak: good while the version holds.
+  // The walls as FindAll found them at wallsSeen_ (its FoundVersion); weak: good while that holds.
   std::vector<Wall*> walls_;
   uint64_t wallsSeen_ = 0;
   // Those of walls_ that show a mix not taught yet, in their order, as of wallsSeen_,

@@ -5,10 +5,14 @@
 #include "state/DailyRun.h"
 #include "state/Game.h"
 
-bool ShareControl::Offered() {
+bool ShareControl::Offered() const {
   if (DailyRun::active()) return true;
   auto* level = engine::FindFirst<Level>();
-  return level && level->isEndless && Game::score > 0 && Game::isHighestScore();
+  if (!level) return false;
+  // A first run is kept as the best there is, however it went: only a level won, or an
+  // endless run that scored, is worth a card.
+  if (level->isEndless ? Game::score <= 0 : !onWinScreen) return false;
+  return (level->isEndless && Game::isHighestScore()) || (isBestRun && isBestRun());
 }
 
 void ShareControl::Start() {

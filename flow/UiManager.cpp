@@ -42,6 +42,12 @@ engine::AudioSource* UiManager::menuMusic() const {
   return game ? game->GetComponent<engine::AudioSource>() : nullptr;
 }
 
+engine::AudioSource* UiManager::MenuMusicWithClip() const {
+  engine::AudioSource* music = menuMusic();
+  if (music && !music->clip && menuMusicAgain) music->clip = menuMusicAgain();
+  return music;
+}
+
 void UiManager::Awake() {
   // A finished rewarded video pays through the screen of the moment, as the ad manager
   // cannot name the screens above it.
@@ -65,13 +71,16 @@ void UiManager::Start() {
     // returns through the ad step arrive with time frozen, and the banner step that would
     // thaw it waits in scaled time, so it never would.
     engine::Time::timeScale = 1;
-    if (engine::AudioSource* music = menuMusic()) {
+    if (engine::AudioSource* music = MenuMusicWithClip()) {
       music->SetEnabled(true);
       music->SetVolume(sceneIndex == SceneIndex::home ? homeMusicVolume : menuMusicVolume);
     }
     return;
   }
-  if (engine::AudioSource* music = menuMusic()) music->SetEnabled(false);
+  if (engine::AudioSource* music = menuMusic()) {
+    music->SetEnabled(false);
+    if (menuMusicAgain) music->clip = nullptr;
+  }
   auto* player = GetComponent<engine::AudioSource>();
   if (player && !inGameMusics.empty()) {
     player->clip = inGameMusics[engine::Random::Range(0, static_cast<int>(inGameMusics.size()))]();
@@ -100,7 +109,7 @@ void UiManager::PauseMusic() {
 }
 
 void UiManager::MenuMusicUnderScreen(bool on) {
-  engine::AudioSource* music = menuMusic();
+  engine::AudioSource* music = on ? MenuMusicWithClip() : menuMusic();
   if (!music || music->enabled() == on) return;
   music->SetVolume(menuMusicVolume);
   music->SetEnabled(on);  // rises from silence as it starts: the screen's sound plays over it

@@ -28,6 +28,10 @@ class UiManager : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> inGameScreens;
   // Play scenes: at least one track, each made (or read back) only when it is drawn to play.
   std::vector<std::function<engine::AudioClipPtr()>> inGameMusics;
+  // The menu music, read back or made when a menu or a result screen wants it again: play
+  // lets it go (its track is the one heard), so it is not held beside play's. Empty: the
+  // clip stays with its source throughout.
+  static inline std::function<engine::AudioClipPtr()> menuMusicAgain;
   engine::AudioClipPtr winSound;
   engine::AudioClipPtr loseSound;
   engine::AudioClipPtr hitSound;     // in-box, cannon and fall contacts
@@ -104,4 +108,6 @@ class UiManager : public engine::Component {
   // they would otherwise be silent. Off again when play goes on.
   void MenuMusicUnderScreen(bool on);
   engine::AudioSource* menuMusic() const;
+  // The menu music's source, with its clip back if play let it go; null without a source.
+  engine::AudioSource* MenuMusicWithClip() const;
 };

@@ -11,9 +11,6 @@ namespace {
 
 using MyFunctions::Mode;
 
-// The knob's label stands under it: two blank lines carry it below the knob.
-constexpr const char* kUnderKnob = " \n \n";
-
 struct Look {
   const char* label;        // written by SliderMove(value), under the knob
   const char* sliderLabel;  // written by SliderMove()
@@ -48,7 +45,7 @@ void ColorModeSlider::SliderMove(int sliderValue) {
   Game::colorMode = sliderValue;
   const Look* look = LookFor(sliderValue);
   if (!look) return;
-  if (engine::Text* t = label()) t->text = kUnderKnob + engine::tr(look->label);
+  if (engine::Text* t = label()) t->text = engine::tr(look->label);
   for (int i = 0; i < static_cast<int>(stars.size()); ++i) {
     engine::GameObject* star = stars[i].get();
     auto* img = star ? star->GetComponent<engine::UIImage>() : nullptr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 #include "flow/NumberFormat.h"
 #include "state/DailyRun.h"
@@ -33,8 +34,16 @@ void DailyStatus::Update() {
   auto* label = GetComponent<engine::Text>();
   if (!label) return;
   const int streak = DailyRun::streak();
-  std::string line = DailyRun::DateText(DailyRun::today());
-  if (streak > 0) line += "  \xC2\xB7  " + std::to_string(streak) + (streak == 1 ? " day in a row" : " days in a row");
-  line += "  \xC2\xB7  next in " + Countdown(DailyRun::secondsUntilNext());
-  label->text = line;
+  const std::string today = DailyRun::DateText(DailyRun::today()), next = Countdown(DailyRun::secondsUntilNext());
+  // TRANSLATORS: endless select, under "Daily run": today's date (2027-01-04), the days in a
+  // row the player has played a daily run, and the time until the next one (4:05:09);
+  // about 50 characters.
+  if (streak > 0)
+    label->text = engine::Format(engine::trn("%s  \xC2\xB7  %s day in a row  \xC2\xB7  next in %s",
+                                             "%s  \xC2\xB7  %s days in a row  \xC2\xB7  next in %s", streak),
+                                 {today, std::to_string(streak), next});
+  // TRANSLATORS: endless select, under "Daily run", before the first day played: today's
+  // date and the time until the next daily run; about 40 characters.
+  else
+    label->text = engine::Format(engine::tr("%s  \xC2\xB7  next in %s"), {today, next});
 }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
@@ -139,7 +140,7 @@ double Cannon::AngleBetween(Quaternion a, Quaternion b) {
   const double ry = aw * b.y - ax * b.z + ay * b.w + az * b.x;
   const double rz = aw * b.z + ax * b.y - ay * b.x + az * b.w;
   const double rw = aw * b.w - ax * b.x - ay * b.y - az * b.z;
-  return 2.0 * std::atan2(std::sqrt(rx * rx + ry * ry + rz * rz), std::fabs(rw)) * (180.0 / 3.14159265358979323846);
+  return 2.0 * engine::portable::Atan2(std::sqrt(rx * rx + ry * ry + rz * rz), std::fabs(rw)) * (180.0 / 3.14159265358979323846);
 }
 
 bool Cannon::SameRotation(Quaternion a, Quaternion b) {

@@ -1,6 +1,8 @@
 #include "playfield/ColorButton.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Letterbox.h"
 #include "engine/core/Random.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
@@ -30,6 +32,35 @@ void ColorButton::Start() {
 
 void ColorButton::Update() {
   if (settingsSeen_ != PlayerSettings::changes()) ApplySettings();
+}
+
+void ColorButton::LateUpdate() {
+  engine::Transform* t = transform();
+  const engine::Camera* camera = t->parent() ? t->parent()->gameObject()->GetComponent<engine::Camera>() : nullptr;
+  if (!camera) return;
+  const engine::CanvasArea& visible = engine::ScreenArea::visible();
+  // A mouse or the keys reach a row anywhere; thumbs only the sides of a wide screen.
+  const bool wide = side != 0 && visible.width() > visible.height() && !engine::Application::isDesktop();
+  auto* button = GetComponent<engine::Button>();
+  if (wide != atSide_) {
+    atSide_ = wide;
+    const float grow = wide ? kSideScale : 1 / kSideScale;
+    t->SetLocalScale(t->localScale() * grow);
+    if (button) button->circleRadius *= grow;
+    if (!wide) ApplySettings();  // back to its place in the row
+  }
+  if (!atSide_) return;
+  // Canvas units in the camera's local metres, as the edge anchors count them.
+  const float parentScale = t->parent()->lossyScale().y;
+  const float metres = 2 * camera->orthographicSize / engine::Canvas::kHeight / (parentScale != 0 ? parentScale : 1.0f);
+  const float radius = button ? button->circleRadius / (parentScale != 0 ? parentScale : 1.0f) : t->localScale().x / 2;
+  const engine::CanvasArea& safe = engine::ScreenArea::safe();
+  const int towards = PlayerSettings::Current().leftHanded ? -side : side;
+  const float edge = ((towards < 0 ? safe.left : safe.right) - engine::Canvas::kWidth / 2) * metres;
+  const float x = edge - towards * 1.4f * radius;
+  const float y = (safe.bottom - engine::Canvas::kHeight / 2) * metres + (1.6f + 2.4f * sideRank) * radius;
+  const engine::Vector3 at = t->localPosition();
+  if (at.x != x || at.y != y) t->SetLocalPosition({x, y, at.z});
 }
 
 void ColorButton::ApplySettings() {

@@ -31,15 +31,26 @@ class ColorButton : public engine::Component {
   // the row for a right-handed player (local x, metres), mirrored for a left-handed one.
   int keySeat = 0;
   float rowX = 0;
+  // Where it sits when a touch screen is wider than tall (a tablet or a phone on its side):
+  // the row leaves the bottom edge for the two sides, where the thumbs of the hands holding
+  // the screen are, and grows. `side` is -1 (left) or 1 (right) for a right-handed player,
+  // mirrored for a left-handed one, 0 to stay in the row; `sideRank` counts the seats up
+  // from the lowest.
+  int side = 0;
+  int sideRank = 0;
+  static constexpr float kSideScale = 1.6f;
+  bool atSide() const { return atSide_; }
 
   // Takes the colour key and the side of the row from the player's settings.
   void ApplySettings();
 
   void Start() override;
   void Update() override;
+  void LateUpdate() override;  // after the row's bottom-edge anchor
   void ChangeBallSprite();
   void ReleaseOneButton();
 
  private:
   unsigned settingsSeen_ = 0;  // PlayerSettings::changes() when last applied
+  bool atSide_ = false;
 };

@@ -26,6 +26,10 @@ std::vector<int>& Records() {
   static std::vector<int> records(recordSlots, 0);
   return records;
 }
+bool& Held() {
+  static bool held = false;
+  return held;
+}
 std::optional<int>& TodaySet() {
   static std::optional<int> day;
   return day;
@@ -161,16 +165,21 @@ void DailyRun::CountPlayed(int d) {
   Save();
 }
 
-void DailyRun::Record(long long score) {
-  if (!active()) return;
+bool DailyRun::Record(long long score) {
+  if (!active()) return false;
   std::vector<int>& r = Records();
   const int saved = static_cast<int>(std::clamp<long long>(score, 0, std::numeric_limits<int>::max()));
   const bool newDay = r[DaySlot(gameMode)] != day;
-  if (newDay && r[DaySlot(gameMode)] > day) return;  // a later day's best stays
-  if (!newDay && saved <= r[BestSlot(gameMode)]) return;
+  if (newDay && r[DaySlot(gameMode)] > day) return false;  // a later day's best stays
+  if (!newDay && saved <= r[BestSlot(gameMode)]) return false;
   r[DaySlot(gameMode)] = day;
   r[BestSlot(gameMode)] = saved;
-  Save();
+  Held() = true;
+  return true;
+}
+
+void DailyRun::SaveHeld() {
+  if (Held()) Save();
 }
 
 bool DailyRun::isBest(long long score) {
@@ -187,10 +196,14 @@ void DailyRun::Load() {
   Records() = loaded;
 }
 
-void DailyRun::Save() { SaveStore::Save(keyDaily, Records()); }
+void DailyRun::Save() {
+  SaveStore::Save(keyDaily, Records());
+  Held() = false;
+}
 
 void DailyRun::ResetStatics() {
   Records().assign(recordSlots, 0);
+  Held() = false;
   TodaySet().reset();
   clock = nullptr;
   gameMode = day = 0;

@@ -63,9 +63,13 @@ class DailyRun {
   static long long best(int gameMode);
   // Days played in a row up to today: 0 when neither today nor yesterday was played.
   static int streak();
-  // The best of the run being played, when score beats it (saved at once); nothing in a
-  // free run. The file holds 32-bit integers: a larger score is kept as the largest.
-  static void Record(long long score);
+  // The best of the run being played, when score beats it; true then. Nothing in a free
+  // run. Held to be saved (SaveHeld) as the Game holds the free record back: a run beats
+  // its best on almost every hit. The file holds 32-bit integers: a larger score is kept
+  // as the largest.
+  static bool Record(long long score);
+  // Writes a best that Record holds back, if any.
+  static void SaveHeld();
   // Whether score reaches the run's best (equal counts), as Game::isHighestScore does.
   static bool isBest(long long score);
 

@@ -149,11 +149,12 @@ void Game::LoadAll() {
 void Game::SetHighestScore() {
   // A daily run's score counts for its day alone, never for the free record.
   if (DailyRun::active()) {
-    DailyRun::Record(score);
-    return;
+    if (!DailyRun::Record(score)) return;
+  } else {
+    if (score <= highestScore[gameMode]) return;
+    highestScore[gameMode] = score;
+    freeRecordHeld = true;
   }
-  if (score <= highestScore[gameMode]) return;
-  highestScore[gameMode] = score;
   if (!recordHeld) recordHeldSince = engine::Time::unscaledTime;
   recordHeld = true;
   if (recordSaveSeconds <= 0) SaveRecord();
@@ -161,8 +162,9 @@ void Game::SetHighestScore() {
 
 void Game::SaveRecord() {
   if (!recordHeld) return;
-  SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
-  recordHeld = false;
+  if (freeRecordHeld) SaveStore::Save(keyHighestScore, SavedRecords(highestScore));
+  DailyRun::SaveHeld();
+  recordHeld = freeRecordHeld = false;
 }
 
 void Game::SaveRecordNow() {
@@ -232,6 +234,6 @@ void Game::ResetStatics() {
   Coins = 0;
   CurrentFace = 0;
   recordSaveSeconds = defaultRecordSaveSeconds;
-  recordHeld = false;
+  recordHeld = freeRecordHeld = false;
   recordHeldSince = 0.0f;
 }

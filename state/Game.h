@@ -132,7 +132,8 @@ class Game : public engine::Component {
   static inline int Coins = 0;
   static inline int CurrentFace = 0;
   // A record in memory newer than the file's, since this real time.
-  static inline bool recordHeld = false;
+  static inline bool recordHeld = false;      // a record (free or daily) waits to be saved
+  static inline bool freeRecordHeld = false;  // the free record is among what waits
   static inline float recordHeldSince = 0.0f;
   static void SaveRecord();
 };

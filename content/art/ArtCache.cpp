@@ -96,8 +96,17 @@ engine::SpritePtr CachedPaintings::Next(std::string name, const Canvas& sized, c
   if (!differs_ && index < stored_.size()) {
     const Stored& s = stored_[index];
     if (s.name == name && s.width == sized.width() && s.height == sized.height() &&
-        s.pixelsPerUnit == sized.pixelsPerUnit() && s.form.halvings == halvings)
+        s.pixelsPerUnit == sized.pixelsPerUnit() && s.form.halvings == halvings) {
+      if (halvings == 0 && engine::TexturesKeepPixels()) {
+        // Held packed, as the entry has them, until their texture is made (some never are).
+        ++taken_;
+        ++count_;
+        const uint8_t* at = bytes_.data() + s.offset;
+        return HeldPacked(std::move(name), sized, std::make_shared<const std::vector<uint8_t>>(at, at + s.packedSize),
+                          std::move(repaint), dither);
+      }
       image = Take(index);  // none when its bytes do not unpack: painted, and the entry made anew
+    }
   }
   const bool taken = image != nullptr;
   if (taken) {

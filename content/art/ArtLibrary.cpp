@@ -111,10 +111,13 @@ void ArtLibrary::Build(Group group) {
       const char* names[] = {"green", "blue", "orange", "pink", "violet", "grey"};
       static_assert(std::size(names) == static_cast<size_t>(Tone::count));
       for (int i = 0; i < static_cast<int>(Tone::count); ++i) {
-        if (group == roundLooks)
+        if (group == roundLooks) {
           roundButtons_[i] = Make(std::string("button/round-") + names[i], [=] { return PaintRoundButton(static_cast<Tone>(i)); });
-        else
+          DescribePlate(roundButtons_[i], RoundButtonPlate());
+        } else {
           pillButtons_[i] = Make(std::string("button/pill-") + names[i], [=] { return PaintPillButton(static_cast<Tone>(i)); });
+          DescribePlate(pillButtons_[i], PillButtonPlate());
+        }
       }
       break;
     }
@@ -122,6 +125,9 @@ void ArtLibrary::Build(Group group) {
       panel_ = Make("panel", [=] { return PaintPanel(); });
       barTrack_ = Make("bar/track", [=] { return PaintBar(false); });
       barFill_ = Make("bar/fill", [=] { return PaintBar(true); });
+      DescribePlate(panel_, PanelPlate());
+      DescribePlate(barTrack_, BarPlate(false));
+      DescribePlate(barFill_, BarPlate(true));
       break;
     case groupCount: break;
   }

@@ -287,6 +287,13 @@ Canvas PaintBar(bool fill) {
   return c;
 }
 
+// As painting gives them; ArtDescription.PlatesAreWherePaintingPutsThem checks each
+// against the pixels and says the new box of one whose painting changed.
+PixelRect RoundButtonPlate() { return {25, 18, 276, 284}; }
+PixelRect PillButtonPlate() { return {29, 24, 670, 245}; }
+PixelRect PanelPlate() { return {29, 34, 988, 1173}; }
+PixelRect BarPlate(bool) { return {21, 18, 914, 82}; }
+
 Canvas PaintAppIcon(int pixels, IconShape shape) {
   // A maskable icon is cut to any shape by the phone, which keeps only the middle 80% of
   // it for sure: the drawing shrinks into that circle and the backdrop fills every pixel.

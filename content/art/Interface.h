@@ -44,6 +44,13 @@ Canvas PaintPillButton(Tone tone);
 Canvas PaintPanel();
 // A progress bar's empty track and its fill.
 Canvas PaintBar(bool fill);
+// The plates of the buttons, the panel and the bars (the box of their pixels at least
+// kPlateAlpha opaque), the same for every tone: what the screens' layout cuts from them,
+// known without painting them.
+PixelRect RoundButtonPlate();
+PixelRect PillButtonPlate();
+PixelRect PanelPlate();
+PixelRect BarPlate(bool fill);
 
 // The program's own icon for launchers: the purple ball (red and blue mixed) looking up at a
 // wall of its colour, on a rounded violet tile with a margin, or (maskable) on a backdrop

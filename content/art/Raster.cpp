@@ -191,26 +191,33 @@ engine::SpritePtr HeldTexels(std::string name, const Canvas& sized, engine::Spri
   return sprite;
 }
 
+engine::SpritePtr HeldPacked(std::string name, const Canvas& sized, std::shared_ptr<const std::vector<uint8_t>> packed,
+                             std::function<Canvas()> paint, bool dither) {
+  engine::SpritePtr sprite = PaintLater(std::move(name), sized, paint, dither);
+  // Most such art waits long for its first draw, some for ever: packed it is a tenth.
+  sprite->painter->unpack = [packed = std::move(packed), w = sized.width(), h = sized.height(), paint = std::move(paint),
+                             dither] {
+    Image image(w, h);
+    if (engine::PreparedCache::Unpack(packed->data(), packed->size(), image.rgba.data(), image.rgba.size()))
+      return image;
+    return paint().ToImage(dither);  // not expected: the entry they came from was checked whole
+  };
+  return sprite;
+}
+
 engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::shared_ptr<const Image> pixels,
                                std::function<Canvas()> paint, bool dither, Held held,
                                std::shared_ptr<const std::vector<uint8_t>> packed) {
   if (!engine::TexturesKeepPixels()) return engine::MakeSprite(std::move(name), std::move(pixels), sized.pixelsPerUnit());
   const int halvings = TexelHalvings(held, sized.width(), sized.height());
   if (halvings <= 0) {
-    engine::SpritePtr sprite = PaintLater(std::move(name), sized, paint, dither);
-    pixels = sprite->Checked(std::move(pixels));
     if (packed && !packed->empty()) {
-      // Most such art waits long for its first draw, some for ever: packed it is a tenth.
-      sprite->painter->unpack = [packed = std::move(packed), w = pixels->width, h = pixels->height,
-                                 paint = std::move(paint), dither] {
-        Image image(w, h);
-        if (engine::PreparedCache::Unpack(packed->data(), packed->size(), image.rgba.data(), image.rgba.size()))
-          return image;
-        return paint().ToImage(dither);  // not expected: this run packed them
-      };
-    } else {
-      sprite->painter->pixels = std::move(pixels);
+      if (pixels && (pixels->width != sized.width() || pixels->height != sized.height()))
+        throw std::logic_error("the sprite " + name + " painted to another size than it promised");
+      return HeldPacked(std::move(name), sized, std::move(packed), std::move(paint), dither);
     }
+    engine::SpritePtr sprite = PaintLater(std::move(name), sized, paint, dither);
+    sprite->painter->pixels = sprite->Checked(std::move(pixels));
     return sprite;
   }
   if (!pixels || pixels->width != sized.width() || pixels->height != sized.height())
@@ -234,9 +241,14 @@ engine::SpritePtr HeldPainting(std::string name, const Canvas& sized, std::share
   return HeldTexels(std::move(name), sized, std::move(kept), std::move(paint), dither);
 }
 
+void DescribePlate(const engine::SpritePtr& sprite, PixelRect plate) {
+  if (auto* painter = dynamic_cast<CanvasPainter*>(sprite->painter.get())) painter->plate = plate;
+}
+
 PixelRect OpaqueBox(const engine::Sprite& sprite, uint8_t minAlpha) {
   PixelRect box{sprite.image ? sprite.image->width : 0, sprite.image ? sprite.image->height : 0, -1, -1};
   const auto* painter = dynamic_cast<const CanvasPainter*>(sprite.painter.get());
+  if (painter && painter->plate && minAlpha == kPlateAlpha) return *painter->plate;
   if (!painter || sprite.painted()) {
     const std::shared_ptr<const Image> image = sprite.Pixels();
     for (int y = 0; y < image->height; ++y)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -442,7 +443,17 @@ bool PaintOnDemand();
 // can be painted alone (OpaqueBox) as well as the whole.
 struct CanvasPainter : engine::Sprite::Painter {
   std::function<Canvas()> canvas;
+  // The box of the pixels at least kPlateAlpha opaque, where the art's description gives it
+  // (DescribePlate): found with no pixel painted.
+  std::optional<PixelRect> plate;
 };
+
+// The opacity from which a picture's pixels belong to the plate cut from it.
+constexpr uint8_t kPlateAlpha = 153;
+// Gives a sprite painted on demand the box of its plate as its art's description says
+// (Interface.h), for OpaqueBox at kPlateAlpha; nothing for any other sprite, whose box is
+// found from its pixels.
+void DescribePlate(const engine::SpritePtr& sprite, PixelRect plate);
 
 // A sprite of `sized`'s size (a canvas of the painting made under SizeOnly) whose pixels
 // paint() makes when they are first asked for.
@@ -478,6 +489,10 @@ int TexelHalvings(Held held, int width, int height);
 // back from an earlier run's cache), and paints its pixels anew should they be asked for.
 engine::SpritePtr HeldTexels(std::string name, const Canvas& sized, engine::Sprite::Painter::Texels texels,
                              std::function<Canvas()> paint, bool dither);
+// A sprite of `sized`'s size that holds its pixels as `packed` (PreparedCache::Pack) until
+// they are first asked for, and paints them anew should they be asked for again.
+engine::SpritePtr HeldPacked(std::string name, const Canvas& sized, std::shared_ptr<const std::vector<uint8_t>> packed,
+                             std::function<Canvas()> paint, bool dither);
 // A sprite of `sized`'s size showing `pixels` (painted by paint(), now or in an earlier run),
 // held as PaintedNow holds what it paints; where it would keep the pixels whole and they
 // were packed (PreparedCache::Pack) as `packed`, it holds those until they are asked for.
@@ -507,7 +522,8 @@ engine::SpritePtr Painted(std::string name, Paint paint, bool dither = false, He
 }
 
 // The box of a sprite's pixels at least minAlpha opaque (empty when there are none). When
-// the sprite waits to be painted it stays so: only bands along its edges are painted.
+// the sprite waits to be painted it stays so: its described plate is taken as it is, and
+// otherwise only bands along its edges are painted.
 PixelRect OpaqueBox(const engine::Sprite& sprite, uint8_t minAlpha);
 
 }  // namespace content::art

@@ -18,6 +18,7 @@
 #include "engine/ui/Translate.h"
 #include "flow/MusicWhenReady.h"
 #include "flow/StorageNotice.h"
+#include "flow/UiManager.h"
 #include "state/Game.h"
 
 namespace content {
@@ -54,10 +55,9 @@ struct PlateOnShow : engine::Component {
   }
 };
 
-// How the art's sprites are cut to their plates: a pixel this opaque or more belongs to
-// the plate itself; the art's soft drop shadows stay below kShadowAlpha, and what is left
-// of them inside the cut fades out, so the cut's edge never shows.
-constexpr float kPlateAlpha = 0.6f;
+// How the art's sprites are cut to their plates: a pixel art::kPlateAlpha opaque or more
+// belongs to the plate itself; the art's soft drop shadows stay below kShadowAlpha, and
+// what is left of them inside the cut fades out, so the cut's edge never shows.
 constexpr float kShadowAlpha = 0.4f;
 // A card's corners and rim: this share of the art panel's shorter side is kept unstretched
 // (a little more than its corner radius), the rest of its gradient is stretched to fit.
@@ -119,8 +119,7 @@ const engine::SpritePtr& CutOf(const engine::SpritePtr& art) {
   static std::map<uint64_t, engine::SpritePtr> cuts;
   engine::SpritePtr& cut = cuts[art->id];
   if (cut) return cut;
-  // The plate is the part at least kPlateAlpha opaque.
-  const art::PixelRect box = art::OpaqueBox(*art, static_cast<uint8_t>(std::lround(kPlateAlpha * 255)));
+  const art::PixelRect box = art::OpaqueBox(*art, art::kPlateAlpha);
   const int width = box.empty() ? art->image->width : box.x1 - box.x0 + 1;
   const int height = box.empty() ? art->image->height : box.y1 - box.y0 + 1;
   cut = Derived(art, art->name + "/cut", width, height, art->pixelsPerUnit,
@@ -203,15 +202,36 @@ void ApplyAdOptions(const SceneOptions& options) {
   engine::ads::Advertisement::SetHouseCreative(creative);
 }
 
-GameObject* BuildNotice(engine::Transform* parent, const std::string& name, const std::string& title,
-                        const std::string& hint) {
+// A label of the objects that outlive every scene, written again in the game's language
+// when that changes (home's Language row builds the scene again, not them).
+class Relabel : public engine::Component {
+ public:
+  std::string source;  // the text as the game writes it
+  void OnEnable() override { LateUpdate(); }
+  void LateUpdate() override {
+    if (serial_ == engine::LanguageSerial()) return;
+    serial_ = engine::LanguageSerial();
+    if (auto* label = GetComponent<engine::Text>()) label->text = engine::tr(source);
+  }
+
+ private:
+  int serial_ = -1;
+};
+
+engine::Text* RelabelledText(engine::Transform* parent, const std::string& name, const char* source, Vector2 centre,
+                             float fontSize, engine::Color color, Vector2 size) {
+  engine::Text* text = MakeText(parent, name, engine::tr(source), centre, fontSize, color, engine::Text::Align::Center, size);
+  text->gameObject()->AddComponent<Relabel>()->source = source;
+  return text;
+}
+
+GameObject* BuildNotice(engine::Transform* parent, const std::string& name, const char* title, const char* hint) {
   GameObject* notice = MakeCanvas(name, kNoticeSortingOrder, parent);
   // Its parent is no widget: the notice sits on the screen's centre, wherever that is.
   notice->transform()->SetPosition({engine::Canvas::kWidth / 2, engine::Canvas::kHeight / 2, 0});
   GameObject* card = MakeHiddenCard(notice->transform(), "Card", kNoticeCentre, kNoticeSize);
-  MakeText(card->transform(), "Title", title, {0, 45}, 58, ui::kAccent, engine::Text::Align::Center, {780, 90})->bold =
-      true;
-  MakeText(card->transform(), "Hint", hint, {0, -50}, 44, ui::kMuted, engine::Text::Align::Center, {780, 70});
+  RelabelledText(card->transform(), "Title", title, {0, 45}, 58, ui::kAccent, {780, 90})->bold = true;
+  RelabelledText(card->transform(), "Hint", hint, {0, -50}, 44, ui::kMuted, {780, 70});
   notice->SetActive(false);
   return notice;
 }
@@ -246,16 +266,17 @@ void AddPersistentObjects(const SceneOptions& options) {
   menuMusic->playOnAwake = true;
   menuMusic->fadeInSeconds = kMenuMusicFadeInSeconds;
   if (!menuMusic->clip) gameObject->AddComponent<MusicWhenReady>()->ready = &Assets::MenuMusicIfReady;
+  UiManager::menuMusicAgain = &Assets::MenuMusicIfReady;
   BuildStorageNotice(gameObject->transform());
 
   GameObject* adObject = engine::CreateGameObject("AdManager");
   auto* manager = adObject->AddComponent<AdManager>();
   // TRANSLATORS: the notices shown when a video was asked for and none can play: a title
   // (about 30 characters) and a line under it (about 36 characters).
-  manager->noInternet = BuildNotice(adObject->transform(), "No internet", engine::tr("No internet connection"),
-                                    engine::tr("Connect to watch a video"));
-  manager->noVideo = BuildNotice(adObject->transform(), "No video", engine::tr("No video available right now"),
-                                 engine::tr("Please try again later"));
+  manager->noInternet = BuildNotice(adObject->transform(), "No internet", N_("No internet connection"),
+                                    N_("Connect to watch a video"));
+  manager->noVideo = BuildNotice(adObject->transform(), "No video", N_("No video available right now"),
+                                 N_("Please try again later"));
 }
 
 GameObject* MakeCanvas(const std::string& name, int sortingOrder, engine::Transform* parent) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/Assets.h"
+#include "content/Replays.h"
 #include "content/art/ArtLibrary.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/Common.h"
@@ -29,6 +30,7 @@
 #include "flow/CameraScript.h"
 #include "flow/NumberFormat.h"
 #include "flow/UiManager.h"
+#include "menus/BestRunButton.h"
 #include "menus/ColorModeSlider.h"
 #include "menus/DailyButton.h"
 #include "menus/EndlessButtons.h"
@@ -91,7 +93,9 @@ constexpr float kModeStarsY = 715, kModeStarPitch = 84, kModeStarSize = 72;
 constexpr float kTrackY = 585;
 constexpr Vector2 kTrackSize{720, 26};
 constexpr float kStopDiameter = ui::kFingerReach, kKnobDiameter = 150;
-constexpr Vector2 kModeLabelSize{340, 150};
+// The label stands under the knob, clear of the stops and of the caption below.
+constexpr Vector2 kModeLabelSize{340, 52};
+constexpr float kModeLabelY = -110;  // from the knob's centre
 constexpr float kModeLabelFont = 40;
 constexpr float kModeCaptionY = 420;
 // Under the grid: the page switches with the page between them, and the note that says
@@ -99,6 +103,11 @@ constexpr float kModeCaptionY = 420;
 constexpr float kPageSwitchY = -470, kPageSwitchX = 330, kPageSwitchSize = ui::kFingerReach;
 constexpr float kPageLineGap = 30;  // the page's mode above its centre, its number below
 constexpr float kNoteY = -600;
+// The best run's button: under the passing note in the level select, beside each mode in
+// the endless select.
+constexpr float kBestRunY = -705;
+constexpr Vector2 kBestRunButtonSize{640, 110};
+constexpr float kBestRunSize = 120, kBestRunGap = 20;
 
 // Endless entries: one wide button per game mode, top down.
 constexpr float kFirstEntryY = 360;
@@ -622,8 +631,8 @@ void BuildColorModeSelector(engine::Transform* canvas) {
   auto* sliderKnob = knob->AddComponent<SliderKnob>();
   sliderKnob->slider = slider;
   sliderKnob->trackWidth = trackWidth;
-  // The label rides under the knob: its third line sits below it.
-  MakeText(knob->transform(), "Mode label", "", {0, -62}, kModeLabelFont, ui::kText, Text::Align::Center, kModeLabelSize)
+  // The label rides under the knob.
+  MakeText(knob->transform(), "Mode label", "", {0, kModeLabelY}, kModeLabelFont, ui::kText, Text::Align::Center, kModeLabelSize)
       ->bold = true;
 
   auto* selector = go->AddComponent<ColorModeSlider>();
@@ -760,17 +769,42 @@ engine::Button* BuildNormalSelect(Ref<UiManager> ui, engine::Transform* canvas, 
       if (ref) ref->NextBackButton();
     });
   }
-  MakeText(canvas, "Page", "", {0, kPageSwitchY - kPageLineGap}, 38, ui::kMuted, Text::Align::Center, {420, 60})
+  MakeText(canvas, "Page", "", {0, kPageSwitchY - kPageLineGap}, 38, ui::kMuted, Text::Align::Center, {420, 56})
       ->gameObject()
       ->AddComponent<PageLabel>()
       ->first = firstTile;
   Text* pageMode =
-      MakeText(canvas, "Page mode", "", {0, kPageSwitchY + kPageLineGap}, 50, ui::kAccent, Text::Align::Center, {500, 70});
+      MakeText(canvas, "Page mode", "", {0, kPageSwitchY + kPageLineGap}, 50, ui::kAccent, Text::Align::Center, {500, 64});
   pageMode->bold = true;
   auto* pageModeLabel = pageMode->gameObject()->AddComponent<PageModeLabel>();
   pageModeLabel->first = firstTile;
   pageModeLabel->gameModes = gameModes;
 
+  // The best run kept of the level last played, to watch again (under the cards that
+  // open over the screen, as every control of it is).
+  engine::Button* bestRun = MakeButton(canvas, "Best run", "", {0, kBestRunY}, kBestRunButtonSize, nullptr,
+                                       art::Tone::violet);
+  auto* best = bestRun->gameObject()->AddComponent<BestRunButton>();
+  best->sceneNow = [] { return Game::currentLevel() >= 1 ? Game::currentLevel() + Game::startNoramlSceneNo : 0; };
+  best->kept = [](int scene) {
+    Replay run;
+    return ReadBestRun(scene, &run);
+  };
+  best->play = [](int scene) {
+    if (Replay run; ReadBestRun(scene, &run)) RequestReplay(run);
+  };
+  best->caption = [](int scene) {
+    // TRANSLATORS: level select, the button that plays the best run kept of a level again;
+    // %s is the level's number ("07"); about 24 characters.
+    return engine::Format(engine::tr("Watch best run of %s"), {NumberFormat::D2(scene - Game::startNoramlSceneNo)});
+  };
+  best->label = Ref<Text>(MakeText(bestRun->transform(), "Label", "", {0, 0}, 46, ui::kText, Text::Align::Center,
+                                   {kBestRunButtonSize.x - 60, kBestRunButtonSize.y - 20}));
+  best->label->bold = true;
+  Ref<BestRunButton> bestRef(best);
+  bestRun->onClick.push_back([bestRef] {
+    if (bestRef) bestRef->Press();
+  });
   // In the colours the levels are played in, as the selector opens on them.
   // TRANSLATORS: the title of the "How to play" cards; about 20 characters in large type.
   Hint(canvas, "Level hint", engine::tr("How to play"), [] {
@@ -803,7 +837,9 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
   };
   float y = kFirstEntryY;
   engine::Button* first = back;
-  MakeText(canvas, "Daily title", "Daily run", {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 80})
+  // TRANSLATORS: endless select, the heading over the daily runs (one a day per mode, the
+  // same walls for every player); about 20 characters.
+  MakeText(canvas, "Daily title", engine::tr("Daily run"), {0, kDailyTitleY}, 56, ui::kAccent, Text::Align::Center, {700, 64})
       ->bold = true;
   MakeText(canvas, "Daily status", "", {0, kDailyStatusY}, 36, ui::kMuted, Text::Align::Center, {1000, 56})
       ->gameObject()
@@ -836,12 +872,21 @@ engine::Button* BuildEndlessSelect(Ref<UiManager> ui, engine::Transform* canvas,
     MakeText(b->transform(), "Best", "0", {150, -46}, 40, ui::kText, Text::Align::Left, {260, 60})->bold = true;
     b->gameObject()->AddComponent<EndlessButtons>()->gameMode = e.gameMode;
     if (first == back) first = b;
+    // Beside the mode, its best run kept, to watch again (built either way, so the screen
+    // holds the same objects on every visit).
+    const int scene = e.scene;
+    engine::Button* bestRun = MakeIconButton(canvas, std::string("Best run ") + e.name, Assets::Get().play,
+                                             {kEntrySize.x / 2 + kBestRunGap + kBestRunSize / 2, y + kEntryPitch},
+                                             kBestRunSize, [scene] {
+                                               if (Replay run; ReadBestRun(scene, &run)) RequestReplay(run);
+                                             }, art::Tone::violet);
+    if (Replay best; !ReadBestRun(scene, &best)) bestRun->gameObject()->SetActive(false);
 
     // Children as the daily entry reads them: 0 the mode, 1 today's best.
     engine::Button* daily = MakeButton(canvas, std::string("Daily ") + e.name, "", {dailyX, kDailyRowY}, kDailySize,
                                        nullptr, ui::kOffer);
     dailyX += kDailyPitch;
-    MakeText(daily->transform(), "Name", e.name, {0, 32}, 34, ui::kText, Text::Align::Center, {230, 60})->bold = true;
+    MakeText(daily->transform(), "Name", engine::tr(e.name), {0, 32}, 34, ui::kText, Text::Align::Center, {230, 60})->bold = true;
     MakeText(daily->transform(), "Today", "0", {0, -34}, 40, ui::kText, Text::Align::Center, {230, 60});
     auto* entry = daily->gameObject()->AddComponent<DailyButton>();
     entry->gameMode = e.gameMode;

@@ -60,12 +60,17 @@ constexpr int backdrop = -100, backdropPattern = -99, wall = 2, frame = 3, trail
 // settings), their size in metres and where they sit relative to the view's bottom centre.
 struct ButtonSpec {
   int code;
-  float x;  // metres from the view's centre line
+  float x;       // metres from the view's centre line
+  int side = 0;  // on a wide touch screen: the side it moves to (right-handed), and its seat there
+  int sideRank = 0;
 };
+// On a wide touch screen the stronger hand's thumb takes two: red alone on the left, blue
+// and yellow above it on the right. Red mixes with either under two thumbs; yellow and
+// blue, under one, by two taps in turn.
 constexpr ButtonSpec kButtons[] = {
-    {0, -1.7f},
-    {1, 0.0f},
-    {2, 1.7f},
+    {0, -1.7f, -1, 0},
+    {1, 0.0f, 1, 1},
+    {2, 1.7f, 1, 0},
 };
 // A gamepad's face buttons by where they sit: X on the left for the left (red) button, Y on
 // top for the middle (yellow) one, A for the right (blue) one; B stays the back key.
@@ -337,6 +342,8 @@ void BuildColorButtons(GameObject* cam, const LevelData& d, Ball* ball, GameObje
     cb->Code = spec.code;
     cb->keySeat = spec.code;
     cb->rowX = spec.x * k;
+    cb->side = spec.side;
+    cb->sideRank = spec.sideRank;
     cb->ApplySettings();  // left-handed, the row is mirrored: red under the right thumb
     cb->buttonSprites = assets.buttonSprites;
     all.emplace_back(cb);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/Replays.h"
 #include "content/scenes/Common.h"
 #include "content/scenes/PlayScene.h"
 #include "content/scenes/Scenes.h"
@@ -114,8 +115,9 @@ constexpr engine::Color kResultShade = engine::Color::FromBytes(12, 14, 26, 255)
 constexpr float kOfferStrip = 230;
 // A screen without stars draws its title lower and the rest higher, closing the gap.
 constexpr float kNoStarsShift = 90;
-// The line under "Share" that says where its files went.
-constexpr float kShareLineGap = 50;
+// The line that says where Share's files went: over the title, where no screen has a
+// control (the win screen's rows of buttons reach the bottom edge).
+constexpr float kShareLineY = 870;
 constexpr Vector2 kShareLineSize{1040, 110};
 
 // The pause menu: over the start prompt, under the notices and the ad service's cards.
@@ -633,20 +635,24 @@ class NextLevelControl : public engine::Component {
   }
 };
 
-// The result screen's "Share" with the line that says where the files went, under the
-// row of buttons at rowY; the control decides whether the run offers it.
-std::vector<GameObject*> BuildShareControl(engine::Transform* screen, float y) {
-  engine::Button* button = MakeButton(screen, "Share", "Share", {0, y}, kResultButtonSize, nullptr, ui::kOffer);
-  Text* where = MakeText(screen, "Shared where", "", {0, y - kResultButtonSize.y / 2 - kShareLineGap}, 34, ui::kText,
-                         Text::Align::Center, kShareLineSize);
+// The result screen's "Share", at (x, y) in the row under the buttons, with the line that
+// says where the files went; the control decides whether the run offers it. Only the button
+// moves with the rows (the result's compaction and a missing "Next level").
+GameObject* BuildShareControl(engine::Transform* screen, float x, float y, bool won) {
+  // TRANSLATORS: result screen of a daily run or a new best: saves (or, in a browser, offers)
+  // the run's score card and replay; about 12 characters.
+  engine::Button* button = MakeButton(screen, "Share", engine::tr("Share"), {x, y}, kResultButtonSize, nullptr, ui::kOffer);
+  Text* where = MakeText(screen, "Shared where", "", {0, kShareLineY}, 34, ui::kText, Text::Align::Center, kShareLineSize);
   auto* control = button->gameObject()->AddComponent<ShareControl>();
   control->where = where;
   control->share = [] { return ShareRun(); };
+  control->isBestRun = [] { return RunIsKeptBest(); };
+  control->onWinScreen = won;
   Ref<ShareControl> ref(control);
   button->onClick.push_back([ref] {
     if (ref) ref->Share();
   });
-  return {button->gameObject(), where->gameObject()};
+  return button->gameObject();
 }
 
 // A result screen: [0] win (with stars) or [2] lose. The panel's children keep the order
@@ -729,8 +735,17 @@ GameObject* BuildResultScreen(const std::string& name, const std::string& title,
       default: engine::SceneManager::LoadScene(buildIndex); break;  // as its level button does
     }
   }, withStars ? ui::kNavigate : ui::kMain);
-  std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject()};
-  for (GameObject* o : BuildShareControl(s, rowY - kResultButtonSize.y - kRowGap)) below.emplace_back(o);
+  // A row under it, in the same two columns: the run just played, again, and (where the
+  // run offers it) "Share".
+  const float lowerY = rowY - kResultButtonSize.y - kRowGap;
+  // TRANSLATORS: the result screen's button that plays the run just ended again, as it was
+  // played; about 14 characters.
+  engine::Button* watch = MakeButton(s, "Watch replay", engine::tr("Watch replay"), {-buttonX, lowerY},
+                                     kResultButtonSize, [] {
+                                       if (const Replay* run = LastRun()) RequestReplay(*run);
+                                     }, art::Tone::violet);
+  std::vector<Ref<GameObject>> below = {select->gameObject(), replay->gameObject(), watch->gameObject()};
+  below.emplace_back(BuildShareControl(s, buttonX, lowerY, withStars));
   if (withStars) {
     // TRANSLATORS: the win screen's main button; about 20 characters.
     engine::Button* next = MakeButton(s, "Next level", engine::tr("Next level"), {0, kResultButtonsY + shift}, kNextButtonSize,
@@ -835,11 +850,23 @@ bool StartFromColourPress(GameObject* tapToStart) {
 
 float HeaderHeight(float cameraSize) { return kHeaderSize.y / engine::Canvas::kHeight * 2 * cameraSize; }
 
+namespace {
+bool ScreenShown(const UiManager& ui, size_t i) {
+  return i < ui.inGameScreens.size() && ui.inGameScreens[i] && ui.inGameScreens[i]->activeSelf();
+}
+}  // namespace
+
+bool ResultShown() {
+  if (SceneIndex::IsMenu(engine::SceneManager::activeBuildIndex())) return false;
+  const auto* ui = engine::FindFirst<UiManager>();
+  return ui && (ScreenShown(*ui, 0) || ScreenShown(*ui, 2));
+}
+
 std::string DescribeOutcome() {
   if (SceneIndex::IsMenu(engine::SceneManager::activeBuildIndex())) return "";
   auto* ui = engine::FindFirst<UiManager>();
   if (!ui) return "";
-  auto shown = [&](size_t i) { return i < ui->inGameScreens.size() && ui->inGameScreens[i] && ui->inGameScreens[i]->activeSelf(); };
+  auto shown = [&](size_t i) { return ScreenShown(*ui, i); };
   std::string state = "playing";
   if (shown(0)) state = "won";
   else if (shown(2)) state = "lost";

@@ -30,5 +30,8 @@ void BuildPlayScene(engine::Scene& scene, const SceneOptions& options = {});
 // One line for the end of a headless run: "won", "lost", "continue" (the continue offer is
 // waiting) or "playing", then the score, e.g. "won score 45". Empty in menu scenes.
 std::string DescribeOutcome();
+// Whether a play scene shows its result ("won" or "lost" above), for a look every frame
+// without making the line.
+bool ResultShown();
 
 }  // namespace content

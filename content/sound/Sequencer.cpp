@@ -428,7 +428,7 @@ LoopRender::~LoopRender() = default;
 
 bool LoopRender::Step(double seconds) {
   using Clock = std::chrono::steady_clock;
-  const bool timed = seconds < std::numeric_limits<double>::max();
+  const bool timed = seconds < 86400.0;  // a day or more (infinity) is no slice: all of it
   const auto until = timed ? Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))
                            : Clock::time_point::max();
   Work& w = *work_;

@@ -28,9 +28,20 @@ constexpr float kGameMusicPeak = 0.0552f;  // -25.2 dBFS
 enum Index : size_t { jump, hit, cannon, win, lose, coin, unlock, button, menuMusic, firstGameMusic };
 constexpr size_t kInGameMusicCount = 3;
 
-// Music is long: it is made packed (losslessly, a few times smaller) and unpacked block by
-// block as it plays. The short effects stay as samples, ready for any channel at once.
+// Every clip is kept packed (losslessly, two to three times smaller) and unpacked block by
+// block as it plays: the songs are made so, the effects packed once made.
 engine::AudioClipPtr RenderGameSong(size_t i) { return RenderLoop(InGameSongs()[i], kGameMusicPeak); }
+
+template <engine::AudioClipPtr (*make)()>
+engine::AudioClipPtr Packed() {
+  engine::AudioClipPtr clip = make();
+  auto packed = std::make_shared<engine::AudioClip>();
+  packed->name = clip->name;
+  packed->sampleRate = clip->sampleRate;
+  packed->channels = clip->channels;
+  packed->packed = engine::PackedPcm::Pack(clip->samples, clip->channels);
+  return packed;
+}
 
 // A clip in the prepared cache: its form, rate, channels, frames and, when packed, its
 // blocks; then the samples, or the packed blocks' offsets and bytes. The sounds depend on
@@ -45,6 +56,7 @@ struct ClipHead {
 };
 constexpr uint32_t kSamples = 1, kPacked = 2;
 constexpr int32_t kMaxChannels = 8, kMaxRate = 384000;
+constexpr uint64_t kMaxFrames = uint64_t(1) << 28;  // over an hour at any rate we make
 
 std::string CacheEntry(const char* clip) { return std::string("sound-") + clip; }
 
@@ -55,7 +67,7 @@ engine::AudioClipPtr ReadClip(const char* name) {
   std::memcpy(&head, bytes->data(), sizeof head);
   const size_t body = bytes->size() - sizeof head;
   if (head.channels < 1 || head.channels > kMaxChannels || head.sampleRate < 1 || head.sampleRate > kMaxRate ||
-      head.bytes > body || head.frames > body)
+      head.bytes > body || head.frames > kMaxFrames)
     return nullptr;
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = name;
@@ -112,19 +124,20 @@ std::vector<SoundLibrary::Entry>& SoundLibrary::Entries() {
     // optimised build; only their ratios matter. Re-measure when a sound changes much.
     // The table holds songs made in part, which do not copy.
     entries.reserve(firstGameMusic + kInGameMusicCount);
-    entries.emplace_back("jump", 0.35, MakeJump);
-    entries.emplace_back("hit", 0.17, MakeHit);
-    entries.emplace_back("cannon", 1.9, MakeCannon);
-    entries.emplace_back("win", 11.6, MakeWin);
-    entries.emplace_back("lose", 5.6, MakeLose);
-    entries.emplace_back("coin", 0.04, MakeCoin);
-    entries.emplace_back("unlock", 9.2, MakeUnlock);
-    entries.emplace_back("button", 0.08, MakeButton);
+    entries.emplace_back("jump", 0.35, Packed<MakeJump>);
+    entries.emplace_back("hit", 0.17, Packed<MakeHit>);
+    entries.emplace_back("cannon", 1.9, Packed<MakeCannon>);
+    entries.emplace_back("win", 11.6, Packed<MakeWin>);
+    entries.emplace_back("lose", 5.6, Packed<MakeLose>);
+    entries.emplace_back("coin", 0.04, Packed<MakeCoin>);
+    entries.emplace_back("unlock", 9.2, Packed<MakeUnlock>);
+    entries.emplace_back("button", 0.08, Packed<MakeButton>);
     entries.emplace_back("music-menu", 121.0, [] { return RenderLoop(MenuSong(), kMenuMusicPeak); });
     entries.emplace_back("music-game-1", 127.0, [] { return RenderGameSong(0); });
     entries.emplace_back("music-game-2", 121.0, [] { return RenderGameSong(1); });
     entries.emplace_back("music-game-3", 133.0, [] { return RenderGameSong(2); });
     entries[menuMusic].startSong = [] { return std::make_unique<LoopRender>(MenuSong(), kMenuMusicPeak); };
+    entries[menuMusic].onlyWhileUsed = true;
     for (size_t i = 0; i < kInGameMusicCount; ++i) {
       Entry& e = entries[firstGameMusic + i];
       e.startSong = [i] { return std::make_unique<LoopRender>(InGameSongs()[i], kGameMusicPeak); };
@@ -245,6 +258,13 @@ engine::AudioClipPtr SoundLibrary::Find(std::string_view name) {
     if (name == all[i].name) return Get(i);
   }
   return nullptr;
+}
+
+bool SoundLibrary::IsPrepared(std::string_view name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Entry& e : entries)
+    if (name == e.name) return e.Prepared();
+  return false;
 }
 
 engine::AudioClipPtr SoundLibrary::Ready(std::string_view name) {

@@ -2,8 +2,8 @@
 // Every sound of the game, synthesised once per process and shared by every scene. The
 // opening loader runs PreparationSteps() on its workers for an honest progress bar; any
 // accessor called before its clip is ready synthesises that clip on the spot, or waits for
-// the thread already making it. Each clip is made once, whichever thread asks. Play's songs
-// are long and a level plays one: where the prepared cache keeps them, each is held only
+// the thread already making it. Each clip is made once, whichever thread asks. The songs are
+// long and one plays at a time: where the prepared cache keeps them, each is held only
 // while something uses it, and read back from the cache when it is wanted again.
 #include <condition_variable>
 #include <functional>
@@ -37,6 +37,8 @@ class SoundLibrary {
   // Runs every remaining step; `progress` (if given) hears 0..1 after each.
   void PrepareAll(const std::function<void(float)>& progress = {});
   bool IsPrepared() const;
+  // That clip was made (it may since have been let go, to be read back when asked for).
+  bool IsPrepared(std::string_view name) const;
 
   engine::AudioClipPtr Jump();
   engine::AudioClipPtr Hit();

@@ -445,7 +445,10 @@ bool Application::isDesktop() {
   }) != 0;
 }
 bool Application::canFullscreen() {
-  return EM_ASM_INT({ return !!(document.fullscreenEnabled || document.webkitFullscreenEnabled); }) != 0;
+  // No document where the engine runs under node (the replay tool): no full screen there.
+  return EM_ASM_INT({
+    return typeof document != 'undefined' && !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  }) != 0;
 }
 #else
 bool Application::isDesktop() { return App().desktop.value_or(true); }

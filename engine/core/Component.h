@@ -39,9 +39,9 @@ class Component : public Object {
   virtual void Start() {}
   // The three per-frame hooks as the base leaves them say so when called, and the engine
   // calls them no more: most components have none, and a frame pays only for those there are.
-  virtual void FixedUpdate() { baseHooks_ |= kBaseFixedUpdate; }
-  virtual void Update() { baseHooks_ |= kBaseUpdate; }
-  virtual void LateUpdate() { baseHooks_ |= kBaseLateUpdate; }
+  virtual void FixedUpdate() { BaseHookRan(kBaseFixedUpdate); }
+  virtual void Update() { BaseHookRan(kBaseUpdate); }
+  virtual void LateUpdate() { BaseHookRan(kBaseLateUpdate); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter2D(const Collision2D& collision) {}
@@ -74,6 +74,13 @@ class Component : public Object {
   bool destroyed_ = false;
   static constexpr unsigned char kBaseFixedUpdate = 1, kBaseUpdate = 2, kBaseLateUpdate = 4;
   unsigned char baseHooks_ = 0;  // which of them ran as the base's
+  // Any base hook ran since the engine last looked: it then drops those from its lists,
+  // without looking at each component after each call.
+  static inline bool baseHookRan_ = false;
+  void BaseHookRan(unsigned char bit) {
+    baseHooks_ |= bit;
+    baseHookRan_ = true;
+  }
   uint32_t classIndex_ = 0;      // detail::ClassIndexOf its class, set when attached
 };
 

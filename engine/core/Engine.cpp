@@ -80,7 +80,7 @@ GameObject* Engine::NewObject(std::string name, Scene* scene) {
     scene = active_.get();
   }
   scene->objects_.push_back(std::make_unique<GameObject>(std::move(name), scene));
-  NoteSceneChange();
+  NoteObjectChange();  // no lookup finds an object without components
   return scene->objects_.back().get();
 }
 
@@ -303,15 +303,14 @@ void Engine::RunRoutinesAndTimers() {
 
 template <void (Component::*Hook)(), unsigned char BaseBit>
 void Engine::CallEach(std::vector<Component*>& list) {
-  bool anyBase = false;
+  Component::baseHookRan_ = false;
   const size_t n = list.size();  // starts have a phase of their own: no hook adds to the list
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c->live_ || c->destroyed_) continue;
     (c->*Hook)();
-    anyBase |= (c->baseHooks_ & BaseBit) != 0;
   }
-  if (anyBase) std::erase_if(list, [](Component* c) { return (c->baseHooks_ & BaseBit) != 0; });
+  if (Component::baseHookRan_) std::erase_if(list, [](Component* c) { return (c->baseHooks_ & BaseBit) != 0; });
 }
 
 void Engine::RunUpdates() {
@@ -329,7 +328,7 @@ void Engine::DestroyComponentNow(Component* c) {
   c->destroyed_ = true;
   c->lifeline()->alive = false;
   anyDead_ = true;
-  NoteSceneChange();
+  NoteComponentChange(c);
 }
 
 void Engine::DestroyNow(GameObject* o) {
@@ -341,13 +340,13 @@ void Engine::DestroyNow(GameObject* o) {
   o->transform()->DetachFromParent();
   o->lifeline()->alive = false;
   anyDead_ = true;
-  NoteSceneChange();
+  NoteObjectChange();  // each of its components was noted as it went
 }
 
 void Engine::RemoveDeadObjects() {
   if (!anyDead_) return;
   anyDead_ = false;
-  NoteSceneChange();
+  NoteObjectChange();  // what goes was noted as it was destroyed
   for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
     std::erase_if(*list, [](Component* c) { return c->destroyed_; });
   std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });

@@ -75,25 +75,28 @@ class Engine {
   // Where new objects go: the scene being built, else the active scene.
   Scene* sceneForNewObjects() const;
 
-  // Both keep what they found, per type, until the scenes change (sceneVersion), so a
-  // component may look up every frame for the price of a copy.
+  // Both keep what they found, per type, until a change that could alter it (a component of
+  // the type, or of one derived from it, added or destroyed, or its object turned active or
+  // inactive in the hierarchy; a scene loaded or reset; an object moved to the persistent
+  // scene), so a component may look up every frame for the price of a copy, and particles
+  // made and spent every frame cost no wall search.
   template <class T>
   std::vector<T*> FindAll() const {
-    static Found<std::vector<T*>> found;  // one per type; the engine is one per process
-    if (found.version != sceneVersion_) {
+    auto& found = AllOf<T>();
+    if (found.computedAt != found.kept.changed) {
       found.value.clear();
       for (Scene* s : loadedScenes())
         for (auto& o : s->objects())
           if (o->activeInHierarchy())
             for (T* t : o->GetComponents<T>()) found.value.push_back(t);
-      found.version = sceneVersion_;
+      found.computedAt = found.kept.changed;
     }
     return found.value;
   }
   template <class T>
   T* FindFirst() const {
-    static Found<T*> found;
-    if (found.version != sceneVersion_) {
+    static Found<T*>& found = Register(new Found<T*>(Keep<T*, T>()));
+    if (found.computedAt != found.kept.changed) {
       found.value = nullptr;
       for (Scene* s : loadedScenes())
         for (auto& o : s->objects())
@@ -102,17 +105,36 @@ class Engine {
               found.value = t;
               break;
             }
-      found.version = sceneVersion_;
+      found.computedAt = found.kept.changed;
     }
     return found.value;
   }
+  // Changes whenever what FindAll<T> finds may have changed (never 0).
+  template <class T>
+  uint64_t FoundVersion() const { return AllOf<T>().kept.changed; }
 
   // Changes with everything the lookups above depend on: an object made, moved to the
   // persistent scene or destroyed, turned active or inactive in the hierarchy, a component
   // added or destroyed, a scene loaded or reset. A pointer kept from a lookup is good while
   // it is unchanged (nothing has been destroyed meanwhile).
   uint64_t sceneVersion() const { return sceneVersion_; }
-  void NoteSceneChange() { ++sceneVersion_; }
+  // A change every kept lookup must look at again.
+  void NoteSceneChange() {
+    ++sceneVersion_;
+    for (KeptLookup* k : kept_) k->changed = sceneVersion_;
+  }
+  // A change to what the scenes hold that no lookup finds by itself (an object made with no
+  // components yet, or gone with its components already noted).
+  void NoteObjectChange() { ++sceneVersion_; }
+  // A component added or destroyed, or all of an object's turned active or inactive.
+  void NoteComponentChange(Component* c) {
+    ++sceneVersion_;
+    MarkLookupsOf(c);
+  }
+  void NoteActiveChange(const GameObject& o) {
+    ++sceneVersion_;
+    for (auto& c : o.components()) MarkLookupsOf(c.get());
+  }
 
   // A registered extra step the engine runs in a fixed place of the frame (used by the
   // engine's own modules: UI input, physics, animation). Reset systems run at the end of
@@ -184,11 +206,40 @@ class Engine {
     std::function<void(Scene&)> cb;
   };
 
+  // A kept lookup's stamp: moved to sceneVersion_ by each change that may alter it.
+  struct KeptLookup {
+    uint64_t changed = 0;
+    bool (*matches)(Component*) = nullptr;  // a component of the lookup's type
+  };
   template <class V>
   struct Found {
-    uint64_t version = 0;  // sceneVersion_ starts above it: the first lookup searches
+    KeptLookup kept;
+    uint64_t computedAt = 0;  // kept.changed starts above it: the first lookup searches
     V value{};
   };
+  template <class V, class T>
+  Found<V> Keep() const {
+    Found<V> f;
+    f.kept.changed = sceneVersion_;
+    f.kept.matches = [](Component* c) { return detail::As<T>(c) != nullptr; };
+    return f;
+  }
+  // FindAll's kept result for T, registered with its first use (one per type; the engine is
+  // one per process and never goes away).
+  template <class T>
+  Found<std::vector<T*>>& AllOf() const {
+    static Found<std::vector<T*>>& found = Register(new Found<std::vector<T*>>(Keep<std::vector<T*>, T>()));
+    return found;
+  }
+  template <class F>
+  F& Register(F* found) const {
+    kept_.push_back(&found->kept);
+    return *found;
+  }
+  void MarkLookupsOf(Component* c) {
+    for (KeptLookup* k : kept_)
+      if (k->matches(c)) k->changed = sceneVersion_;
+  }
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
@@ -212,6 +263,7 @@ class Engine {
   bool quitRequested_ = false;
   bool anyDead_ = false;
   uint64_t sceneVersion_ = 1;
+  mutable std::vector<KeptLookup*> kept_;
 
   friend class SceneManager;
 };

@@ -27,7 +27,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   raw->classIndex_ = detail::ClassIndexOf(typeid(*raw));
   components_.push_back(std::move(c));
-  Engine::Get().NoteSceneChange();
+  Engine::Get().NoteComponentChange(raw);
   raw->RefreshLive();
 }
 
@@ -44,7 +44,7 @@ void GameObject::RefreshHierarchy() {
   bool now = activeSelf_ && (!p || p->gameObject()->activeInHierarchy());
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  Engine::Get().NoteSceneChange();
+  Engine::Get().NoteActiveChange(*this);
   // Index loops: a hook may add components or children while we walk.
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshLive();
   auto kids = transform_.children();

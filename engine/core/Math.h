@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/PortableMath.h"
+
 namespace engine {
 
 namespace Mathf {
@@ -18,7 +20,7 @@ inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 // Interpolates from a to b by t clamped to 0..1, in single precision.
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float Atan2(float y, float x) { return std::atan2(y, x); }
+inline float Atan2(float y, float x) { return portable::Atan2(y, x); }
 inline float Sqrt(float v) { return std::sqrt(v); }
 inline float Abs(float v) { return std::fabs(v); }
 inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
@@ -103,15 +105,15 @@ struct Quaternion {
   static Quaternion AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();
     float half = degrees * Mathf::Deg2Rad * 0.5f;
-    float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    float s = portable::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, portable::Cos(half)};
   }
   static Quaternion Euler(float zDegrees) { return AngleAxis(zDegrees, Vector3::forward()); }
   static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   // Angle in degrees between two rotations (0..180).
   static float Angle(Quaternion a, Quaternion b) {
     float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+    return d > 1.0f - 1e-6f ? 0.0f : portable::Acos(d) * 2.0f * Mathf::Rad2Deg;
   }
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
   // Turns from towards to by at most maxDegrees (never overshoots).
@@ -133,7 +135,7 @@ struct Quaternion {
   Quaternion inverse() const { return {-x, -y, -z, w}; }
   // Rotation about z in degrees, 0..360.
   float zAngle() const {
-    float a = 2.0f * std::atan2(z, w) * Mathf::Rad2Deg;
+    float a = 2.0f * portable::Atan2(z, w) * Mathf::Rad2Deg;
     a = std::fmod(a, 360.0f);
     return a < 0 ? a + 360.0f : a;
   }
@@ -149,8 +151,8 @@ inline Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
   if (d > 0.9995f) {
     ka = 1 - t; kb = t;
   } else {
-    float th = std::acos(d), s = std::sin(th);
-    ka = std::sin((1 - t) * th) / s; kb = std::sin(t * th) / s;
+    float th = portable::Acos(d), s = portable::Sin(th);
+    ka = portable::Sin((1 - t) * th) / s; kb = portable::Sin(t * th) / s;
   }
   Quaternion r{a.x * ka + b.x * kb, a.y * ka + b.y * kb, a.z * ka + b.z * kb, a.w * ka + b.w * kb};
   float m = std::sqrt(Dot(r, r));

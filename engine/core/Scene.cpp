@@ -45,7 +45,14 @@ struct LoadTask {
   bool background;
   bool holdsLoad = true;  // false for work that may go on after the load (AddBackgroundTask)
   std::function<bool()> slice = {};  // for the main thread, work in slices (AddBackgroundSlices)
+  bool alone = false;  // on a worker, with no other task beside it (AddBackgroundSlices)
   enum State { waiting, running, done } state = waiting;
+  // A task done keeps its place in the queue but not what its work holds (a cache write
+  // holds the whole entry it writes: a song, a sheet of pictures) for the rest of the run.
+  std::function<void()> Release() {
+    slice = nullptr;
+    return std::exchange(work, nullptr);
+  }
 };
 
 struct LoadQueue;
@@ -101,12 +108,26 @@ struct LoadQueue {
         finished.wait(lock);
         continue;
       }
+      // Long work (a song) holds tens of MB of scratch while it runs: it waits for the
+      // other tasks to end and none starts beside it, so the peak is the larger of the two
+      // and not their sum. A worker that finds nothing it may take leaves.
+      int running = 0;
+      bool aloneRunning = false;
+      for (const LoadTask& t : tasks) {
+        running += t.state == LoadTask::running;
+        aloneRunning = aloneRunning || (t.state == LoadTask::running && t.alone);
+      }
+      if (aloneRunning) break;
+      LoadTask* next = nullptr;
       for (LoadTask& t : tasks)
-        if (t.background && !t.holdsLoad && t.state == LoadTask::waiting) {
-          t.state = LoadTask::running;
-          *out = &t;
-          return true;
+        if (t.background && !t.holdsLoad && t.state == LoadTask::waiting && !(t.alone && running > 0)) {
+          next = &t;
+          break;
         }
+      if (!next) break;
+      next->state = LoadTask::running;
+      *out = next;
+      return true;
     }
     --active;  // under the same lock that found nothing left, so no task is stranded
     lastOut = active == 0;
@@ -122,6 +143,11 @@ struct LoadQueue {
     onWorker = true;
     bool last = false;
     for (LoadTask* t; TakeBackground(&t, last);) {
+#if defined(__GLIBC__)
+      // Long work runs alone: what the work before it freed goes back to the system first,
+      // so its scratch comes on top of what the program holds, not of a heap full of holes.
+      if (t->alone) malloc_trim(0);
+#endif
       std::exception_ptr error;
       bool stopped = false;
       try {
@@ -131,10 +157,12 @@ struct LoadQueue {
       } catch (...) {
         error = std::current_exception();
       }
+      std::function<void()> spent;  // let go outside the lock
       std::lock_guard<std::mutex> lock(mutex);
       if (error && !failure) failure = error;
       if (stopped) cancelled.push_back(t->name);
       t->state = LoadTask::done;
+      spent = t->Release();
       finished.notify_all();
     }
 #if defined(__GLIBC__)
@@ -282,7 +310,9 @@ void RunLaterTaskWithoutWorkers() {
     lock.lock();
     if (!done) return;
     q.tasks[i].state = LoadTask::done;
+    std::function<void()> spent = q.tasks[i].Release();
     q.finished.notify_all();
+    lock.unlock();
     return;
   }
 }
@@ -352,13 +382,18 @@ void SceneManager::AddBackgroundSlices(std::string name, std::function<bool()> s
     while (!slice()) {
     }
   };
-  if (HasWorkers() || Application::isHeadless()) return AddBackgroundTask(std::move(name), whole);
+  if (Application::isHeadless()) return whole();  // no workers there: now, so runs repeat exactly
   LoadQueue& q = Queue();
-  std::lock_guard<std::mutex> lock(q.mutex);
+  std::unique_lock<std::mutex> lock(q.mutex);
   LoadTask task{std::move(name), whole, 0.0f, true};
   task.holdsLoad = false;
-  task.slice = std::move(slice);
+  if (HasWorkers()) {
+    task.alone = true;
+  } else {
+    task.slice = std::move(slice);
+  }
   q.tasks.push_back(std::move(task));
+  if (HasWorkers()) q.EnsureWorkers(lock);
 }
 
 bool SceneManager::HasWorkers() {
@@ -403,8 +438,13 @@ float detail::RunLoadTasks(double budgetSeconds, bool workers) {
     auto work = t.work;
     lock.unlock();
     work();
+    work = nullptr;
     lock.lock();
     q.tasks[i].state = LoadTask::done;
+    std::function<void()> released = q.tasks[i].Release();
+    lock.unlock();
+    released = nullptr;
+    lock.lock();
     q.finished.notify_all();
     double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (spent >= budgetSeconds) break;

@@ -78,10 +78,10 @@ class SceneManager {
   // Work that may go on after the load: on a worker thread, holding no load up and adding
   // nothing to a bar (headless, at once). The same care as a background load task.
   static void AddBackgroundTask(std::string name, std::function<void()> work);
-  // The same in slices, for work too long for one frame where no worker would take it (a
-  // browser page): `slice` does a few milliseconds of it and says whether it is done. Where
-  // the main thread runs it, one slice goes between two frames, and it is finished before
-  // the next task starts; a worker runs it whole.
+  // The same for long work with much scratch (a song's making), in slices: `slice` does a
+  // few milliseconds of it and says whether it is done. Where the main thread runs it (a
+  // browser page), one slice goes between two frames, and it is finished before the next
+  // task starts; a worker runs it whole and alone, with no other task beside it.
   static void AddBackgroundSlices(std::string name, std::function<bool()> slice);
   // Whether such work runs on worker threads while the frames go on: with a window, on a
   // platform with threads. Headless runs and a browser page do it all on the main thread.

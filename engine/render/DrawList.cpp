@@ -5,12 +5,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Translate.h"
 #include "engine/ui/UI.h"
 
 namespace engine {
 
-const std::string kPauseText = "Paused \xE2\x80\x94 tap to resume";
-const std::string kPauseKeysText = "or press Space, Enter or a pad's A";
+// TRANSLATORS: over the whole screen while the window or page has lost the focus and play
+// waits; one line of about 30 characters in large type.
+const std::string kPauseText = N_("Paused \xE2\x80\x94 tap to resume");
+// TRANSLATORS: under "Paused — tap to resume": the keys that resume too; about 40 characters.
+const std::string kPauseKeysText = N_("or press Space, Enter or a pad's A");
 const Rgba8 kFocusRingColor{255, 222, 40, 255};
 const Rgba8 kFocusRingEdgeColor{20, 18, 36, 255};
 
@@ -109,10 +113,18 @@ class Builder {
       shade.color = Rgba8::From(kPauseShade);
       out_.commands.push_back(shade);
       const PixelRect design{box_.offsetX, box_.offsetY, box_.widthPixels(), box_.heightPixels()};
-      PlaceText(nullptr, kPauseText, kPauseFontSize, true, 1, design, Color::white(), true);
+      // The lines in the game's language, kept here: the list holds on to the text it draws.
+      static thread_local std::string pause, keys;
+      static thread_local int serial = -1;
+      if (serial != LanguageSerial()) {
+        serial = LanguageSerial();
+        pause = tr(kPauseText);
+        keys = tr(kPauseKeysText);
+      }
+      PlaceText(nullptr, pause, kPauseFontSize, true, 1, design, Color::white(), true);
       PixelRect below = design;
       below.y += kPauseKeysDrop * box_.scale;
-      PlaceText(nullptr, kPauseKeysText, kPauseKeysFontSize, false, 1, below, kPauseKeysColor, true);
+      PlaceText(nullptr, keys, kPauseKeysFontSize, false, 1, below, kPauseKeysColor, true);
     }
   }
 

@@ -249,15 +249,24 @@ void ParticleSystem::Advance(float scaledDt, float unscaledDt) {
   if (!playing_) return;
   const float dt = main.useUnscaledTime ? unscaledDt : scaledDt;
   const float fall = -kGravity * main.gravityModifier * dt;
-  // One pass: each particle moves and, still alive, is kept in place, in order.
-  auto kept = particles_.begin();
-  for (Particle& p : particles_) {
+  // One pass: each particle moves and, still alive, is kept in place, in order; nothing is
+  // copied before the first spent one (most frames have none).
+  const size_t n = particles_.size();
+  Particle* all = particles_.data();
+  size_t kept = n;  // the first spent one's place, once there is one
+  for (size_t i = 0; i < n; ++i) {
+    Particle& p = all[i];
     p.age += dt;
     p.velocity.y += fall;
     p.position += p.velocity * dt;
-    if (p.age + kTimeEpsilon < p.lifetime) *kept++ = p;
+    const bool alive = p.age + kTimeEpsilon < p.lifetime;
+    if (kept == n) {
+      if (!alive) kept = i;
+    } else if (alive) {
+      all[kept++] = p;
+    }
   }
-  particles_.erase(kept, particles_.end());
+  particles_.resize(kept);
   elapsed_ += dt;
   if (main.loop && main.duration > 0) {
     while (elapsed_ >= main.duration) {
@@ -280,9 +289,9 @@ Camera* Camera::main() {
   static uint64_t seen = 0;
   static std::vector<Camera*> cameras;
   const Engine& e = Engine::Get();
-  if (seen != e.sceneVersion()) {
+  if (seen != e.FoundVersion<Camera>()) {
     cameras = e.FindAll<Camera>();
-    seen = e.sceneVersion();
+    seen = e.FoundVersion<Camera>();
   }
   for (Camera* cam : cameras)
     if (cam->isActiveAndEnabled()) return cam;

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "engine/app/Share.h"
@@ -73,20 +74,18 @@ std::optional<std::vector<uint8_t>> EncodePng(const engine::Image& image) {
   return bytes;
 }
 
-// One font per weight, opened on first use and kept for the process.
-TTF_Font* CardFont(bool bold) {
-  static TTF_Font* fonts[2] = {nullptr, nullptr};
-  static bool tried[2] = {false, false};
-  if (!tried[bold]) {
-    tried[bold] = true;
-    if (TTF_WasInit() || TTF_Init() == 0)
-      fonts[bold] = TTF_OpenFont(FontPath(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf").c_str(), 48);
-  }
-  return fonts[bold];
+// One font per file, opened on first use and kept for the process.
+TTF_Font* CardFont(const std::string& text, bool bold) {
+  static std::map<std::string, TTF_Font*> fonts;
+  const std::string path = FontFileFor(text, bold);
+  auto it = fonts.find(path);
+  if (it == fonts.end())
+    it = fonts.emplace(path, TTF_WasInit() || TTF_Init() == 0 ? TTF_OpenFont(path.c_str(), 48) : nullptr).first;
+  return it->second;
 }
 
 std::optional<engine::Image> RenderText(const std::string& text, int pixelSize, bool bold) {
-  TTF_Font* font = CardFont(bold);
+  TTF_Font* font = CardFont(text, bold);
   if (!font || text.empty() || pixelSize <= 0) return std::nullopt;
   TTF_SetFontSize(font, pixelSize);
   SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});

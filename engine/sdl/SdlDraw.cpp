@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <type_traits>
 
 #include "engine/app/Application.h"
 #include "engine/core/Math.h"
 #include "engine/render/Texels.h"
+#include "engine/ui/Translate.h"
 
 namespace engine::sdl {
 
@@ -18,7 +20,42 @@ namespace engine::sdl {
 #endif
 std::string FontPath(const std::string& file) {
   if (std::string shipped = Application::FindAsset("fonts/" + file); !shipped.empty()) return shipped;
+  // The build tree makes the fonts it cuts down beside the game.
+  std::error_code ec;
+  if (std::string exe = Application::executableDirectory(); !exe.empty() && std::filesystem::exists(exe + "/fonts/" + file, ec))
+    return exe + "/fonts/" + file;
   return std::string(HUEBOUND_FONT_DIR "/") + file;
+}
+
+Scripts ScriptsOf(const std::string& text) {
+  Scripts s;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    uint32_t cp = c;
+    int len = 1;
+    if (c >= 0xf0 && i + 3 < text.size()) cp = (c & 0x07) << 18 | (text[i + 1] & 0x3f) << 12 | (text[i + 2] & 0x3f) << 6 | (text[i + 3] & 0x3f), len = 4;
+    else if (c >= 0xe0 && i + 2 < text.size()) cp = (c & 0x0f) << 12 | (text[i + 1] & 0x3f) << 6 | (text[i + 2] & 0x3f), len = 3;
+    else if (c >= 0xc0 && i + 1 < text.size()) cp = (c & 0x1f) << 6 | (text[i + 1] & 0x3f), len = 2;
+    i += len;
+    // CJK punctuation, kana, the unified ideographs and their extension, full-width forms.
+    if ((cp >= 0x3000 && cp <= 0x303f) || (cp >= 0x3400 && cp <= 0x4dbf) || (cp >= 0x4e00 && cp <= 0x9fff) ||
+        (cp >= 0xff00 && cp <= 0xffef) || (cp >= 0x3040 && cp <= 0x30ff))
+      s.cjk = true;
+    if (cp >= 0x3040 && cp <= 0x30ff) s.kana = true;
+  }
+  return s;
+}
+
+std::string FontFileFor(const std::string& text, bool bold) {
+  const Scripts scripts = ScriptsOf(text);
+  if (!scripts.cjk) return FontPath(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+  const bool japanese = scripts.kana || engine::Language() == "ja";
+  for (const char* face : {japanese ? "jp" : "sc", japanese ? "sc" : "jp"}) {
+    const std::string path = FontPath(std::string("NotoSansCJK") + face + (bold ? "-Bold.otf" : "-Regular.otf"));
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+  }
+  return FontPath(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
 }
 
 namespace {
@@ -391,6 +428,113 @@ TextCache::~TextCache() {
   for (auto& [key, e] : entries_) SDL_DestroyTexture(e.rendered.texture);
   if (regular_) TTF_CloseFont(regular_);
   if (bold_) TTF_CloseFont(bold_);
+  for (auto& face : cjk_)
+    for (TTF_Font* f : face.fonts)
+      if (f) TTF_CloseFont(f);
+}
+
+TextCache::Extent TextCache::Measure(const std::string& text, float pixelSize, bool bold) {
+  if (text.empty() || !Open()) return {};
+  TTF_Font* font = FontFor(text, bold);
+  const int px = std::max(1, static_cast<int>(std::lround(pixelSize)));
+  TTF_SetFontSize(font, px);
+  Extent e;
+  int lines = 0;
+  for (size_t from = 0; from <= text.size(); ++lines) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    int w = 0, h = 0;
+    if (end > from) TTF_SizeUTF8(font, text.substr(from, end - from).c_str(), &w, &h);
+    e.width = std::max(e.width, static_cast<float>(w));
+    from = end + 1;
+  }
+  e.height = static_cast<float>(lines * TTF_FontLineSkip(font));
+  return e;
+}
+
+std::string TextCache::Wrap(const std::string& text, float pixelSize, bool bold, float maxWidth) {
+  // The places a line may break: after a space, or on either side of a Japanese or Chinese
+  // character (but not before their closing punctuation).
+  std::string out, line;
+  auto width = [&](const std::string& s) { return Measure(s, pixelSize, bold).width; };
+  auto trimmed = [](std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  size_t i = 0;
+  auto nextUnit = [&]() {
+    const size_t start = i;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    if (len == 3 && ScriptsOf(text.substr(i, 3)).cjk) {
+      i += 3;
+      // Closing punctuation stays with the character before it.
+      while (i + 3 <= text.size() && (text.compare(i, 3, "\xE3\x80\x82") == 0 || text.compare(i, 3, "\xE3\x80\x81") == 0 ||
+                                      text.compare(i, 3, "\xEF\xBC\x81") == 0 || text.compare(i, 3, "\xEF\xBC\x9F") == 0 ||
+                                      text.compare(i, 3, "\xEF\xBC\x9A") == 0 || text.compare(i, 3, "\xEF\xBC\x89") == 0))
+        i += 3;
+      return text.substr(start, i - start);
+    }
+    while (i < text.size() && text[i] != ' ' && text[i] != '\n') {
+      const unsigned char d = static_cast<unsigned char>(text[i]);
+      if (d >= 0xe0 && d < 0xf0 && ScriptsOf(text.substr(i, 3)).cjk) break;
+      i += d >= 0xf0 ? 4 : d >= 0xe0 ? 3 : d >= 0xc0 ? 2 : 1;
+    }
+    while (i < text.size() && text[i] == ' ') ++i;
+    return text.substr(start, i - start);
+  };
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      out += trimmed(line) + "\n";
+      line.clear();
+      ++i;
+      continue;
+    }
+    const std::string unit = nextUnit();
+    if (!line.empty() && width(trimmed(line + unit)) > maxWidth) {
+      out += trimmed(line) + "\n";
+      line.clear();
+    }
+    line += unit;
+  }
+  return out + trimmed(line);
+}
+
+bool TextCache::Draws(const std::string& text, bool bold) {
+  if (!Open()) return false;
+  TTF_Font* font = FontFor(text, bold);
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    uint32_t cp = len == 1 ? c : c & (0x7f >> len);
+    for (int k = 1; k < len && i + k < text.size(); ++k) cp = cp << 6 | (text[i + k] & 0x3f);
+    i += len;
+    if (cp >= 0x20 && !TTF_GlyphIsProvided32(font, cp)) return false;
+  }
+  return true;
+}
+
+TTF_Font* TextCache::FontFor(const std::string& text, bool bold) {
+  const Scripts scripts = ScriptsOf(text);
+  if (!scripts.cjk) return bold ? bold_ : regular_;
+  // Kana, or Han characters in a Japanese game, take the Japanese face; other Han the
+  // Chinese one; either stands in for the other when only one is there.
+  const bool japanese = scripts.kana || engine::Language() == "ja";
+  for (int pick : {japanese ? 0 : 1, japanese ? 1 : 0}) {
+    CjkFace& face = cjk_[pick];
+    if (!face.tried) {
+      face.tried = true;
+      const char* name = pick == 0 ? "jp" : "sc";
+      for (int w = 0; w < 2; ++w) {
+        const std::string path = FontPath(std::string("NotoSansCJK") + name + (w ? "-Bold.otf" : "-Regular.otf"));
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        face.fonts[w] = TTF_OpenFont(path.c_str(), 48);
+        if (face.fonts[w]) TTF_SetFontHinting(face.fonts[w], TTF_HINTING_LIGHT);
+      }
+    }
+    if (TTF_Font* f = face.fonts[bold ? 1 : 0] ? face.fonts[bold ? 1 : 0] : face.fonts[bold ? 0 : 1]) return f;
+  }
+  return bold ? bold_ : regular_;
 }
 
 bool TextCache::Open() {
@@ -433,12 +577,13 @@ const TextCache::Rendered* TextCache::Get(const std::string& text, float pixelSi
   key += std::to_string(px);
   key += bold ? 'b' : 'r';
   if (multiline) key += static_cast<char>('0' + alignment);
+  key += engine::Language() == "ja" ? 'j' : 'c';  // Han characters are drawn by the language's face
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     it->second.lastUsed = frame_;
     return it->second.rendered.texture ? &it->second.rendered : nullptr;
   }
-  TTF_Font* font = bold ? bold_ : regular_;
+  TTF_Font* font = FontFor(text, bold);
   TTF_SetFontSize(font, px);
   TTF_SetFontWrappedAlign(font, alignment == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                 : alignment == 2 ? TTF_WRAPPED_ALIGN_RIGHT
@@ -514,6 +659,7 @@ SDL_Texture* Drawer::Picture(const DrawCommand& c, bool* opaque) {
 
 void Drawer::Resolve(const DrawList& list, Batch& out) {
   out.Clear();
+  placed_.clear();
   lastSprite_ = nullptr;  // a sprite freed since the last frame may share an address with a new one
   out.vertices.resize(list.vertices.size());
   if (!list.vertices.empty())
@@ -598,11 +744,48 @@ bool Drawer::FlatFill(const DrawCommand& c, BatchCmd& d) {
   return true;
 }
 
+// A longer text than its label was made for (a translation, mostly) first breaks into lines
+// where its rectangle is tall enough for more than one, and only then shrinks: a label wraps
+// at a size down to this share of its own before shrinking on one line would be larger.
+constexpr float kWrapShrinkStep = 0.92f;
+constexpr int kWrapTries = 8;
+
 void Drawer::PlaceText(const DrawCommand& c, Batch& out) {
-  const TextCache::Rendered* r = texts_.Get(*c.text, c.textPixels, c.bold, c.align);
-  if (!r) return;
-  const float px = c.textPixels;
   const PixelRect area = c.rect;
+  const std::string* text = c.text;
+  float px = c.textPixels;
+  std::string wrapped;
+  // Measuring is dear and a label's fit changes only with its text, size or rectangle: each
+  // is worked out once.
+  std::string key = *text;
+  key += '\x1f';
+  key += std::to_string(std::lround(px * 4)) + (c.bold ? "b" : "r") + std::to_string(std::lround(area.w)) + "x" +
+         std::to_string(std::lround(area.h)) + engine::Language();
+  if (auto it = fits_.find(key); it != fits_.end()) {
+    if (!it->second.first.empty()) wrapped = it->second.first, text = &wrapped, px = it->second.second;
+  } else if (area.w > 0 && area.h > 0) {
+    const TextCache::Extent one = texts_.Measure(*text, px, c.bold);
+    if (one.width > area.w) {
+      // Shrunk on its lines as they are, it would take this share of its size.
+      float best = std::min(area.w / one.width, one.height > area.h ? area.h / one.height : 1.0f);
+      float size = px;
+      for (int k = 0; k < kWrapTries; ++k, size *= kWrapShrinkStep) {
+        if (size / px <= best) break;
+        std::string lines = texts_.Wrap(*text, size, c.bold, area.w);
+        const TextCache::Extent e = texts_.Measure(lines, size, c.bold);
+        if (e.width <= area.w && e.height <= area.h) {
+          wrapped = std::move(lines);
+          px = size;
+          break;
+        }
+      }
+      if (!wrapped.empty()) text = &wrapped;
+    }
+    if (fits_.size() >= kKeepFits) fits_.clear();
+    fits_[key] = {wrapped, px};
+  }
+  const TextCache::Rendered* r = texts_.Get(*text, px, c.bold, c.align);
+  if (!r) return;
   float k = px / r->pixelSize;
   float w = r->width * k, h = r->height * k;
   // A label never spills out of its rectangle: too wide (or, with several lines, too tall)
@@ -611,7 +794,9 @@ void Drawer::PlaceText(const DrawCommand& c, Batch& out) {
     h *= area.w / w;
     w = area.w;
   }
-  if (area.h > 0 && h > area.h && c.text->find('\n') != std::string::npos) {
+  // Too tall too (several lines, or a font whose lines stand higher, as the Japanese and
+  // Chinese one's do) and it shrinks to the height.
+  if (area.h > 0 && h > area.h) {
     w *= area.h / h;
     h = area.h;
   }
@@ -631,6 +816,8 @@ void Drawer::PlaceText(const DrawCommand& c, Batch& out) {
   d.dst = {x, y, w, h};
   d.color = ToSdl(c.color);
   out.cmds.push_back(d);
+  placed_.push_back({c.source, area, {x, y, w, h}, k * (w / (r->width * k)) * r->pixelSize / c.textPixels,
+                     1 + static_cast<int>(std::count(text->begin(), text->end(), '\n'))});
 }
 
 void Drawer::EndFrame() {

@@ -20,6 +20,15 @@ namespace engine::sdl {
 
 // Where the text's font file is (DejaVu Sans "DejaVuSans.ttf" or "DejaVuSans-Bold.ttf").
 std::string FontPath(const std::string& file);
+// Whether a UTF-8 text has characters of the Japanese or Chinese scripts (and which: kana
+// are Japanese alone), which DejaVu Sans does not draw.
+struct Scripts {
+  bool cjk = false, kana = false;
+};
+Scripts ScriptsOf(const std::string& text);
+// The font file that draws all of `text`: DejaVu Sans, or for Japanese and Chinese characters
+// Noto Sans CJK (kana, or Han in a Japanese game, its Japanese face; other Han its Chinese one).
+std::string FontFileFor(const std::string& text, bool bold);
 
 // One SDL call of a frame, its textures resolved.
 struct BatchCmd {
@@ -166,6 +175,17 @@ class TextCache {
   // A texture of the text at about pixelSize pixels (multiple lines on '\n'); null for
   // empty text or when the fonts are missing.
   const Rendered* Get(const std::string& text, float pixelSize, bool bold, int alignment);
+  // Whether the font chosen for `text` has a glyph for each of its characters (no box).
+  bool Draws(const std::string& text, bool bold);
+  // The text's size in pixels at pixelSize, each '\n' a new line; (0, 0) without fonts.
+  struct Extent {
+    float width = 0, height = 0;
+  };
+  Extent Measure(const std::string& text, float pixelSize, bool bold);
+  // The text broken into lines no wider than maxWidth pixels at pixelSize, between words
+  // (and between any two Japanese or Chinese characters, which are written without spaces);
+  // its own line breaks kept. A word wider than the line stands alone on one.
+  std::string Wrap(const std::string& text, float pixelSize, bool bold, float maxWidth);
   void EndFrame();
   size_t size() const { return entries_.size(); }
 
@@ -181,8 +201,16 @@ class TextCache {
     uint64_t lastUsed = 0;
   };
   SDL_Renderer* renderer_;  // weak
+  // The font that draws all of `text`: DejaVu Sans, or for Japanese and Chinese characters
+  // Noto Sans CJK (cut down to the catalogues' characters), opened when first needed.
+  TTF_Font* FontFor(const std::string& text, bool bold);
   TTF_Font* regular_ = nullptr;
   TTF_Font* bold_ = nullptr;
+  struct CjkFace {
+    bool tried = false;
+    TTF_Font* fonts[2] = {nullptr, nullptr};  // regular, bold
+  };
+  CjkFace cjk_[2];  // Japanese, Simplified Chinese
   bool opened_ = false, failed_ = false;
   uint64_t frame_ = 0;
   std::unordered_map<std::string, Entry> entries_;
@@ -202,6 +230,17 @@ class Drawer {
   void Resolve(const DrawList& list, Batch& out);
   // Evicts idle text and dead sprite textures; once per presented frame.
   void EndFrame();
+
+  // Where the last Resolve put each label: the rectangle it was given, what it covers and
+  // at what share of its font size (below 1 when it was shrunk to fit), for the tests that
+  // check every text fits its place.
+  struct PlacedText {
+    const Component* source = nullptr;  // weak: the label's Text
+    PixelRect area, drawn;
+    float scale = 1;
+    int lines = 1;
+  };
+  const std::vector<PlacedText>& placedTexts() const { return placed_; }
 
   TextureCache& textures() { return textures_; }
   TextCache& texts() { return texts_; }
@@ -226,6 +265,11 @@ class Drawer {
   bool lastOpaque_ = false;
   static constexpr uint64_t kSweepFrames = 600;  // how often dead sprites' textures are freed
   uint64_t frames_ = 0;
+  std::vector<PlacedText> placed_;
+  // How each label of a text, size and rectangle fits: its lines ("" when it needs no
+  // breaking) and the size they take.
+  std::unordered_map<std::string, std::pair<std::string, float>> fits_;
+  static constexpr size_t kKeepFits = 1024;
 };
 
 }  // namespace engine::sdl

@@ -135,6 +135,16 @@ class PluralRule {
     return true;
   }
   unsigned long Ternary() {
+    // A rule nests a few levels; a file that nests without end is no rule, and is not
+    // followed down until the stack runs out.
+    if (++depth_ > kMaxDepth || !ok_) {
+      ok_ = false;
+      return 0;
+    }
+    struct Leave {
+      int& d;
+      ~Leave() { --d; }
+    } leave{depth_};
     const unsigned long c = Or();
     if (!Take("?")) return c;
     const unsigned long a = Ternary();
@@ -188,7 +198,15 @@ class PluralRule {
     }
   }
   unsigned long Unary() {
-    if (Take("!")) return !Unary();
+    if (Take("!")) {
+      if (++depth_ > kMaxDepth) {
+        ok_ = false;
+        return 0;
+      }
+      const unsigned long v = !Unary();
+      --depth_;
+      return v;
+    }
     if (Take("(")) {
       const unsigned long v = Ternary();
       if (!Take(")")) ok_ = false;
@@ -208,9 +226,11 @@ class PluralRule {
     return 0;
   }
 
+  static constexpr int kMaxDepth = 64;
   const std::string& s_;
   unsigned long n_;
   size_t at_ = 0;
+  int depth_ = 0;
   bool ok_ = true;
 };
 

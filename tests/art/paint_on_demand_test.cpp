@@ -3,9 +3,11 @@
 // the opaque box found from edge bands is the one a scan of the whole picture finds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "content/art/ArtLibrary.h"
+#include "content/art/Interface.h"
 #include "content/art/Raster.h"
 #include "engine/app/Application.h"
 
@@ -69,6 +71,40 @@ TEST(ArtOnDemand, OpaqueBoxFindsAFarCornerAndNothingInAClearPicture) {
   EXPECT_GT(box.x0, 85);
   EXPECT_GT(box.y0, 45);
   EXPECT_FALSE(dot->painted());
+}
+
+// The plates the screens cut from the buttons, the panel and the bars come with the art's
+// description, so a headless start lays its screens out with no pixel painted: each is
+// where the picture's pixels put it, for every tone.
+TEST(ArtDescription, PlatesAreWherePaintingPutsThem) {
+  art::ArtLibrary upFront, onDemand;
+  const bool headless = engine::Application::isHeadless();
+  struct Plate {
+    const char* what;
+    std::function<engine::SpritePtr(art::ArtLibrary&)> sprite;
+    art::PixelRect described;
+  };
+  std::vector<Plate> plates = {{"panel", [](art::ArtLibrary& l) { return l.Panel(); }, art::PanelPlate()},
+                               {"bar track", [](art::ArtLibrary& l) { return l.BarTrack(); }, art::BarPlate(false)},
+                               {"bar fill", [](art::ArtLibrary& l) { return l.BarFill(); }, art::BarPlate(true)}};
+  for (int t = 0; t < static_cast<int>(art::Tone::count); ++t) {
+    const auto tone = static_cast<art::Tone>(t);
+    plates.push_back({"round button", [tone](art::ArtLibrary& l) { return l.RoundButton(tone); }, art::RoundButtonPlate()});
+    plates.push_back({"pill button", [tone](art::ArtLibrary& l) { return l.PillButton(tone); }, art::PillButtonPlate()});
+  }
+  for (const Plate& p : plates) {
+    engine::Application::SetHeadless(false);
+    const engine::SpritePtr painted = p.sprite(upFront);
+    engine::Application::SetHeadless(true);
+    const engine::SpritePtr waiting = p.sprite(onDemand);
+    engine::Application::SetHeadless(headless);
+    SCOPED_TRACE(painted->name);
+    const art::PixelRect found = art::OpaqueBox(*painted, art::kPlateAlpha);
+    EXPECT_TRUE(found == p.described) << "painted: {" << found.x0 << ", " << found.y0 << ", " << found.x1 << ", "
+                                      << found.y1 << "}";
+    EXPECT_TRUE(art::OpaqueBox(*waiting, art::kPlateAlpha) == p.described);
+    EXPECT_FALSE(waiting->painted());
+  }
 }
 
 }  // namespace

@@ -495,6 +495,75 @@ TEST_F(CoreTest, WithoutWorkersLaterWorkRunsBetweenFramesAfterTheLoad) {
   EXPECT_EQ(order, (std::vector<std::string>{"load", "first", "second"}));
 }
 
+// A cache write's task holds the whole entry it writes (a song, a sheet of pictures): once
+// it has run, on a worker or on the main thread, the queue keeps none of it.
+TEST_F(CoreTest, ATaskThatHasRunLetsGoOfWhatItsWorkHolds) {
+  WindowedRun windowed;
+  auto onWorker = std::make_shared<std::vector<char>>(1000), onMain = std::make_shared<std::vector<char>>(1000);
+  std::weak_ptr<std::vector<char>> workerHeld = onWorker, mainHeld = onMain;
+  SceneManager::AddBackgroundTask("write", [entry = std::move(onWorker)] { (void)entry; });
+  SceneManager::AddLoadTask("load", [entry = std::move(onMain)] { (void)entry; }, 1.0f);
+  SceneManager::Register(58, "target", [](Scene&) {});
+  auto op = SceneManager::LoadSceneAsync(58);
+  for (int frame = 0; frame < 500 && !(op->isDone && workerHeld.expired()); ++frame) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(op->isDone);
+  EXPECT_TRUE(mainHeld.expired()) << "a load task's";
+  EXPECT_TRUE(workerHeld.expired()) << "a worker's";
+}
+
+// A song's making holds tens of MB while it runs: on the workers it waits for the painting
+// under way to end, and nothing starts beside it.
+TEST_F(CoreTest, OnWorkersLongWorkRunsAloneAndWhole) {
+  WindowedRun windowed;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false, painting = false, song = false, songBesidePainting = false, besideSong = false;
+  int slices = 0, done = 0;
+  SceneManager::AddBackgroundTask("painting", [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    painting = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+    painting = false;
+    ++done;
+    changed.notify_all();
+  });
+  auto after = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    besideSong = besideSong || song;
+    ++done;
+    changed.notify_all();
+  };
+  SceneManager::AddBackgroundSlices("song", [&] {
+    if (slices == 0) SceneManager::AddBackgroundTask("after", after);  // queued while the song runs
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      song = true;
+      songBesidePainting = songBesidePainting || painting;
+      if (++slices < 3) return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for another to start, were it let
+    std::lock_guard<std::mutex> lock(mutex);
+    song = false;
+    ++done;
+    changed.notify_all();
+    return true;
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return painting; });
+    release = true;
+    changed.notify_all();
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return done == 3; }));
+  }
+  EXPECT_FALSE(songBesidePainting);
+  EXPECT_FALSE(besideSong);
+  EXPECT_EQ(slices, 3) << "all its slices, on the one worker";
+}
+
 // Work in slices (a song made where no worker takes it) goes on one slice between two
 // frames, and is finished before the next task starts.
 TEST_F(CoreTest, WithoutWorkersWorkInSlicesTakesOneSliceAFrameAndEndsBeforeTheNext) {

@@ -87,6 +87,7 @@ TEST_F(ShareFolder, PicturesFolderFollowsUserDirsThenHomeThenData) {
 }
 
 TEST_F(ShareFolder, OfferNeverWritesOverAFileAndKeepsTheSetTogether) {
+  if (!engine::Share::savesToFolder()) GTEST_SKIP() << "a page offers its files (web/tests/share.test.mjs)";
   const fs::path pics = root / "home" / "Pictures";
   fs::create_directories(pics);
   std::ofstream(pics / "card-2.replay") << "the player's own";  // only the second name of set 2 is taken

@@ -73,7 +73,7 @@ TEST_F(DailyRunTest, DailyScoreIsTheDaysBestAndLeavesTheFreeRecordAlone) {
   ASSERT_GT(dailyScore, 0);
   EXPECT_EQ(DailyRun::best(Mode::jump), dailyScore);
   EXPECT_EQ(Game::highestScore[Mode::jump], 0);
-  SaveStore::Flush();
+  Game::SaveRecordNow();
   EXPECT_EQ(SaveStore::LoadJson("saveHighestScore").status, SaveStore::ReadStatus::missing);
 
   // Back on the select, the run is over; a free run's record is its own.
@@ -87,8 +87,9 @@ TEST_F(DailyRunTest, DailyScoreIsTheDaysBestAndLeavesTheFreeRecordAlone) {
   EXPECT_LT(Game::score, dailyScore);
   EXPECT_EQ(DailyRun::best(Mode::jump), dailyScore);
 
-  // After a restart both read back apart; the entry shows today's best and, the next day,
-  // nothing yet.
+  // After a restart both read back apart (written as the program's end writes what it
+  // held back); the entry shows today's best and, the next day, nothing yet.
+  Game::SaveRecordNow();
   Restart();
   DailyRun::SetToday(DailyRun::ParseDate("2027-01-04"));
   Load(SceneIndex::endlessSelect);

@@ -55,6 +55,23 @@ TEST_F(ScreenFlowTest, PlaySceneSilencesMenuMusicAndPlaysOneOfItsTracks) {
   EXPECT_TRUE(MenuMusic()->isPlaying()) << "back in a menu the menu music plays again";
 }
 
+// Play's track is the one heard in a level: the menu music's clip is not held beside it,
+// and comes back under the result screen and in the next menu.
+TEST_F(ScreenFlowTest, PlayLetsTheMenuMusicGoUntilAResultScreenOrAMenuWantsIt) {
+  Load(kHome);
+  ASSERT_TRUE(MenuMusic()->clip);
+  Load(kLevel1);
+  EXPECT_FALSE(MenuMusic()->clip);
+  Ui()->ActiveWinScreen();
+  ASSERT_TRUE(MenuMusic()->clip) << "under the win screen";
+  EXPECT_TRUE(MenuMusic()->isPlaying());
+  Load(kLevel1);
+  EXPECT_FALSE(MenuMusic()->clip);
+  Load(kNormalSelect);
+  ASSERT_TRUE(MenuMusic()->clip);
+  EXPECT_TRUE(MenuMusic()->isPlaying());
+}
+
 TEST_F(ScreenFlowTest, BackKeyQuitsOnHomeAtTheSecondPressAndReturnsHomeFromTheOtherMenus) {
   Load(kHome);
   PressBack();

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "content/art/ArtLibrary.h"
+#include "engine/app/Application.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Render.h"
 #include "flow/scene_fixture.h"
 #include "playfield/Ball.h"
+#include "state/PlayerSettings.h"
 
 namespace flow_test {
 namespace {
@@ -182,6 +184,91 @@ TEST_F(ScreenLayoutTest, EveryScreenShapeIsFilledWithTheHeaderOnTopAndTheButtons
       ++finger;
     }
   }
+}
+
+// A touch screen wider than tall (a phone on its side, a tablet on its side) seats the
+// colour buttons at its two sides, where the thumbs of hands holding it are, and larger than
+// in the row; a left-handed player's are mirrored, a finger on each as drawn holds it, and
+// upright again they are back in the row.
+TEST_F(ScreenLayoutTest, AWideTouchScreenSeatsTheColourButtonsWhereThumbsReach) {
+  if (!content::HasPlayScene(kLevel1)) GTEST_SKIP() << "level 1 has no data yet";
+  engine::Application::SetDesktop(false);  // a touch screen
+  auto rects = [](const engine::Letterbox& box) {
+    engine::DrawList list;
+    engine::BuildDrawList(box, {}, list);
+    std::vector<engine::PixelRect> out(3);
+    for (const engine::DrawCommand& c : list.commands)
+      for (int code = 0; code < 3; ++code)
+        if (c.source && c.kind != engine::DrawCommand::Kind::Preload &&
+            c.source->gameObject()->name == "Color button " + std::to_string(code))
+          out[code] = c.rect;
+    return out;
+  };
+  const engine::Letterbox upright = engine::Letterbox::Fit(1170, 2532, {141, 0, 102, 0});
+  engine::ScreenArea::Set(upright);
+  Load(kLevel1);
+  Step(60);
+  const float rowSize = rects(upright)[0].h;
+
+  struct Shape {
+    const char* name;
+    int width, height;
+    engine::SafeInsets insets;
+  };
+  for (const Shape& shape : {Shape{"phone on its side", 2532, 1170, {0, 141, 63, 141}},
+                             Shape{"tablet on its side", 2048, 1536, {40, 0, 40, 0}}}) {
+    const engine::Letterbox box = engine::Letterbox::Fit(shape.width, shape.height, shape.insets);
+    engine::ScreenArea::Set(box);
+    engine::Application::SetDesktop(true);  // a mouse and keys: the row stays
+    PlayerSettings::Current().leftHanded = false;
+    PlayerSettings::Save();
+    Step(2);
+    const std::vector<engine::PixelRect> row = rects(box);
+    EXPECT_LT(row[0].x, row[1].x);
+    EXPECT_LT(row[1].x, row[2].x);
+    EXPECT_NEAR(row[0].y, row[2].y, 1.0f);
+    engine::Application::SetDesktop(false);
+    for (const bool leftHanded : {false, true}) {
+      SCOPED_TRACE(std::string(shape.name) + (leftHanded ? ", left-handed" : ""));
+      PlayerSettings::Current().leftHanded = leftHanded;
+      PlayerSettings::Save();
+      Step(2);
+      const std::vector<engine::PixelRect> r = rects(box);
+      const float w = float(shape.width), h = float(shape.height);
+      const auto& in = shape.insets;
+      const float lone = (leftHanded ? w - (r[0].x + r[0].w) : r[0].x), pair = (leftHanded ? r[2].x : w - (r[2].x + r[2].w));
+      EXPECT_LT(lone, 0.1f * w) << "red is not at its side";
+      EXPECT_LT(pair, 0.1f * w) << "blue is not at its side";
+      EXPECT_NEAR(r[1].x, r[2].x, 1.0f) << "yellow is not above blue";
+      EXPECT_LT(r[1].y + r[1].h, r[2].y) << "yellow is not above blue";
+      for (int code = 0; code < 3; ++code) {
+        EXPECT_GE(r[code].h, 1.5f * row[code].h) << code << " is no larger than in the row";
+        EXPECT_GE(r[code].h, 0.13f * h) << code << " is smaller than a thumb";  // 50 CSS px on a 390 px high phone
+        EXPECT_TRUE(r[code].x >= in.left && r[code].x + r[code].w <= w - in.right && r[code].y >= in.top &&
+                    r[code].y + r[code].h <= h - in.bottom)
+            << code << " leaves the safe area";
+        const engine::Vector2 at = box.PixelToCanvas(r[code].x + r[code].w / 2, r[code].y + r[code].h / 2);
+        engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, code + 1, at});
+        Step();
+        for (engine::Button* b : engine::FindAll<engine::Button>())
+          if (b->isActiveAndEnabled())
+            EXPECT_EQ(b->isHeld(), b->gameObject()->name == "Color button " + std::to_string(code)) << b->gameObject()->name;
+        engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, code + 1, at});
+        Step();
+      }
+    }
+  }
+  PlayerSettings::Current().leftHanded = false;
+  PlayerSettings::Save();
+  engine::ScreenArea::Set(upright);
+  Step(2);
+  const std::vector<engine::PixelRect> r = rects(upright);
+  for (int code = 0; code < 3; ++code) {
+    EXPECT_NEAR(r[code].h, rowSize, 0.5f) << code;
+    EXPECT_GT(r[code].y + r[code].h, 0.88f * 2532) << code << " is not back on the bottom edge";
+  }
+  EXPECT_LT(r[0].x, r[1].x);
+  EXPECT_LT(r[1].x, r[2].x);
 }
 
 TEST_F(ScreenLayoutTest, TapToStartBandKeepsClearOfTheBall) {

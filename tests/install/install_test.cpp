@@ -106,6 +106,15 @@ TEST(InstallTest, InstalledGameRunsFromAnywhereOnItsOwnFilesAndUninstallRemovesT
   EXPECT_EQ(appstream.out.find("W:"), std::string::npos) << appstream.out;
   EXPECT_NE(ReadFile(share / "metainfo" / (kAppId + ".metainfo.xml"))->find("money-advertising"), std::string::npos)
       << "the content rating says the game shows advertising";
+  // The launcher entry and the metadata speak the catalogues' languages.
+  const std::string entry = *ReadFile(share / "applications" / (kAppId + ".desktop"));
+  const std::string metainfo = *ReadFile(share / "metainfo" / (kAppId + ".metainfo.xml"));
+  for (const char* lang : {"de", "ru", "ja", "zh_CN"}) {
+    EXPECT_NE(entry.find(std::string("\nComment[") + lang + "]="), std::string::npos) << lang;
+    EXPECT_NE(metainfo.find(std::string("<summary xml:lang=\"") + lang + "\">"), std::string::npos) << lang;
+  }
+  EXPECT_TRUE(fs::is_regular_file(share / "huebound/locale/de/LC_MESSAGES/huebound.mo"));
+  EXPECT_TRUE(fs::is_regular_file(share / "huebound/fonts/NotoSansCJKjp-Regular.otf"));
 
   // The installed game.
   // Nothing points it at the build tree: no asset variable, another working directory.

@@ -212,7 +212,7 @@ TEST_F(MenuTest, SelectorWritesTheModeAndEachOperationItsOwnLabels) {
   Load(SceneIndex::normalSelect);
   ColorModeSlider* s = Selector();
   engine::Text* label = s->gameObject()->GetComponentInChildren<engine::Text>(true);
-  EXPECT_EQ(label->text, " \n \n3 colours") << "start-up shows the saved mode";
+  EXPECT_EQ(label->text, "3 colours") << "start-up shows the saved mode";
 
   struct Case {
     int value;
@@ -220,8 +220,8 @@ TEST_F(MenuTest, SelectorWritesTheModeAndEachOperationItsOwnLabels) {
     Color stars[3];
   };
   const Color grey = MyFunctions::MyData::grayStarColor(), white = Color::white(), red = Color::red();
-  for (const Case& c : {Case{2, " \n \n4 colours", {white, white, grey}}, Case{3, " \n \n6 colours", {white, white, white}},
-                        Case{4, " \n \n6 + swap", {red, red, red}}, Case{1, " \n \n3 colours", {white, grey, grey}}}) {
+  for (const Case& c : {Case{2, "4 colours", {white, white, grey}}, Case{3, "6 colours", {white, white, white}},
+                        Case{4, "6 + swap", {red, red, red}}, Case{1, "3 colours", {white, grey, grey}}}) {
     SCOPED_TRACE(c.value);
     s->SliderMove(c.value);
     EXPECT_EQ(Game::colorMode, c.value);

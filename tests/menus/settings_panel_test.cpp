@@ -479,6 +479,15 @@ TEST_F(SettingsPanelTest, LanguageRowRewritesHomeInItAndIsKeptForTheNextStart) {
   EXPECT_EQ(Label("Play levels"), play);
   EXPECT_EQ(Label("Language switch"), "xx") << "a language the game has no name for shows its code";
   EXPECT_THAT(Read(app::DesktopSettings::path()), testing::HasSubstr("\"language\": \"xx\""));
+  // The notices built once for the whole process speak it too when they next show.
+  engine::GameObject* notice = Find("No internet");
+  ASSERT_NE(notice, nullptr);
+  notice->SetActive(true);
+  Step();
+  EXPECT_EQ(notice->transform()->GetChild(0)->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text,
+            engine::tr("No internet connection"));
+  EXPECT_NE(engine::tr("No internet connection"), "No internet connection");
+  notice->SetActive(false);
 
   // The next start speaks it even when the system asks for another.
   engine::SetLanguage("");

@@ -68,6 +68,17 @@ TEST(ReplayProgramTest, ARecordedBotRunReplaysToTheSameLastLine) {
   }
 }
 
+// A script given with a replay is the watcher's hand on the replay's bar: Escape leaves it
+// for the select screen, which ends a headless run there.
+TEST(ReplayProgramTest, AScriptWithAReplayPressesItsBar) {
+  const std::string dir = TempDir(), file = dir + "/run.hbr";
+  ASSERT_EQ(RunHuebound("--headless --scene 9 --bot --frames 3000 --record " + file + " --data-dir " + dir).exitCode, 0);
+  std::ofstream(dir + "/leave.txt") << "30 key down Escape\n31 key up Escape\n";
+  const ProcessResult left = RunHuebound("--headless --replay " + file + " --input " + dir + "/leave.txt --data-dir " + dir);
+  EXPECT_EQ(left.exitCode, 0) << left.out;
+  EXPECT_EQ(left.out.find("won score"), std::string::npos) << "left at frame 30, on the level select:\n" << left.out;
+}
+
 TEST(ReplayProgramTest, AFileItCannotPlayIsRefusedInOneLineWithExitTwo) {
   const std::string dir = TempDir(), file = dir + "/run.hbr";
   ASSERT_EQ(RunHuebound("--headless --scene 9 --autoplay --frames 300 --record " + file + " --data-dir " + dir).exitCode, 0);

@@ -21,16 +21,18 @@ class ShareCardTest : public testing_support::UiDumpTest {
     UiDumpTest::SetUp();
     fs::create_directories(fs::path(dir) / "config");
     std::ofstream(fs::path(dir) / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Shots\"\n";
-    // The continue offer is declined once it is up, then the result screen's Share pressed.
-    std::ofstream(fs::path(dir) / "share.input") << "600 button tap No thanks\n760 button tap Share\n";
   }
-  // The result screen after a run with these flags, as --dump-ui writes it.
-  nlohmann::json Play(const std::string& flags) {
+  // By default the continue offer is declined once it is up, then the result screen's Share
+  // pressed.
+  static constexpr const char* kDeclineAndShare = "600 button tap No thanks\n760 button tap Share\n";
+  // The result screen after a run with these flags and presses, as --dump-ui writes it.
+  nlohmann::json Play(const std::string& flags, const std::string& presses = kDeclineAndShare, int frames = 800) {
     const std::string out = dir + "/ui.json";
     fs::remove(out);
+    std::ofstream(fs::path(dir) / "share.input") << presses;
     EXPECT_EQ(Run("env HOME='" + dir + "/home' XDG_CONFIG_HOME='" + dir + "/config' " + HUEBOUND_EXE +
-                  " --headless --autostart --frames 800 " + flags + " --input '" + dir + "/share.input' --data-dir '" +
-                  dir + "/data' --device-id " + kDevice + " --dump-ui '" + out + "'"),
+                  " --headless --autostart --frames " + std::to_string(frames) + " " + flags + " --input '" + dir +
+                  "/share.input' --data-dir '" + dir + "/data' --device-id " + kDevice + " --dump-ui '" + out + "'"),
               0);
     std::ifstream in(out);
     return nlohmann::json::parse(in, nullptr, false);
@@ -66,13 +68,13 @@ TEST_F(ShareCardTest, DailyRunCardIsWrittenWhereTheScreenSays) {
   const std::string first = Read(card);
   EXPECT_EQ(PngSize(first), (std::pair<uint32_t, uint32_t>{1080, 1080}));
   // The run beside it, as a replay file of the game's own format.
-  EXPECT_EQ(Read(shots / "huebound-daily-jump-2027-01-04.replay").substr(0, 8), "HUERUN\r\n");
+  EXPECT_EQ(Read(shots / "huebound-daily-jump-2027-01-04.hbr").substr(0, 8), "HUERUN\r\n");
 
   // The same run shared again the same day: a new name beside it, the first left whole.
   const nlohmann::json again = Play("--daily jump --today 2027-01-04");
   const fs::path second = shots / "huebound-daily-jump-2027-01-04-2.png";
   EXPECT_EQ(Where(again), "Saved in " + shots.string() + ": " + second.filename().string() + " and its replay");
-  EXPECT_TRUE(fs::exists(shots / "huebound-daily-jump-2027-01-04-2.replay"));
+  EXPECT_TRUE(fs::exists(shots / "huebound-daily-jump-2027-01-04-2.hbr"));
   EXPECT_EQ(PngSize(Read(second)), (std::pair<uint32_t, uint32_t>{1080, 1080}));
   EXPECT_EQ(Read(card), first);
 }
@@ -83,6 +85,21 @@ TEST_F(ShareCardTest, FreeRunWithoutARecordOffersNoShare) {
   EXPECT_NE(Item(dump, "Select"), nullptr) << "not on the result screen";
   EXPECT_EQ(Item(dump, "Share"), nullptr);
   EXPECT_FALSE(fs::exists(fs::path(dir) / "home" / "Shots" / "huebound-best-jump-2027-01-04.png"));
+}
+
+// A won level offers Share while its run is the best one kept: the first win does, the same
+// run again (no better) does not.
+TEST_F(ShareCardTest, WonLevelOffersShareWhileItIsTheBestRunKept) {
+  const fs::path shots = fs::path(dir) / "home" / "Shots";
+  const nlohmann::json first = Play("--scene 9 --autoplay --today 2027-01-04", "1900 button tap Share\n", 2000);
+  ASSERT_NE(Item(first, "Next level"), nullptr) << "not on the win screen";
+  ASSERT_NE(Item(first, "Share"), nullptr);
+  EXPECT_EQ(Where(first), "Saved in " + shots.string() + ": huebound-best-level-1-2027-01-04.png and its replay");
+  EXPECT_TRUE(fs::exists(shots / "huebound-best-level-1-2027-01-04.hbr"));
+
+  const nlohmann::json again = Play("--scene 9 --autoplay --today 2027-01-04", "", 2000);
+  ASSERT_NE(Item(again, "Next level"), nullptr) << "not on the win screen";
+  EXPECT_EQ(Item(again, "Share"), nullptr);
 }
 
 }  // namespace

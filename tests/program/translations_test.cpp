@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Po.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,57 +57,6 @@ std::vector<std::string> Linguas() {
     std::istringstream words(line);
     for (std::string code; words >> code;) out.push_back(code);
   }
-  return out;
-}
-
-// A catalogue's entries: the source text and its translations (the source itself for the
-// template), with the header left out.
-struct Entry {
-  std::string msgid;
-  std::vector<std::string> msgstr;
-};
-
-std::string Unquote(const std::string& quoted) {
-  std::string out;
-  for (size_t i = 1; i + 1 < quoted.size(); ++i) {
-    if (quoted[i] != '\\' || i + 2 >= quoted.size()) {
-      out += quoted[i];
-      continue;
-    }
-    const char c = quoted[++i];
-    out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-  }
-  return out;
-}
-
-std::vector<Entry> ReadPo(const fs::path& path) {
-  std::vector<Entry> out;
-  std::istringstream in(Read(path));
-  Entry e;
-  std::string* field = nullptr;
-  auto flush = [&] {
-    if (!e.msgid.empty()) out.push_back(e);
-    e = {};
-    field = nullptr;
-  };
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("msgid ", 0) == 0) {
-      flush();
-      e.msgid = Unquote(line.substr(6));
-      field = &e.msgid;
-    } else if (line.rfind("msgid_plural ", 0) == 0) {
-      e.msgstr.push_back(Unquote(line.substr(13)));  // the template's plural stands for itself
-      field = &e.msgstr.back();
-    } else if (line.rfind("msgstr", 0) == 0) {
-      const size_t quote = line.find('"');
-      if (e.msgstr.size() == 1 && line.rfind("msgstr[0]", 0) == 0) e.msgstr.clear();
-      e.msgstr.push_back(Unquote(line.substr(quote)));
-      field = &e.msgstr.back();
-    } else if (!line.empty() && line[0] == '"' && field) {
-      *field += Unquote(line);
-    }
-  }
-  flush();
   return out;
 }
 
@@ -181,9 +132,9 @@ class TranslationsTest : public ::testing::TestWithParam<std::string> {
 
   // Every label of every screen is one of `entries`' texts (translations, or for English
   // the source texts), its placeholders filled.
-  void ExpectEveryLabelFrom(const std::string& language, const std::vector<Entry>& entries) {
+  void ExpectEveryLabelFrom(const std::string& language, const std::vector<testing_support::PoEntry>& entries) {
     std::vector<std::regex> patterns;
-    for (const Entry& e : entries)
+    for (const testing_support::PoEntry& e : entries)
       for (const std::string& s : e.msgstr) patterns.push_back(Pattern(s));
     int shown = 0, translated = 0;
     for (int scene : Screens()) {
@@ -206,7 +157,7 @@ class TranslationsTest : public ::testing::TestWithParam<std::string> {
 TEST_P(TranslationsTest, EveryScreenShowsTheLanguagesOwnTexts) {
   const std::string language = GetParam();
   const fs::path po = language == "xx" ? fs::path(kBinary) / "test-locale/xx.po" : fs::path(kSource) / "po" / (language + ".po");
-  std::vector<Entry> entries = ReadPo(po);
+  std::vector<testing_support::PoEntry> entries = testing_support::ReadPo(po);
   ASSERT_FALSE(entries.empty()) << po;
   // A translation that is the same as its source (a "Shop" in German) is no proof the
   // catalogue was read: the check is of the texts that differ.
@@ -227,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Linguas, TranslationsTest, ::testing::ValuesIn(Language
 class SourceTextsTest : public TranslationsTest {};
 
 TEST_F(SourceTextsTest, EveryLabelInEnglishIsATextOfTheTemplate) {
-  std::vector<Entry> entries = ReadPo(kSource + "/po/huebound.pot");
-  for (Entry& e : entries) e.msgstr.push_back(e.msgid);
+  std::vector<testing_support::PoEntry> entries = testing_support::ReadPo(kSource + "/po/huebound.pot");
+  for (testing_support::PoEntry& e : entries) e.msgstr.push_back(e.msgid);
   ExpectEveryLabelFrom("en", entries);
 }
 

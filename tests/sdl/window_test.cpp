@@ -3,6 +3,9 @@
 // puts them, letterboxed in a window of another shape, with or without a sound device.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,12 +38,8 @@ constexpr Rgb kWallColours[6] = {{255, 1, 48}, {255, 211, 0}, {38, 110, 246}, {2
 constexpr float kDotsY = 960 + 120, kDotPitch = 124;
 constexpr float kBarY = 960 - 560, kBarLeft = 540 - 320, kBarRight = 540 + 320;
 constexpr float kTitleY = 960 + 300;
-// The frames the opening is shot after, tried in turn: its bar has moved, and its loader is
-// not done yet (the game runs on one core for it, see Start). Home's own art is painted in
-// a few frames even on one core, and a load that quick goes straight to home, so the
-// frames its bar moves in come first. A busy machine may not have moved the bar by then:
-// then later ones are tried.
-constexpr int kOpeningFrames[] = {3, 4, 2, 5, 6, 8, 12, 20};
+// How many starts StartOnOpening tries to catch the opening while it loads.
+constexpr int kOpeningTries = 12;
 
 // The first core this process may run on, for a game that should have just one.
 int FirstCore() {
@@ -51,6 +50,31 @@ int FirstCore() {
       if (CPU_ISSET(c, &set)) return c;
   return 0;
 }
+
+// While one lives, a process of the test's own spins on FirstCore(), so a game run there
+// has about half of it, as on a slower phone.
+class SharedCore {
+ public:
+  SharedCore() : pid_(::fork()) {
+    if (pid_ != 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(FirstCore(), &set);
+    sched_setaffinity(0, sizeof set, &set);
+    volatile unsigned spin = 0;
+    for (;;) spin = spin + 1;
+  }
+  ~SharedCore() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  SharedCore(const SharedCore&) = delete;
+  SharedCore& operator=(const SharedCore&) = delete;
+
+ private:
+  pid_t pid_;
+};
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -108,16 +132,27 @@ class WindowTest : public ::testing::Test {
     return run;
   }
 
-  // A start shot on its opening scene: the first of kOpeningFrames at which the opening
-  // still loads (its six dots shown, its bar not yet full), each a first start (the test's
-  // own cache made empty again; one given is left as it is).
+  // A start shot on its opening scene while it still loads (its six dots shown, its bar
+  // begun and not yet full), each a first start (the test's own cache made empty again; one
+  // given is left as it is). The game runs on one core for it (see Start), where home's own
+  // art is painted in a few frames, and a load that quick goes straight to home; a busy
+  // machine's frames vary from start to start. So the frame shot at follows what the last
+  // start showed: sooner when its load was done (home, or a full bar), later when its bar
+  // had not moved yet.
   Run StartOnOpening(const std::string& audioDriver, int w, int h, const std::string& renderDriver = "",
                      const fs::path& cache = {}) {
     Run run;
-    for (int frames : kOpeningFrames) {
+    int frames = 3;
+    for (int attempt = 0; attempt < kOpeningTries; ++attempt) {
       if (cache.empty()) fs::remove_all(dir / "cache");
-      run = Start(audioDriver, w, h, frames, renderDriver, cache);
-      if (run.shot && ShowsTheDots(*run.shot) && BarBegun(*run.shot) && !BarFull(*run.shot)) break;
+      {
+        const SharedCore slower;  // a phone slower than this machine's cores
+        run = Start(audioDriver, w, h, frames, renderDriver, cache);
+      }
+      if (!run.shot) break;
+      const bool opening = ShowsTheDots(*run.shot);
+      if (opening && BarBegun(*run.shot) && !BarFull(*run.shot)) break;
+      frames = !opening || BarFull(*run.shot) ? std::max(2, frames - 1) : frames + 1 + frames / 4;
     }
     return run;
   }
@@ -298,7 +333,7 @@ TEST_F(WindowTest, AStartEndedWhilePaintingCancelsThePaintingAndKeepsOnlyWholeEn
   // may not have begun a task yet, be between two, or have only the songs left), another
   // of these.
   Run ended;
-  for (int frames : {8, 5, 12, 3, 20, 2, 30, 45}) {
+  for (int frames : {8, 5, 12, 3, 20, 2, 4, 6, 30, 45}) {
     fs::remove_all(cut);
     ended = Launch("dummy", "--windowed 540x960 --verbose", frames, "", cut);
     ASSERT_EQ(ended.exitCode, 0) << ended.err;

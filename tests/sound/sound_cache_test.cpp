@@ -47,15 +47,15 @@ TEST_F(SoundCacheTest, AWarmStartReadsTheSamplesAndASpoiltEntryIsMadeAgain) {
   ASSERT_TRUE(fs::exists(PreparedCache::PathOf("sound-coin")));
   ExpectSame(SoundLibrary().Find("coin"), reference);  // warm
 
-  // A good entry with one sample changed proves the warm start reads it...
+  // A good entry with one byte of its samples changed proves the warm start reads it...
   auto contents = PreparedCache::Read("sound-coin", "");
   ASSERT_TRUE(contents);
-  (*contents)[contents->size() - 2] ^= 0x40;
+  (*contents)[contents->size() * 3 / 4] ^= 0x40;
   auto planted = std::make_shared<std::vector<uint8_t>>(*contents);
   PreparedCache::Write("sound-coin", "", {{planted, planted->data(), planted->size()}});
   const auto read = SoundLibrary().Find("coin");
-  EXPECT_NE(read->samples.back(), reference->samples.back());
-  EXPECT_EQ(read->samples.size(), reference->samples.size());
+  EXPECT_FALSE(read->Pcm() == reference->Pcm());
+  EXPECT_EQ(read->frames(), reference->frames());
 
   // ...and another build, or the entry cut short, makes it again and keeps it anew.
   PreparedCache::Open((root / "cache").string(), "build B");
@@ -78,14 +78,17 @@ TEST_F(SoundCacheTest, ASongIsKeptPackedAndReadsBackAsTheSameSamples) {
   EXPECT_LT(fs::file_size(PreparedCache::PathOf("sound-music-menu")), made->frames() * 4 * 6 / 10);
 }
 
-// Play's songs are long and a level plays one: with a cache to read them back from, the
+// The songs are long and one plays at a time: with a cache to read them back from, the
 // library holds none that nothing plays, and one wanted again is read, not made.
-TEST_F(SoundCacheTest, APlaySongIsHeldOnlyWhileUsedAndReadBackWhenWantedAgain) {
+TEST_F(SoundCacheTest, ASongIsHeldOnlyWhileUsedAndReadBackWhenWantedAgain) {
   const engine::AudioClipPtr made = SoundLibrary().InGameMusic(1);  // no cache: made
   PreparedCache::Open((root / "cache").string(), "build A");
   SoundLibrary library;
   std::weak_ptr<const engine::AudioClip> first = library.InGameMusic(1);
   EXPECT_TRUE(first.expired()) << "held by nothing but the library";
+  std::weak_ptr<const engine::AudioClip> menu = library.MenuMusic();
+  EXPECT_TRUE(menu.expired()) << "the menu's too";
+  EXPECT_TRUE(library.IsPrepared("music-menu"));
   for (const auto& step : library.PreparationSteps()) EXPECT_NE(step.name, "music-game-2") << "it is prepared";
 
   // Read back: the cache's entry, changed in one byte of its packed blocks, is what comes.

@@ -118,22 +118,22 @@ TEST_F(SoundLibraryTest, OneShotsAreShortAndStartAndEndInSilence) {
                         {"cannon", 1.0f}, {"win", 2.5f},    {"lose", 2.5f}, {"unlock", 2.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::AudioClipPtr clip = Library().Find(c.name);
-    EXPECT_LE(clip->length(), c.maxSeconds);
+    const engine::AudioClip clip = Unpacked(Library().Find(c.name));
+    EXPECT_LE(clip.length(), c.maxSeconds);
     // A first or last sample far from zero is a click at every play.
     for (int ch = 0; ch < 2; ++ch) {
-      EXPECT_LE(std::abs(clip->samples[ch]), 300);
-      EXPECT_LE(std::abs(clip->samples[clip->samples.size() - 2 + ch]), 30);
+      EXPECT_LE(std::abs(clip.samples[ch]), 300);
+      EXPECT_LE(std::abs(clip.samples[clip.samples.size() - 2 + ch]), 30);
     }
   }
 }
 
 TEST_F(SoundLibraryTest, CoinFadesBeforeTheNextFrameRetriggersIt) {
   // The result panel replays the coin every frame while a number counts (60 Hz).
-  engine::AudioClipPtr coin = Library().Coin();
+  const engine::AudioClip coin = Unpacked(Library().Coin());
   const size_t frame = 44100 / 60;
-  double first = Rms(*coin, 0, frame);
-  double second = Rms(*coin, frame, frame);
+  double first = Rms(coin, 0, frame);
+  double second = Rms(coin, frame, frame);
   EXPECT_LT(Db(second) - Db(first), -12.0);
 }
 

@@ -126,8 +126,9 @@ TEST_F(DailyRunRecords, StreakCountsDaysPlayedInARow) {
 
 TEST_F(DailyRunRecords, BestIsKeptPerModeAndDay) {
   Play("2027-01-04", Mode::cannon);
-  DailyRun::Record(120);
-  DailyRun::Record(80);  // a worse run keeps the best
+  EXPECT_TRUE(DailyRun::Record(120));
+  EXPECT_FALSE(DailyRun::Record(80));  // a worse run keeps the best
+  DailyRun::SaveHeld();
   EXPECT_TRUE(DailyRun::isBest(120));
   EXPECT_FALSE(DailyRun::isBest(119));
   Restart("2027-01-04");
@@ -141,13 +142,15 @@ TEST_F(DailyRunRecords, BestIsKeptPerModeAndDay) {
   Play("2027-01-05", Mode::cannon);
   EXPECT_TRUE(DailyRun::isBest(1));
   DailyRun::Record(30);
+  DailyRun::SaveHeld();
   Restart("2027-01-05");
   EXPECT_EQ(DailyRun::best(Mode::cannon), 30);
   EXPECT_EQ(DailyRun::streak(), 2);
 
   // Outside a daily run nothing is recorded.
   DailyRun::End();
-  DailyRun::Record(999);
+  EXPECT_FALSE(DailyRun::Record(999));
+  DailyRun::SaveHeld();
   Restart("2027-01-05");
   EXPECT_EQ(DailyRun::best(Mode::cannon), 30);
 }

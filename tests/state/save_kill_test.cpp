@@ -64,6 +64,10 @@ void StartPlay(const std::string& dir, int scene) {
 // noted (and saved) once the progress has loaded, so that its win is recorded for it.
 [[noreturn]] void PlayForever(const std::string& dir, int scene) {
   StartPlay(dir, scene);
+  // Every record written as it is beaten, as the game once did: a kill is to find saves
+  // under way, and a child killed within its first few thousand frames would otherwise
+  // write an endless run's record only after a minute of play.
+  Game::recordSaveSeconds = 0;
   for (int frame = 0;; ++frame) {
     engine::Engine::Get().Frame(1.0f / 60.0f);
     if (frame == 1 && !SceneIndex::IsEndless(scene)) Game::currentLevel(scene - Game::startNoramlSceneNo);

@@ -65,6 +65,11 @@ TEST_F(TranslateTest, PluralsFollowEachLanguagesOwnRule) {
   Catalogue("fr", "nplurals=2; plural=(n > 1);",
             std::string(kCoins) + "msgstr[0] \"un %s\"\nmsgstr[1] \"des %s\"\n");
   Catalogue("ja", "nplurals=1; plural=0;", std::string(kCoins) + "msgstr[0] \"%s枚\"\n");
+  // A rule nested past reason reads as English's, rather than running the stack out.
+  Catalogue("it", "nplurals=2; plural=" + std::string(100000, '(') + "n != 1" + std::string(100000, ')') + ";",
+            std::string(kCoins) + "msgstr[0] \"una %s\"\nmsgstr[1] \"tante %s\"\n");
+  Catalogue("nl", "nplurals=2; plural=" + std::string(100000, '!') + "n;",
+            std::string(kCoins) + "msgstr[0] \"een %s\"\nmsgstr[1] \"veel %s\"\n");
   struct Case {
     const char* language;
     long long n;
@@ -75,6 +80,7 @@ TEST_F(TranslateTest, PluralsFollowEachLanguagesOwnRule) {
       {"pl", 12, "many %s"}, {"pl", 22, "few %s"}, {"pl", 25, "many %s"}, {"pl", 0, "many %s"},
       {"fr", 0, "un %s"},   {"fr", 1, "un %s"},    {"fr", 2, "des %s"},
       {"ja", 1, "%s枚"},    {"ja", 7, "%s枚"},
+      {"it", 1, "una %s"},  {"it", 3, "tante %s"}, {"nl", 1, "een %s"}, {"nl", 4, "veel %s"},
       {"", 1, "You need %s more coin"}, {"", 0, "You need %s more coins"}, {"", 2, "You need %s more coins"},
   };
   for (const Case& c : cases) {

@@ -193,6 +193,43 @@ test('a phone on its side is asked to turn upright, and a run in play waits for 
   await session.context.close();
 });
 
+// On a touch screen wider than tall the colour buttons sit at its two sides, where the
+// thumbs of the hands holding it are, large enough for them (beneath the hint too, on a
+// phone); a mouse keeps them in the row under the play field.
+test('a touch screen on its side seats the colour buttons at its sides, within the thumbs\' reach', { timeout: 120000 }, async () => {
+  const cases = [
+    [{ ...phone, viewport: { width: 844, height: 390 } }, true, 'a phone on its side'],
+    [{ ...phone, viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2 }, true, 'a tablet on its side'],
+    [{ ...desktop, viewport: { width: 1280, height: 600 } }, false, 'a desktop window'],
+  ];
+  for (const [device, atSides, what] of cases) {
+    const session = await open(run.browser, device, {
+      initScript: () => { window.Module = { arguments: ['--scene', '9'] }; },
+    });
+    const { page, errors } = session;
+    await page.goto(run.url);
+    await waitForScene(page, 'Level 1');
+    await page.waitForTimeout(300);
+    const { width, height } = device.viewport;
+    const colours = (await screen(page)).buttons.filter((b) => b.name.startsWith('Color button'))
+      .sort((a, b) => a.name.localeCompare(b.name));
+    assert.equal(colours.length, 3, what);
+    const mid = (b) => b.x + b.width / 2;
+    if (atSides) {
+      assert.ok(mid(colours[0]) < 0.15 * width, `${what}: red is not on the left: ${JSON.stringify(colours[0])}`);
+      for (const b of colours.slice(1)) assert.ok(mid(b) > 0.85 * width, `${what}: ${JSON.stringify(b)} is not on the right`);
+      for (const b of colours) {
+        assert.ok(b.width >= 44 && b.height >= 44, `${what}: ${JSON.stringify(b)} is smaller than a thumb`);
+        assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= width && b.y + b.height <= height, `${what}: ${JSON.stringify(b)} is off screen`);
+      }
+    } else {
+      for (const b of colours) assert.ok(Math.abs(mid(b) - width / 2) < 0.2 * width, `${what}: ${JSON.stringify(b)} left the row`);
+    }
+    assert.deepEqual(errors, []);
+    await session.context.close();
+  }
+});
+
 test('every control a finger presses is at least 44 CSS px each way on a 360x640 phone', { timeout: 120000 }, async () => {
   const small = { ...phone, viewport: { width: 360, height: 640 } };
   const session = await open(run.browser, small);

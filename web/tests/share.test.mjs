@@ -45,7 +45,7 @@ test('Share on a daily run\'s result gives the score card and the replay as down
   assert.deepEqual([...card.bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
   assert.equal(card.bytes.readUInt32BE(16), 1080, 'the card is 1080 pixels wide');
   const replay = await downloaded('#share-replay');
-  assert.equal(replay.name, 'huebound-daily-jump-2027-01-04.replay');
+  assert.equal(replay.name, 'huebound-daily-jump-2027-01-04.hbr');
   assert.equal(replay.bytes.subarray(0, 8).toString('latin1'), 'HUERUN\r\n');
   // The card shows the picture it offers; the share sheet is offered as far as the browser
   // says it can share files.
@@ -80,7 +80,7 @@ test('where the browser can share files, both go to the share sheet at once', { 
   assert.match(offer.title, /^Huebound: /);
   assert.deepEqual(offer.files.map(([name, type]) => [name, type]), [
     ['huebound-daily-jump-2027-01-04.png', 'image/png'],
-    ['huebound-daily-jump-2027-01-04.replay', 'application/octet-stream'],
+    ['huebound-daily-jump-2027-01-04.hbr', 'application/octet-stream'],
   ]);
   assert.ok(offer.files.every(([, , size]) => size > 0));
   assert.deepEqual(realErrors(errors), []);
