@@ -90,6 +90,9 @@ struct Player {
   std::optional<Kept> kept;
   engine::Ref<engine::GameObject> controls;
   std::unique_ptr<Replay> requested;
+  // The screen's shape as the run saw it now: every frame lays out on it, whatever shape
+  // the window playing it has (the run's presses land where its player's did).
+  engine::CanvasArea visible, safe;
 };
 Player& P() {
   static Player p;
@@ -182,9 +185,8 @@ void NoteFrame() {
 
 // Once the frame's play is done: a run whose result shows ends with this frame.
 void NoteResult() {
-  if (!R().run) return;
-  const std::string outcome = DescribeOutcome();
-  if (outcome.rfind("won", 0) == 0 || outcome.rfind("lost", 0) == 0) Finish();
+  // Asked every frame: whether a result shows, without making the outcome's line.
+  if (R().run && ResultShown()) Finish();
 }
 
 void ResetReplays() {
@@ -269,7 +271,9 @@ bool StartReplay(const Replay& replay, std::string* why) {
   engine::Engine::Get().SetFixedAccumulator(replay.accumulator);
   engine::Input::TakeQueued();
   engine::Input::SetHeld(replay.held);
-  engine::ScreenArea::Set(replay.visible, replay.safe);
+  p.visible = replay.visible;
+  p.safe = replay.safe;
+  engine::ScreenArea::Set(p.visible, p.safe);
   engine::SceneManager::LoadSceneNow(replay.scene);
   return true;
 }
@@ -282,7 +286,11 @@ bool StepReplay() {
   Player& p = P();
   if (!p.replay || p.next >= p.replay->frames.size()) return false;
   const Replay::Frame& f = p.replay->frames[p.next++];
-  if (f.screenChanged) engine::ScreenArea::Set(f.visible, f.safe);
+  if (f.screenChanged) {
+    p.visible = f.visible;
+    p.safe = f.safe;
+  }
+  engine::ScreenArea::Set(p.visible, p.safe);
   for (const engine::InputEvent& e : f.events) engine::Input::Queue(e);
   engine::Engine::Get().Frame(f.dt);
   return true;

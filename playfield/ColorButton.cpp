@@ -35,12 +35,15 @@ void ColorButton::Update() {
 }
 
 void ColorButton::LateUpdate() {
-  engine::Transform* t = transform();
-  const engine::Camera* camera = t->parent() ? t->parent()->gameObject()->GetComponent<engine::Camera>() : nullptr;
-  if (!camera) return;
   const engine::CanvasArea& visible = engine::ScreenArea::visible();
   // A mouse or the keys reach a row anywhere; thumbs only the sides of a wide screen.
   const bool wide = side != 0 && visible.width() > visible.height() && !engine::Application::isDesktop();
+  // In the row and staying there (every frame on a computer or an upright phone): nothing
+  // to place, so no search of the camera's components either.
+  if (!wide && !atSide_) return;
+  engine::Transform* t = transform();
+  const engine::Camera* camera = t->parent() ? t->parent()->gameObject()->GetComponent<engine::Camera>() : nullptr;
+  if (!camera) return;
   auto* button = GetComponent<engine::Button>();
   if (wide != atSide_) {
     atSide_ = wide;

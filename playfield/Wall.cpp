@@ -68,16 +68,24 @@ float Wall::GetHorDistanceToBall() { return aimPoint()->position().x - BallPosit
 
 float Wall::GetVerDistanceToBall() { return aimPoint()->position().y - BallPosition().y; }
 
-Wall* WallFrame::FindWall() {
-  wall_ = GetComponent<Wall>();
-  return wall_.get();
+FrameFlag& FrameFlag::operator=(bool on) {
+  if (on == on_) return *this;
+  on_ = on;
+  // Before start-up the wall shows its frame from the flag itself.
+  if (owner_->started())
+    if (auto* frame = owner_->GetComponent<WallFrame>(); frame && frame->started() && frame->isActiveAndEnabled())
+      frame->Follow();
+  return *this;
 }
 
-void WallFrame::Update() {
-  // Every wall's every frame: a type search of the object's components each time would be
-  // most of a play frame's work.
-  Wall* wall = wall_.get();
-  if (!wall) wall = FindWall();
+void WallFrame::OnEnable() {
+  if (started()) Follow();
+}
+
+void WallFrame::Start() { Follow(); }
+
+void WallFrame::Follow() {
+  const Wall* wall = GetComponent<Wall>();
   engine::Transform* frame = transform()->GetChild(kFrameChild);
   if (!wall || !frame) return;
   if (frame->gameObject()->activeSelf() != wall->hasFrame) frame->gameObject()->SetActive(wall->hasFrame);

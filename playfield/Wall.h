@@ -17,6 +17,23 @@
 class Level;
 class Ball;
 
+class Wall;
+
+// A wall's frame flag: reads and writes as a plain bool, and a write that changes it tells
+// the wall's WallFrame at once, so no wall has to look at its flag every frame.
+class FrameFlag {
+ public:
+  explicit FrameFlag(Wall* owner) : owner_(owner) {}
+  FrameFlag(const FrameFlag&) = delete;
+  operator bool() const { return on_; }
+  FrameFlag& operator=(bool on);
+  FrameFlag& operator=(const FrameFlag& other) { return *this = static_cast<bool>(other); }
+
+ private:
+  Wall* owner_;
+  bool on_ = false;
+};
+
 class Wall : public engine::Component {
  public:
   int code() const { return Code; }
@@ -24,7 +41,7 @@ class Wall : public engine::Component {
   void code(int value);
 
   std::vector<engine::SpritePtr> wallSprites;  // by colour code
-  bool hasFrame = false;                       // still carries its frame (child 0)
+  FrameFlag hasFrame{this};                    // still carries its frame (child 0)
   engine::PrefabPtr explosionTemplate;         // burst of the wall or its frame
   engine::Ref<Level> level;
   engine::Ref<Ball> ball;
@@ -51,15 +68,14 @@ class Wall : public engine::Component {
   static inline uint64_t CodeChanges = 0;
 };
 
+// Follows the flag as it is written, and again whenever it comes back on (enabled or its
+// object shown), rather than every frame: a play scene has dozens of walls.
 class WallFrame : public engine::Component {
  public:
-  void Update() override;
-
- private:
-  // Apart from Update, which runs for every wall every frame and then needs no registers
-  // saved for the search.
-  [[gnu::noinline]] Wall* FindWall();
-  engine::Ref<Wall> wall_;  // weak: the wall on this object, found at first use
+  void OnEnable() override;
+  void Start() override;
+  // Shows or hides child 0 by the flag of the Wall on the same object.
+  void Follow();
 };
 
 class CornerWall : public engine::Component {

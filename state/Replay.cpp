@@ -370,7 +370,11 @@ ReplayRead DecodeReplay(const std::string& bytes, Replay* out, std::string* why)
       dt = FromBits(rd.Fixed32());
       if (!(dt >= 0 && dt <= 1)) rd.bad = true;
     } else {
-      ticks += Unzigzag(time >> 1);
+      // A frame is at most a second long (15360 ticks): a change past that is damage, and
+      // is kept from the sum before it could overflow.
+      const int64_t change = Unzigzag(time >> 1);
+      if (change < -15360 || change > 15360) rd.bad = true;
+      else ticks += change;
       if (ticks < 0 || ticks > 15360) rd.bad = true;
       dt = static_cast<float>(ticks) * kTick;
     }

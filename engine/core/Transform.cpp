@@ -63,6 +63,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
   AddWatchedAbove(watchedBelow_);
+  ++hierarchyChanges_;
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -80,6 +81,7 @@ void Transform::DetachFromParent() {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   AddWatchedAbove(-watchedBelow_);
   parent_ = nullptr;
+  ++hierarchyChanges_;
   Touch();  // no parent is a new pose for this transform and anything still below it
 }
 
@@ -95,6 +97,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
+  ++hierarchyChanges_;
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {

@@ -57,6 +57,10 @@ class Transform {
   bool IsChildOf(const Transform* ancestor) const;
   Transform* root();
   Transform* Find(std::string_view childName) const;
+  // Moves with every change to any parent and child link or sibling order (objects made
+  // under a parent, re-parented or destroyed included): unchanged, every Find finds what it
+  // found, unless an object was renamed.
+  static uint64_t hierarchyChangeCount() { return hierarchyChanges_; }
 
   // Bumped on every change to this transform or an ancestor; physics uses it to teleport
   // bodies and resize colliders only when something moved.
@@ -117,6 +121,7 @@ class Transform {
   int watchedBelow_ = 0;  // watches on this transform and every descendant
   static inline uint64_t changeCounter_ = 0;
   static inline uint64_t watchedChanges_ = 0;
+  static inline uint64_t hierarchyChanges_ = 0;
 };
 
 }  // namespace engine

@@ -74,13 +74,14 @@ std::optional<std::vector<uint8_t>> EncodePng(const engine::Image& image) {
   return bytes;
 }
 
-// One font per file, opened on first use and kept for the process.
+// One font per file, opened on first use and kept for the process (the table too: it must
+// outlive the exit's destructors, which would drop the only hold on the fonts).
 TTF_Font* CardFont(const std::string& text, bool bold) {
-  static std::map<std::string, TTF_Font*> fonts;
+  static auto* fonts = new std::map<std::string, TTF_Font*>;
   const std::string path = FontFileFor(text, bold);
-  auto it = fonts.find(path);
-  if (it == fonts.end())
-    it = fonts.emplace(path, TTF_WasInit() || TTF_Init() == 0 ? TTF_OpenFont(path.c_str(), 48) : nullptr).first;
+  auto it = fonts->find(path);
+  if (it == fonts->end())
+    it = fonts->emplace(path, TTF_WasInit() || TTF_Init() == 0 ? TTF_OpenFont(path.c_str(), 48) : nullptr).first;
   return it->second;
 }
 

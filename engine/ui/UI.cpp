@@ -365,10 +365,17 @@ void Animator::Enter(int layer, int state) {
 }
 
 void Animator::Apply(int layer) {
-  const LayerRun& run = runs_[layer];
+  LayerRun& run = runs_[layer];
   const AnimState& st = layers[layer].states[run.state];
-  for (const AnimTrack& track : st.tracks)
-    if (GameObject* target = Resolve(gameObject(), track.path)) SetProperty(target, track.property, Evaluate(track, run.time));
+  const uint64_t hierarchy = Transform::hierarchyChangeCount();
+  if (run.targetsOf != st.tracks.data() || run.targets.size() != st.tracks.size() || run.targetsAt != hierarchy) {
+    run.targets.clear();
+    for (const AnimTrack& track : st.tracks) run.targets.push_back(Resolve(gameObject(), track.path));
+    run.targetsOf = st.tracks.data();
+    run.targetsAt = hierarchy;
+  }
+  for (size_t i = 0; i < st.tracks.size(); ++i)
+    if (GameObject* target = run.targets[i]) SetProperty(target, st.tracks[i].property, Evaluate(st.tracks[i], run.time));
 }
 
 void Animator::Advance(float scaledDt, float unscaledDt) {

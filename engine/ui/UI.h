@@ -234,7 +234,16 @@ class Animator : public Component {
   void Advance(float scaledDt, float unscaledDt);
 
  private:
-  struct LayerRun { int state = 0; float time = 0; bool applied = false; };
+  struct LayerRun {
+    int state = 0;
+    float time = 0;
+    bool applied = false;
+    // The objects the state's tracks point at, found once: looked for again only when the
+    // state, its tracks or the hierarchy change.
+    std::vector<GameObject*> targets;
+    const AnimTrack* targetsOf = nullptr;
+    uint64_t targetsAt = 0;  // Transform::hierarchyChangeCount() when found
+  };
   void Enter(int layer, int state);
   void Apply(int layer);
   std::vector<std::pair<std::string, bool>> bools_;

@@ -517,6 +517,9 @@ TEST_F(CoreTest, ATaskThatHasRunLetsGoOfWhatItsWorkHolds) {
 // A song's making holds tens of MB while it runs: on the workers it waits for the painting
 // under way to end, and nothing starts beside it.
 TEST_F(CoreTest, OnWorkersLongWorkRunsAloneAndWhole) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "a page has no workers: its long work goes in slices between frames";
+#endif
   WindowedRun windowed;
   std::mutex mutex;
   std::condition_variable changed;

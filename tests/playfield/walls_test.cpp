@@ -65,6 +65,34 @@ TEST_F(PlayTest, RemovingTheFrameHidesIt) {
   EXPECT_FALSE(wall->transform()->GetChild(0)->gameObject()->activeSelf());
 }
 
+TEST_F(PlayTest, TheFrameFollowsItsFlagWrittenByAnyRouteAndWhenShownAgain) {
+  LoadJson(9, JumpLevel("", R"([{"position": [0, 0]}])"));
+  Wall* wall = WallNamed("Wall 0");
+  engine::GameObject* frame = wall->transform()->GetChild(0)->gameObject();
+  auto* follower = wall->GetComponent<WallFrame>();
+  ASSERT_NE(follower, nullptr);
+  EXPECT_FALSE(frame->activeSelf());
+  wall->hasFrame = true;
+  Step(1);
+  EXPECT_TRUE(frame->activeSelf());
+  wall->hasFrame = false;
+  Step(1);
+  EXPECT_FALSE(frame->activeSelf());
+  // Written while its follower is off, the flag shows once the follower is back.
+  follower->SetEnabled(false);
+  wall->hasFrame = true;
+  Step(1);
+  EXPECT_FALSE(frame->activeSelf());
+  follower->SetEnabled(true);
+  Step(1);
+  EXPECT_TRUE(frame->activeSelf());
+  wall->gameObject()->SetActive(false);
+  wall->hasFrame = false;
+  wall->gameObject()->SetActive(true);
+  Step(1);
+  EXPECT_FALSE(frame->activeSelf());
+}
+
 engine::ParticleSystem* LatestBurst() {
   auto bursts = engine::FindAll<engine::ParticleSystem>();
   return bursts.empty() ? nullptr : bursts.back();

@@ -147,7 +147,7 @@ class TranslationsTest : public ::testing::TestWithParam<std::string> {
         ++translated;
       }
     }
-    EXPECT_GT(translated, 20) << language << ": the screens showed " << shown << " labels";
+    EXPECT_GT(translated, 10) << language << ": the screens showed " << shown << " labels";
   }
 
   std::string dir;

@@ -166,4 +166,40 @@ TEST_F(AnimatorTest, ExitTimeTransitionFollowsTheClipEnd) {
   EXPECT_EQ(Count("idle"), 1);
 }
 
+// The objects a track points at are found once and again after any change to the
+// hierarchy: a target destroyed and made anew, moved away or in, or moved behind a
+// namesake among its siblings.
+TEST_F(AnimatorTest, TracksFindTheirTargetsAgainAfterTheHierarchyChanges) {
+  auto* canvas = CreateGameObject("Canvas");
+  auto* panel = CreateGameObject("Panel", canvas->transform());
+  auto* first = CreateGameObject("Dot", panel->transform());
+  auto* anim = canvas->AddComponent<Animator>();
+  AnimState hold{"Hold", 1.0f, true, {AnimTrack{"Panel/Dot", Prop::PositionX, {{0, 7}}}}, {}, {}};
+  anim->layers = {AnimLayer{"Base", {hold}}};
+  auto x = [](GameObject* o) { return o->transform()->localPosition().x; };
+
+  Step();
+  EXPECT_EQ(x(first), 7);
+
+  Destroy(first);
+  auto* second = CreateGameObject("Dot", panel->transform());
+  Step(2);  // the first goes at the end of its frame
+  EXPECT_EQ(x(second), 7);
+
+  second->transform()->SetParent(nullptr);
+  second->transform()->SetLocalPosition({1, 0});
+  auto* third = CreateGameObject("Dot");
+  third->transform()->SetParent(panel->transform());
+  Step();
+  EXPECT_EQ(x(second), 1);
+  EXPECT_EQ(x(third), 7);
+
+  second->transform()->SetParent(panel->transform());
+  second->transform()->SetSiblingIndex(0);
+  third->transform()->SetLocalPosition({2, 0});
+  Step();
+  EXPECT_EQ(x(second), 7);
+  EXPECT_EQ(x(third), 2);
+}
+
 }  // namespace
