@@ -251,8 +251,9 @@ TEST_F(ScreenLayoutTest, AWideTouchScreenSeatsTheColourButtonsWhereThumbsReach) 
         engine::Input::Queue({engine::InputEventType::PointerDown, engine::KeyCode::None, code + 1, at});
         Step();
         for (engine::Button* b : engine::FindAll<engine::Button>())
-          if (b->isActiveAndEnabled())
+          if (b->isActiveAndEnabled()) {
             EXPECT_EQ(b->isHeld(), b->gameObject()->name == "Color button " + std::to_string(code)) << b->gameObject()->name;
+          }
         engine::Input::Queue({engine::InputEventType::PointerUp, engine::KeyCode::None, code + 1, at});
         Step();
       }

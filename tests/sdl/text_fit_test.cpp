@@ -127,9 +127,10 @@ class TextFitTest : public flow_test::SceneTest, public ::testing::WithParamInte
     }
     for (size_t i = 0; i < labels.size(); ++i)
       for (size_t j = i + 1; j < labels.size(); ++j)
-        if (labels[i].layer == labels[j].layer)
+        if (labels[i].layer == labels[j].layer) {
           EXPECT_FALSE(Overlap(labels[i].drawn, labels[j].drawn))
               << screen << ": \"" << labels[i].text << "\" overlaps \"" << labels[j].text << "\"";
+        }
     EXPECT_FALSE(labels.empty()) << screen << " shows no text";
   }
 
