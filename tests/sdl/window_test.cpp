@@ -138,21 +138,25 @@ class WindowTest : public ::testing::Test {
   // art is painted in a few frames, and a load that quick goes straight to home; a busy
   // machine's frames vary from start to start. So the frame shot at follows what the last
   // start showed: sooner when its load was done (home, or a full bar), later when its bar
-  // had not moved yet.
+  // had not moved yet. A quiet fast machine may finish the load before the earliest frame
+  // shot: then the core is shared with one more spinning process at the next start.
   Run StartOnOpening(const std::string& audioDriver, int w, int h, const std::string& renderDriver = "",
                      const fs::path& cache = {}) {
     Run run;
-    int frames = 3;
+    int frames = 3, sharers = 1;
     for (int attempt = 0; attempt < kOpeningTries; ++attempt) {
       if (cache.empty()) fs::remove_all(dir / "cache");
       {
-        const SharedCore slower;  // a phone slower than this machine's cores
+        std::vector<std::unique_ptr<SharedCore>> slower;  // a phone slower than this machine's cores
+        for (int i = 0; i < sharers; ++i) slower.push_back(std::make_unique<SharedCore>());
         run = Start(audioDriver, w, h, frames, renderDriver, cache);
       }
       if (!run.shot) break;
       const bool opening = ShowsTheDots(*run.shot);
       if (opening && BarBegun(*run.shot) && !BarFull(*run.shot)) break;
-      frames = !opening || BarFull(*run.shot) ? std::max(2, frames - 1) : frames + 1 + frames / 4;
+      const bool tooLate = !opening || BarFull(*run.shot);
+      if (tooLate && frames == 2) sharers = std::min(sharers + 1, 6);
+      frames = tooLate ? std::max(2, frames - 1) : frames + 1 + frames / 4;
     }
     return run;
   }
