@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "endless_play.h"
 #include "content/scenes/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
@@ -82,26 +83,9 @@ struct Round {
   long long derivations = 0;
 };
 
-std::string FreshDir() {
-  const char* base = std::getenv("HUEBOUND_BENCH_DIR");
-  std::string pattern = std::string(base ? base : "/tmp") + "/huebound-saves-XXXXXX";
-  if (!mkdtemp(pattern.data())) std::abort();
-  return pattern;
-}
-
 Round Play(int scene, float recordSaveSeconds) {
-  const std::string dir = FreshDir();
-  engine::Engine::Reset();
-  engine::Input::Reset();
-  engine::Random::InitState(7);
-  engine::Application::SetPersistentDataPath(dir);
-  engine::Application::SetDeviceUniqueIdentifier(std::string("bench-device-0123456789"));
-  SaveStore::SetLogSink([](engine::LogLevel, const std::string&) {});
-  SaveStore::SetBackgroundWrites(false);
-  content::SceneOptions options;
-  options.autoplay = options.autostart = true;
-  content::RegisterScenes(options);
-  engine::SceneManager::LoadScene(scene);
+  const std::string dir = bench::FreshDir("saves");
+  bench::StartAutoplay(scene, dir, false);
   Game::recordSaveSeconds = recordSaveSeconds;
   // The scene's start-up (its art, the Game's loads) is not a frame of play.
   for (int i = 0; i < 10; ++i) engine::Engine::Get().Frame(kFrame);

@@ -13,11 +13,13 @@
 
 namespace engine::sdl {
 
-std::optional<engine::Image> ReadPng(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return std::nullopt;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
+namespace {
+
+// The surface's pixels as an RGBA image; the surface is freed either way.
+std::optional<engine::Image> TakeImage(SDL_Surface* surface) {
+  if (!surface) return std::nullopt;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
   if (!rgba) return std::nullopt;
   engine::Image img(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
@@ -27,6 +29,12 @@ std::optional<engine::Image> ReadPng(const std::string& path) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return img;
+}
+
+}  // namespace
+
+std::optional<engine::Image> ReadPng(const std::string& path) {
+  return TakeImage(IMG_Load(path.c_str()));
 }
 
 bool WritePng(const std::string& path, const engine::Image& image) {
@@ -89,19 +97,7 @@ std::optional<engine::Image> RenderText(const std::string& text, int pixelSize, 
   TTF_Font* font = CardFont(text, bold);
   if (!font || text.empty() || pixelSize <= 0) return std::nullopt;
   TTF_SetFontSize(font, pixelSize);
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!rendered) return std::nullopt;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(rendered);
-  if (!rgba) return std::nullopt;
-  engine::Image img(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(img.at(0, y), static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                static_cast<size_t>(rgba->w) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return img;
+  return TakeImage(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/Shell.h"
+
 namespace {
 
 struct ProcessResult {
@@ -20,14 +22,10 @@ struct ProcessResult {
 };
 
 ProcessResult RunHuebound(const std::string& args) {
-  const std::string cmd = std::string(HUEBOUND_EXE) + " " + args + " 2>&1";
+  const testing_support::ShellResult ran = testing_support::Shell(std::string(HUEBOUND_EXE) + " " + args);
   ProcessResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = ran.exitCode;
+  r.out = ran.out;
   std::string text = r.out;
   while (!text.empty() && text.back() == '\n') text.pop_back();
   r.lastLine = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);

@@ -20,27 +20,15 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Po.h"
+#include "support/Shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 const std::string kSource = HUEBOUND_SOURCE_DIR, kBinary = HUEBOUND_BINARY_DIR;
 
-struct Result {
-  int exitCode = -1;
-  std::string out;
-};
-
-Result Shell(const std::string& cmd) {
-  Result r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using Result = testing_support::ShellResult;
+using testing_support::Shell;
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

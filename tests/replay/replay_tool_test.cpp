@@ -9,24 +9,12 @@
 #include <string>
 
 #include "state/Replay.h"
+#include "support/Shell.h"
 
 namespace {
 
-struct ProcessResult {
-  int exitCode = -1;
-  std::string out;
-};
-
-ProcessResult RunCommand(const std::string& command) {
-  ProcessResult r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using ProcessResult = testing_support::ShellResult;
+ProcessResult RunCommand(const std::string& command) { return testing_support::Shell(command); }
 
 TEST(ReplayToolTest, VerifyTellsAnHonestClaimFromAForgedOne) {
   char tmpl[] = "/tmp/huebound-replay-tool-XXXXXX";
